@@ -1,0 +1,67 @@
+#pragma once
+
+#include "database/Session.h"
+#include "database/Table.h"
+#include "settings/Settings.h"
+
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QTimer;
+
+namespace Ui {
+class TInit;
+}
+
+// The start-up splash. After its first timer tick it asks whether the practice database is
+// wanted, opens the session if so, takes the mail settings and hands over to the main window.
+// Hidden from then on, it holds the session state that every screen reads.
+class TInit : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TInit(const AppSettings& settings, QWidget* parent = nullptr);
+    ~TInit() override;
+
+    // The advanced features (the practice database) are on for this session.
+    bool bPellora = false;
+
+    // The practice mailbox, taken from the settings during start-up.
+    QString sEmailServer;
+    QString sEmailAddress;
+    QString sEmailPassword;
+
+    // Tables of the practice database; null while the advanced features are off.
+    Table* tblICD = nullptr;
+    Table* tblStock = nullptr;
+    Table* tblSuppliers = nullptr;
+    Table* tblStores = nullptr;
+    Table* tblMedicalAid = nullptr;
+
+    // Opens the session when asked to; reports why it could not.
+    Outcome PelloraFeatures(bool bPellora);
+    // The feature gate: true when the features are on, otherwise says why not and is false.
+    bool PelloraCheck();
+
+    bool isDemoDatabase() const { return dbPelloraConnect.isDemo(); }
+    const AppSettings& settings() const { return m_settings; }
+
+    QLabel* lblProcess() const;
+    QTimer* tTimer() const { return m_timer; }
+
+signals:
+    // The start-up sequence has run to its end and the main window is up.
+    void startupFinished();
+
+private:
+    void FormCreate();
+    void tTimerTimer();
+    void showSplashImage();
+
+    std::unique_ptr<Ui::TInit> ui;
+    QTimer* m_timer = nullptr;
+    AppSettings m_settings;
+    Session dbPelloraConnect;
+};

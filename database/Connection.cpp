@@ -1,0 +1,227 @@
+#include "database/Connection.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QString braced(const QString& value)
+{
+    QString escaped = value;
+    escaped.replace(QLatin1Char('}'), QLatin1String("}}"));
+    return QLatin1Char('{') + escaped + QLatin1Char('}');
+}
+
+bool isSqliteOdbcDriver(const QString& driver)
+{
+    return driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+}
+
+bool isFreeTds(const QString& driver)
+{
+    return driver.contains(QLatin1String("freetds"), Qt::CaseInsensitive) ||
+           driver.contains(QLatin1String("tdsodbc"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+Connection::Connection()
+{
+    static QAtomicInt counter;
+    m_name = QStringLiteral("frontwise-practice-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+Connection::~Connection()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isValid())
+            db.close();
+    }
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+QString Connection::demoDatabasePath()
+{
+    const QString fileName = QStringLiteral("practice-demo.sqlite");
+    const QDir appDir(QCoreApplication::applicationDirPath());
+    const QStringList candidates = {
+        appDir.filePath(fileName),
+        appDir.filePath(QStringLiteral("../share/frontwise/") + fileName),
+    };
+    for (const QString& candidate : candidates) {
+        if (QFileInfo::exists(candidate))
+            return QDir::cleanPath(candidate);
+    }
+    return QDir::cleanPath(candidates.first());
+}
+
+QString Connection::odbcConnectionString(const DatabaseSettings& s)
+{
+    QString server = s.server.trimmed();
+    QStringList parts;
+    parts << QStringLiteral("DRIVER=") + braced(s.odbcDriver);
+    if (s.port > 0) {
+        // With a port the instance name is not needed, and skipping its look-up saves the
+        // driver a wait on the browser service.
+        const qsizetype slash = server.indexOf(QLatin1Char('\\'));
+        if (slash >= 0)
+            server.truncate(slash);
+        if (isFreeTds(s.odbcDriver)) {
+            parts << QStringLiteral("SERVER=") + braced(server);
+            parts << QStringLiteral("PORT=") + QString::number(s.port);
+        } else {
+            parts << QStringLiteral("SERVER=") +
+                         braced(server + QLatin1Char(',') + QString::number(s.port));
+        }
+    } else {
+        parts << QStringLiteral("SERVER=") + braced(server);
+    }
+    parts << QStringLiteral("DATABASE=") + braced(s.name);
+    if (!s.user.isEmpty())
+        parts << QStringLiteral("UID=") + braced(s.user);
+    if (!s.password.isEmpty())
+        parts << QStringLiteral("PWD=") + braced(s.password);
+    if (isFreeTds(s.odbcDriver))
+        parts << QStringLiteral("ClientCharset=UTF-8");
+    return parts.join(QLatin1Char(';')) + QLatin1Char(';');
+}
+
+Outcome Connection::open(const DatabaseSettings& settings)
+{
+    if (isOpen())
+        return Outcome::success();
+    m_secret = settings.password;
+    if (settings.hasServer())
+        return openOdbc(settings);
+    if (!settings.sqliteFile.trimmed().isEmpty())
+        return openSqliteFile(settings.sqliteFile.trimmed());
+    m_demo = true;
+    return openSqliteFile(demoDatabasePath());
+}
+
+Outcome Connection::openSqliteFile(const QString& path)
+{
+    m_description =
+        m_demo
+            ? QStringLiteral("the demo practice database")
+            : QStringLiteral("the practice database file %1").arg(QDir::toNativeSeparators(path));
+    if (!QFileInfo(path).isFile()) {
+        return Outcome::failure(QStringLiteral("Could not open %1: the file %2 does not exist.")
+                                    .arg(m_description, QDir::toNativeSeparators(path)));
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!db.open())
+        return Outcome::failure(errorText(QStringLiteral("Could not open"), db.lastError()));
+    return attachAsDbo(path);
+}
+
+Outcome Connection::openOdbc(const DatabaseSettings& settings)
+{
+    const bool sqliteFile = isSqliteOdbcDriver(settings.odbcDriver);
+    m_description = sqliteFile ? QStringLiteral("the practice database file %1")
+                                     .arg(QDir::toNativeSeparators(settings.name))
+                               : QStringLiteral("the practice database %1 on %2")
+                                     .arg(settings.name, settings.server.trimmed());
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
+    if (!db.isValid()) {
+        return Outcome::failure(QStringLiteral("Could not open %1: the ODBC database driver "
+                                               "is not installed.")
+                                    .arg(m_description));
+    }
+    db.setDatabaseName(odbcConnectionString(settings));
+    // Without a login time-out a server that accepts the connection and never answers would
+    // hold the program for ever.
+    db.setConnectOptions(
+        QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY")
+            .arg(settings.loginTimeoutSeconds));
+    if (!db.open())
+        return Outcome::failure(errorText(QStringLiteral("Could not connect to"), db.lastError()));
+    if (sqliteFile)
+        return attachAsDbo(settings.name);
+    return Outcome::success();
+}
+
+Outcome Connection::attachAsDbo(const QString& path)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    QSqlField file(QStringLiteral("file"), QMetaType(QMetaType::QString));
+    file.setValue(path);
+    QSqlQuery attach(db);
+    if (!attach.exec(
+            QStringLiteral("ATTACH DATABASE %1 AS dbo").arg(db.driver()->formatValue(file)))) {
+        return Outcome::failure(errorText(QStringLiteral("Could not open"), attach.lastError()));
+    }
+    return Outcome::success();
+}
+
+Result<Table> Connection::readTable(const QString& schema, const QString& table) const
+{
+    const QString shownName = schema + QLatin1Char('.') + table;
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (!db.isOpen()) {
+        return Result<Table>::failure(
+            QStringLiteral("Could not read the table %1: the practice database is not open.")
+                .arg(shownName));
+    }
+    const QSqlDriver* driver = db.driver();
+    const QString sql = QStringLiteral("SELECT * FROM %1.%2")
+                            .arg(driver->escapeIdentifier(schema, QSqlDriver::TableName),
+                                 driver->escapeIdentifier(table, QSqlDriver::TableName));
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(sql)) {
+        return Result<Table>::failure(errorText(
+            QStringLiteral("Could not read the table %1 from").arg(shownName), query.lastError()));
+    }
+    const QSqlRecord record = query.record();
+    QStringList columns;
+    columns.reserve(record.count());
+    for (int i = 0; i < record.count(); ++i)
+        columns << record.fieldName(i);
+
+    QList<QVariantList> rows;
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(columns.size());
+        for (int i = 0; i < columns.size(); ++i)
+            row << query.value(i);
+        rows << std::move(row);
+    }
+    if (query.lastError().isValid()) {
+        return Result<Table>::failure(errorText(
+            QStringLiteral("Could not read the table %1 from").arg(shownName), query.lastError()));
+    }
+    return Result<Table>::success(Table(shownName, std::move(columns), std::move(rows)));
+}
+
+QString Connection::errorText(const QString& what, const QSqlError& error) const
+{
+    // The driver's own message says what went wrong (login failed, host not found, ...);
+    // Qt's text only says which call failed.
+    QString detail = error.databaseText().trimmed();
+    if (detail.isEmpty())
+        detail = error.driverText().trimmed();
+    if (detail.isEmpty())
+        detail = QStringLiteral("no reason was given");
+    // Drivers do not repeat the password, but make sure it never reaches the screen.
+    if (m_secret.size() >= 3)
+        detail.replace(m_secret, QStringLiteral("****"));
+    return QStringLiteral("%1 %2: %3").arg(what, m_description, detail);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/Result.h"
+#include "database/Table.h"
+#include "settings/Settings.h"
+
+#include <QString>
+
+// The one read-only connection to the practice database. With a server configured it goes
+// through ODBC (FreeTDS on Linux); otherwise it opens a SQLite practice file, by default the
+// demo database that ships beside the program. SQLite has no schemas, so a SQLite file is
+// attached under the name "dbo" and answers to the same table names as the server.
+class Connection
+{
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    Outcome open(const DatabaseSettings& settings);
+    bool isOpen() const;
+    // True while the built-in demo database is in use.
+    bool isDemo() const { return m_demo; }
+    // Says which database this is, for error texts; never contains a password.
+    const QString& description() const { return m_description; }
+
+    // Reads a whole table, every row and every column. Names are our own fixed identifiers,
+    // quoted by the driver; nothing typed by a user ever reaches SQL.
+    Result<Table> readTable(const QString& schema, const QString& table) const;
+
+    static QString demoDatabasePath();
+    // The ODBC connection string for a server; exposed for tests. Values are braced, so a
+    // password with ';' or '}' cannot add attributes.
+    static QString odbcConnectionString(const DatabaseSettings& settings);
+
+private:
+    Outcome openSqliteFile(const QString& path);
+    Outcome openOdbc(const DatabaseSettings& settings);
+    Outcome attachAsDbo(const QString& path);
+    QString errorText(const QString& what, const class QSqlError& error) const;
+
+    QString m_name;
+    QString m_description;
+    QString m_secret; // scrubbed from every error text
+    bool m_demo = false;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/Result.h"
+#include "dialogs/MessageBoxes.h"
+
+#include <QString>
+#include <QWidget>
+#include <exception>
+#include <utility>
+
+// Runs an event handler so that a failure inside it ends that handler, shows its text in an
+// error box and leaves the program running. No exception may escape into Qt's event loop.
+namespace HandlerGuard {
+
+void report(QWidget* parent, const QString& text);
+
+template <typename Action> void run(QWidget* parent, Action&& action)
+{
+    try {
+        std::forward<Action>(action)();
+    } catch (const Failure& failure) {
+        report(parent, failure.message());
+    } catch (const std::exception& e) {
+        report(parent, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        report(parent, QStringLiteral("An unexpected error occurred."));
+    }
+}
+
+// A slot for connect(): guard(this, &TfrmX::btnViewClick). Signal arguments are dropped.
+template <typename Form> auto guard(Form* form, void (Form::*handler)())
+{
+    return [form, handler](auto&&...) { run(form, [&] { (form->*handler)(); }); };
+}
+
+} // namespace HandlerGuard

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Every message box the program shows goes through here: plain (no icon, OK), confirm
+// (Yes/No) and error (OK). Tests install a responder that answers in advance, so no box
+// blocks, and read back what would have been shown.
+class MessageBoxes
+{
+public:
+    enum class Kind
+    {
+        Plain,
+        Confirm,
+        Error
+    };
+    enum class Answer
+    {
+        Ok,
+        Yes,
+        No,
+        Closed
+    };
+
+    struct Shown
+    {
+        Kind kind;
+        QString text;
+    };
+
+    static void plain(QWidget* parent, const QString& text);
+    // True only when the user answers Yes; No or closing the box count as no.
+    static bool confirm(QWidget* parent, const QString& text);
+    static void error(QWidget* parent, const QString& text);
+
+    using Responder = std::function<Answer(const Shown&)>;
+    // While a responder is set, boxes are recorded and answered by it instead of shown.
+    static void setResponder(Responder responder);
+    static void clearResponder();
+    static const QList<Shown>& shown();
+    static void clearShown();
+
+private:
+    static Answer ask(QWidget* parent, Kind kind, const QString& text);
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QWidget>
+
+class TfrmMedicalAid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmMedicalAid(QWidget* parent = nullptr);
+    void ShowScreen();
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+class QSettings;
+
+// Where the practice database lives. With no server set, the program opens a SQLite practice
+// file instead: the one named by sqliteFile, or the demo database shipped beside the program.
+struct DatabaseSettings
+{
+    QString server; // "HOST\SQLEXPRESS" or "HOST"; empty: no server configured
+    int port = 0;   // 0: let the driver find the instance by name
+    QString name = QStringLiteral("Pellora");
+    QString user = QStringLiteral("sa");
+    QString password; // never logged, shown or put in an error text
+    QString odbcDriver = defaultOdbcDriver();
+    int loginTimeoutSeconds = 15;
+    QString sqliteFile; // another SQLite practice file instead of the demo
+
+    bool hasServer() const { return !server.trimmed().isEmpty(); }
+    static QString defaultOdbcDriver();
+};
+
+// The practice mailbox that outgoing mail is sent from.
+struct MailSettings
+{
+    QString server; // "host" or "host:port"; empty: no outgoing mail server
+    int defaultPort = 25;
+    QString address;  // sender address and SMTP user name
+    QString password; // never logged, shown or put in an error text
+    QString caFile;   // extra CA certificates to trust, besides the system's
+    int connectTimeoutSeconds = 15;
+    int timeoutSeconds = 60;
+
+    bool hasServer() const { return !server.trimmed().isEmpty(); }
+};
+
+// Every setting the program reads, read in one place. Keys are listed in the README.
+struct AppSettings
+{
+    DatabaseSettings database;
+    MailSettings mail;
+
+    static AppSettings load(const QSettings& store);
+    // The user's settings file, or the file named by FRONTWISE_SETTINGS when that is set.
+    static AppSettings load();
+    static QString defaultFilePath();
+};
