@@ -51,13 +51,15 @@ public:
     QLabel* lblProcess() const;
     QTimer* tTimer() const { return m_timer; }
 
+    // The start-up sequence, run once on the timer's first tick.
+    void tTimerTimer();
+
 signals:
     // The start-up sequence has run to its end and the main window is up.
     void startupFinished();
 
 private:
     void FormCreate();
-    void tTimerTimer();
     void showSplashImage();
 
     std::unique_ptr<Ui::TInit> ui;
