@@ -1,0 +1,249 @@
+#include "mail/AddressList.h"
+
+#include <QUrl>
+
+namespace {
+
+// Long enough to recognise the entry, short enough for a message box.
+constexpr qsizetype kMaxQuotedLength = 80;
+
+QString quoted(const QString& text)
+{
+    QString shown = text;
+    if (shown.size() > kMaxQuotedLength)
+        shown = shown.left(kMaxQuotedLength - 3) + QStringLiteral("...");
+    return QLatin1Char('"') + shown + QLatin1Char('"');
+}
+
+Outcome notAnAddress(const QString& text)
+{
+    return Outcome::failure(quoted(text) + QStringLiteral(" is not a valid e-mail address."));
+}
+
+// A line break would let typed text start a new header or SMTP command further down, so any
+// control character makes the whole list invalid rather than being quietly dropped.
+bool hasControlCharacter(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t') || u == 0x7f || u == 0x85 || u == 0x2028 || u == 0x2029)
+            return true;
+    }
+    return false;
+}
+
+Outcome controlCharacterFailure()
+{
+    return Outcome::failure(
+        QStringLiteral("The address contains a line break or another control character. Enter "
+                       "the addresses on one line, separated by commas or semicolons."));
+}
+
+// Splits at commas and semicolons that are neither inside a quoted name nor inside <...>.
+QStringList splitEntries(const QString& text)
+{
+    QStringList entries;
+    QString current;
+    bool inQuotes = false;
+    bool escaped = false;
+    int angleDepth = 0;
+    for (const QChar c : text) {
+        if (inQuotes) {
+            if (escaped)
+                escaped = false;
+            else if (c == u'\\')
+                escaped = true;
+            else if (c == u'"')
+                inQuotes = false;
+        } else if (c == u'"') {
+            inQuotes = true;
+        } else if (c == u'<') {
+            ++angleDepth;
+        } else if (c == u'>') {
+            if (angleDepth > 0)
+                --angleDepth;
+        } else if ((c == u',' || c == u';') && angleDepth == 0) {
+            entries << current;
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    entries << current;
+    return entries;
+}
+
+// The display name before "<": plain words and quoted strings, unquoted and unescaped.
+std::optional<QString> displayName(const QString& text)
+{
+    QString name;
+    bool inQuotes = false;
+    bool escaped = false;
+    for (const QChar c : text) {
+        if (escaped) {
+            name += c;
+            escaped = false;
+        } else if (inQuotes) {
+            if (c == u'\\')
+                escaped = true;
+            else if (c == u'"')
+                inQuotes = false;
+            else
+                name += c;
+        } else if (c == u'"') {
+            inQuotes = true;
+        } else if (c == u'<' || c == u'>') {
+            return std::nullopt;
+        } else {
+            name += c;
+        }
+    }
+    if (inQuotes || escaped)
+        return std::nullopt;
+    return name.simplified();
+}
+
+bool isAtext(QChar c)
+{
+    if (c.unicode() >= 0x80)
+        return false;
+    if (c.isLetterOrNumber())
+        return true;
+    return QStringView(u"!#$%&'*+-/=?^_`{|}~").contains(c);
+}
+
+bool isValidLocalPart(const QString& local)
+{
+    if (local.isEmpty() || local.size() > 64 || local.startsWith(u'.') || local.endsWith(u'.') ||
+        local.contains(QStringLiteral("..")))
+        return false;
+    for (const QChar c : local) {
+        if (c != u'.' && !isAtext(c))
+            return false;
+    }
+    return true;
+}
+
+bool isValidDomain(const QString& domain)
+{
+    if (domain.size() > 253)
+        return false;
+    const QStringList labels = domain.split(u'.');
+    if (labels.size() < 2)
+        return false;
+    for (const QString& label : labels) {
+        if (label.isEmpty() || label.size() > 63 || label.startsWith(u'-') || label.endsWith(u'-'))
+            return false;
+        for (const QChar c : label) {
+            if (c.unicode() >= 0x80 || !(c.isLetterOrNumber() || c == u'-'))
+                return false;
+        }
+    }
+    // A top-level domain is never all digits; "ann@192.168.1.5" is a typo, not an address.
+    bool allDigits = true;
+    for (const QChar c : labels.last())
+        allDigits = allDigits && c.isDigit();
+    return !allDigits;
+}
+
+Result<MailAddress> parseEntry(const QString& entry)
+{
+    const QString text = entry.trimmed();
+    qsizetype open = -1;
+    bool inQuotes = false;
+    bool escaped = false;
+    for (qsizetype i = 0; i < text.size() && open < 0; ++i) {
+        const QChar c = text.at(i);
+        if (escaped)
+            escaped = false;
+        else if (inQuotes && c == u'\\')
+            escaped = true;
+        else if (c == u'"')
+            inQuotes = !inQuotes;
+        else if (!inQuotes && c == u'<')
+            open = i;
+    }
+
+    if (open < 0) {
+        const QString address = AddressList::normalizedAddress(text);
+        if (address.isEmpty())
+            return Result<MailAddress>::failure(notAnAddress(text));
+        return Result<MailAddress>::success({QString(), address});
+    }
+
+    // Nothing may follow the closing bracket: "Ann <ann@example.com> bob@example.com" is two
+    // addresses missing a separator, not one.
+    const qsizetype close = text.indexOf(u'>', open + 1);
+    if (close != text.size() - 1)
+        return Result<MailAddress>::failure(notAnAddress(text));
+    const QString inner = text.mid(open + 1, close - open - 1).trimmed();
+    const QString address = AddressList::normalizedAddress(inner);
+    if (address.isEmpty())
+        return Result<MailAddress>::failure(notAnAddress(inner.isEmpty() ? text : inner));
+    const std::optional<QString> name = displayName(text.left(open));
+    if (!name)
+        return Result<MailAddress>::failure(notAnAddress(text));
+    return Result<MailAddress>::success({*name, address});
+}
+
+} // namespace
+
+QString AddressList::normalizedAddress(const QString& address)
+{
+    if (address.isEmpty() || address.size() > 254)
+        return QString();
+    const qsizetype at = address.lastIndexOf(u'@');
+    if (at <= 0 || at == address.size() - 1)
+        return QString();
+    const QString local = address.left(at);
+    QString domain = address.mid(at + 1);
+    if (!isValidLocalPart(local))
+        return QString();
+    bool ascii = true;
+    for (const QChar c : domain)
+        ascii = ascii && c.unicode() < 0x80;
+    if (!ascii) {
+        // A domain like müller.de travels as xn--mller-kva.de; the local part has no such
+        // form without SMTPUTF8, which is why it must stay ASCII.
+        domain = QString::fromLatin1(QUrl::toAce(domain));
+        if (domain.isEmpty())
+            return QString();
+    }
+    if (!isValidDomain(domain))
+        return QString();
+    const QString result = local + QLatin1Char('@') + domain;
+    return result.size() <= 254 ? result : QString();
+}
+
+Result<QList<MailAddress>> AddressList::parse(const QString& text)
+{
+    using R = Result<QList<MailAddress>>;
+    if (hasControlCharacter(text))
+        return R::failure(controlCharacterFailure());
+    QList<MailAddress> addresses;
+    for (const QString& entry : splitEntries(text)) {
+        if (entry.trimmed().isEmpty())
+            continue; // "ann@example.com; " and doubled separators are harmless
+        Result<MailAddress> address = parseEntry(entry);
+        if (!address)
+            return R::failure(address.outcome());
+        addresses << std::move(address).value();
+    }
+    if (addresses.isEmpty())
+        return R::failure(QStringLiteral("No recipient was given."));
+    return R::success(addresses);
+}
+
+Result<MailAddress> AddressList::parseSingle(const QString& text)
+{
+    if (hasControlCharacter(text))
+        return Result<MailAddress>::failure(controlCharacterFailure());
+    QStringList entries = splitEntries(text);
+    entries.removeIf([](const QString& entry) { return entry.trimmed().isEmpty(); });
+    if (entries.isEmpty())
+        return Result<MailAddress>::failure(QStringLiteral("No e-mail address was given."));
+    if (entries.size() > 1)
+        return Result<MailAddress>::failure(quoted(text.trimmed()) +
+                                            QStringLiteral(" is not a single e-mail address."));
+    return parseEntry(entries.first());
+}
