@@ -1,16 +1,184 @@
 #include "screens/MedicalAidView_u.h"
 
 #include "app/Forms.h"
+#include "app/Init_u.h"
+#include "database/Values.h"
+#include "dialogs/HandlerGuard.h"
+#include "dialogs/MessageBoxes.h"
 #include "screens/Dashboard_u.h"
+#include "ui_MedicalAidView_u.h"
 
-TfrmMedicalAidView::TfrmMedicalAidView(QWidget* parent) : QWidget(parent)
+#include <QAction>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QList>
+#include <QMenu>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <utility>
+
+using HandlerGuard::guard;
+
+namespace {
+
+Table& medicalAidTable()
 {
-    setObjectName(QStringLiteral("frmMedicalAidView"));
-    setWindowTitle(QStringLiteral("Medical Aid"));
-    resize(667, 442);
+    // The menu's feature gate keeps the look-up closed while the practice database is off.
+    if (!Init || !Init->tblMedicalAid)
+        throw Failure(QStringLiteral("The medical aid table is not available: the practice "
+                                     "database is not open in this session."));
+    return *Init->tblMedicalAid;
 }
 
-void TfrmMedicalAidView::ShowScreen(const QString&)
+// Looks a column up once per scan; a column the table lacks fails with the table's own text.
+int requireColumn(const Table& table, const QString& column)
 {
+    const int index = table.columnIndex(column);
+    if (index < 0)
+        throwIfFailed(table.fieldByName(column).outcome());
+    return index;
+}
+
+} // namespace
+
+TfrmMedicalAidView::TfrmMedicalAidView(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TfrmMedicalAidView>())
+{
+    ui->setupUi(this);
+    // Controls stand at fixed places: the window hosting the screen must not cut them off.
+    setMinimumSize(size());
+
+    QFont heading(QStringLiteral("Segoe UI"));
+    heading.setPixelSize(22);
+    heading.setBold(true);
+    ui->lblHeading->setFont(heading);
+    // Names come from the database: show them as written, never as markup.
+    ui->lblHeading->setTextFormat(Qt::PlainText);
+
+    QFont comments(QStringLiteral("Segoe UI"));
+    comments.setPixelSize(6);
+    ui->redComments->setFont(comments);
+
+    ui->btnSave->setToolTip(
+        QStringLiteral("Nothing on this screen is saved to the practice database."));
+
+    showClaimsSwitchLogo();
+
+    pmMedicalAidViewer = new QMenu(this);
+    pmMedicalAidViewer->setObjectName(QStringLiteral("pmMedicalAidViewer"));
+    QAction* keyEntry = pmMedicalAidViewer->addAction(QStringLiteral("Medical Aid Key in Pellora"));
+    keyEntry->setObjectName(QStringLiteral("MedicalAidKeyinPellora1"));
+    connect(keyEntry, &QAction::triggered, this,
+            guard(this, &TfrmMedicalAidView::MedicalAidKeyinPellora1Click));
+
+    // Anywhere on the screen without a menu of its own (the boxes keep their edit menus).
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { pmMedicalAidViewer->popup(mapToGlobal(pos)); });
+
+    connect(ui->btnClose, &QPushButton::clicked, this,
+            guard(this, &TfrmMedicalAidView::btnCloseClick));
+}
+
+TfrmMedicalAidView::~TfrmMedicalAidView() = default;
+
+void TfrmMedicalAidView::showClaimsSwitchLogo()
+{
+    // Embedded artwork; without it the tab simply shows no picture.
+    const QPixmap art(QStringLiteral(":/artwork/ClaimsSwitch.jpg"));
+    if (art.isNull())
+        return;
+    const qreal ratio = devicePixelRatioF();
+    QPixmap fitted = art.scaled(ui->imgMediSwitch->size() * ratio, Qt::KeepAspectRatio,
+                                Qt::SmoothTransformation);
+    fitted.setDevicePixelRatio(ratio);
+    ui->imgMediSwitch->setPixmap(fitted);
+}
+
+void TfrmMedicalAidView::ShowScreen(const QString& sMedicalAidKey)
+{
+    Table& table = medicalAidTable();
+
+    // Every column is looked up before anything changes, so a table that lacks one fails the
+    // same way whatever rows it holds and never leaves the screen half filled.
+    const int keyColumn = requireColumn(table, QStringLiteral("MedicalAidKey"));
+    static const QStringList columns = {
+        QStringLiteral("MedicalAidName"),
+        QStringLiteral("Administrator"),
+        QStringLiteral("Period"),
+        QStringLiteral("Contracted"),
+        QStringLiteral("MedicalAidPhysicalAddress1"),
+        QStringLiteral("MedicalAidPhysicalAddress2"),
+        QStringLiteral("MedicalAidPhysicalAddress3"),
+        QStringLiteral("MedicalAidPhysicalAddress4"),
+        QStringLiteral("MedicalAidPhysicalAddress5"),
+        QStringLiteral("MedicalAidPhysicalAddress6"),
+        QStringLiteral("MedicalAidPostalAddress1"),
+        QStringLiteral("MedicalAidPostalAddress2"),
+        QStringLiteral("MedicalAidPostalAddress3"),
+        QStringLiteral("MedicalAidPostalAddress4"),
+        QStringLiteral("MedicalAidPostalAddress5"),
+        QStringLiteral("MedicalAidPostalAddress6"),
+        QStringLiteral("MedicalAidContactPerson"),
+        QStringLiteral("MedicalAidEMailAddress"),
+        QStringLiteral("MedicalAidPhoneNumber"),
+        QStringLiteral("MedicalAidFaxNumber"),
+        QStringLiteral("EDICode"),
+    };
+    QList<int> indexes;
+    indexes.reserve(columns.size());
+    for (const QString& column : columns)
+        indexes << requireColumn(table, column);
+
+    sCurrentMedicalAidKey = sMedicalAidKey;
+
+    // When several rows carry the key, the last one in table order is the one shown.
+    std::optional<QStringList> texts;
+    for (table.first(); !table.eof(); table.next()) {
+        if (!Values::equals(table.value(keyColumn), sMedicalAidKey))
+            continue;
+        QStringList row;
+        row.reserve(indexes.size());
+        for (const int index : indexes)
+            row << Values::toText(table.value(index));
+        texts = std::move(row);
+    }
+
+    // No matching row: what the previous aid (or the user) put in the boxes stays.
+    if (texts) {
+        ui->lblHeading->setText(texts->at(0));
+        const std::array<QLineEdit*, 20> boxes = {
+            ui->edtAdministrator, ui->edtPeriod, ui->edtContracted, ui->edtPA1,
+            ui->edtPA2,           ui->edtPA3,    ui->edtPA4,        ui->edtPA5,
+            ui->edtPA6,           ui->edtPO1,    ui->edtPO2,        ui->edtPO3,
+            ui->edtPO4,           ui->edtPO5,    ui->edtPO6,        ui->edtContactPerson,
+            ui->edtEmailAddress,  ui->edtPhone,  ui->edtFax,        ui->edtEDICode,
+        };
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            boxes[i]->setText(texts->at(qsizetype(i) + 1));
+            // Long addresses read from their start, not their end.
+            boxes[i]->setCursorPosition(0);
+        }
+    }
+
+    // The tab is left as the user last had it.
     frmDashboard->HostScreen(this);
+}
+
+void TfrmMedicalAidView::MedicalAidKeyinPellora1Click()
+{
+    MessageBoxes::plain(
+        this, QStringLiteral("Medical Aid Key: ") + sCurrentMedicalAidKey + QStringLiteral("\r") +
+                  QStringLiteral("Pellora Database Relay 1: dbo.sec_MedicalAid") +
+                  QStringLiteral("\r") +
+                  QStringLiteral("Pellora Database Relay 2: dbo.sec_MedicalAidPlans"));
+}
+
+void TfrmMedicalAidView::btnCloseClick()
+{
+    frmDashboard->HideScreen(this);
 }
