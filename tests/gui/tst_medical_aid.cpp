@@ -1,0 +1,594 @@
+#include "FixtureDatabase.h"
+#include "FormsFixture.h"
+#include "screens/MedicalAidView_u.h"
+#include "screens/MedicalAid_u.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <memory>
+
+namespace {
+
+// The detail screen's heading and twenty boxes, in the order of the columns they show.
+const QStringList& shownColumns()
+{
+    static const QStringList columns = [] {
+        QStringList c = {QStringLiteral("MedicalAidName"), QStringLiteral("Administrator"),
+                         QStringLiteral("Period"), QStringLiteral("Contracted")};
+        for (int i = 1; i <= 6; ++i)
+            c << QStringLiteral("MedicalAidPhysicalAddress%1").arg(i);
+        for (int i = 1; i <= 6; ++i)
+            c << QStringLiteral("MedicalAidPostalAddress%1").arg(i);
+        c << QStringLiteral("MedicalAidContactPerson") << QStringLiteral("MedicalAidEMailAddress")
+          << QStringLiteral("MedicalAidPhoneNumber") << QStringLiteral("MedicalAidFaxNumber")
+          << QStringLiteral("EDICode");
+        return c;
+    }();
+    return columns;
+}
+
+const QStringList& shownControls()
+{
+    static const QStringList controls = [] {
+        QStringList c = {QStringLiteral("lblHeading"), QStringLiteral("edtAdministrator"),
+                         QStringLiteral("edtPeriod"), QStringLiteral("edtContracted")};
+        for (int i = 1; i <= 6; ++i)
+            c << QStringLiteral("edtPA%1").arg(i);
+        for (int i = 1; i <= 6; ++i)
+            c << QStringLiteral("edtPO%1").arg(i);
+        c << QStringLiteral("edtContactPerson") << QStringLiteral("edtEmailAddress")
+          << QStringLiteral("edtPhone") << QStringLiteral("edtFax") << QStringLiteral("edtEDICode");
+        return c;
+    }();
+    return controls;
+}
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) +
+           QLatin1Char('\'');
+}
+
+// A row whose columns all read "<tag> <column>", so each box shows where its text came from.
+// `key` and `name` are SQL literals: 1042, 'A1', NULL.
+QString aidRow(const QString& key, const QString& name, const QString& tag)
+{
+    QStringList values = {key, name};
+    for (const QString& column : shownColumns().mid(1))
+        values << quoted(tag + QLatin1Char(' ') + column);
+    return QStringLiteral("INSERT INTO Sec_MedicalAid (MedicalAidKey, %1) VALUES (%2)")
+        .arg(shownColumns().join(QLatin1String(", ")), values.join(QLatin1String(", ")));
+}
+
+// What the heading and boxes show for a row made by aidRow.
+QStringList aidTexts(const QString& name, const QString& tag)
+{
+    QStringList texts = {name};
+    for (const QString& column : shownColumns().mid(1))
+        texts << tag + QLatin1Char(' ') + column;
+    return texts;
+}
+
+QString keyMessage(const QString& key)
+{
+    return QStringLiteral("Medical Aid Key: ") + key +
+           QStringLiteral("\rPellora Database Relay 1: dbo.sec_MedicalAid"
+                          "\rPellora Database Relay 2: dbo.sec_MedicalAidPlans");
+}
+
+// The standard practice tables with one column left out of the medical aid table.
+QStringList schemaWithout(const QString& column)
+{
+    QStringList schema = FixtureDatabase::standardSchema();
+    for (QString& statement : schema) {
+        if (statement.startsWith(QLatin1String("CREATE TABLE Sec_MedicalAid"))) {
+            statement.replace(QStringLiteral(", ") + column + QLatin1Char(','),
+                              QStringLiteral(","));
+            statement.replace(QStringLiteral("(") + column + QStringLiteral(", "),
+                              QStringLiteral("("));
+            statement.replace(QStringLiteral(", ") + column + QLatin1Char(')'),
+                              QStringLiteral(")"));
+        }
+    }
+    return schema;
+}
+
+// One practice file and the program's forms after a start-up answered Yes.
+struct Practice
+{
+    FixtureDatabase db;
+    std::unique_ptr<FormsFixture> forms;
+
+    bool open(const QStringList& rows,
+              const QStringList& schema = FixtureDatabase::standardSchema())
+    {
+        if (!db.create(schema, rows))
+            return false;
+        forms = std::make_unique<FormsFixture>(db.settings());
+        forms->startUp();
+        if (!Init->bPellora) {
+            QWARN("the fixture practice file did not open");
+            return false;
+        }
+        MessageBoxes::clearShown();
+        return true;
+    }
+};
+
+QListWidget* list()
+{
+    return frmMedicalAid->findChild<QListWidget*>(QStringLiteral("lbMedicalAid"));
+}
+
+template <typename T = QWidget> T* detail(const QString& name)
+{
+    return frmMedicalAidView->findChild<T*>(name);
+}
+
+void chooseMenuEntry()
+{
+    frmDashboard->findChild<QAction*>(QStringLiteral("MedicalAidLookup1"))->trigger();
+}
+
+QStringList listed()
+{
+    QStringList names;
+    for (int i = 0; i < list()->count(); ++i)
+        names << list()->item(i)->text();
+    return names;
+}
+
+void clickItem(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QListWidget* lb = list();
+    QTest::mouseClick(lb->viewport(), Qt::LeftButton, modifiers,
+                      lb->visualItemRect(lb->item(row)).center());
+}
+
+void clickButton(QWidget* screen, const QString& name)
+{
+    QTest::mouseClick(screen->findChild<QPushButton*>(name), Qt::LeftButton);
+}
+
+QStringList detailTexts()
+{
+    QStringList texts = {detail<QLabel>(QStringLiteral("lblHeading"))->text()};
+    for (const QString& name : shownControls().mid(1))
+        texts << detail<QLineEdit>(name)->text();
+    return texts;
+}
+
+bool isShown(const QWidget* screen)
+{
+    const QMdiSubWindow* window = frmDashboard->hostOf(screen);
+    return window && window->isVisible() && screen->isVisible();
+}
+
+int hostsOf(const QWidget* screen)
+{
+    int count = 0;
+    const auto windows = frmDashboard->mdiArea()->subWindowList();
+    for (const QMdiSubWindow* window : windows)
+        count += window->widget() == screen ? 1 : 0;
+    return count;
+}
+
+// Chooses the screen's only pop-up entry and returns the plain box it showed.
+QString chooseKeyEntry()
+{
+    MessageBoxes::clearShown();
+    frmMedicalAidView->findChild<QAction*>(QStringLiteral("MedicalAidKeyinPellora1"))->trigger();
+    const QStringList boxes = FormsFixture::shown(MessageBoxes::Kind::Plain);
+    return boxes.size() == 1 ? boxes.first() : QStringLiteral("<%1 boxes>").arg(boxes.size());
+}
+
+} // namespace
+
+class TestMedicalAid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // --- the list ------------------------------------------------------------------------
+
+    void listShowsEveryNameInTableOrder_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("empty table") << QStringList() << QStringList();
+        QTest::newRow("duplicates, NULL, numbers and non-ASCII names kept in table order")
+            << QStringList{aidRow(QStringLiteral("'A1'"), QStringLiteral("'Zulu Health'"), {}),
+                           aidRow(QStringLiteral("'A2'"), QStringLiteral("'Discovery'"), {}),
+                           aidRow(QStringLiteral("'A3'"), QStringLiteral("NULL"), {}),
+                           aidRow(QStringLiteral("'A4'"),
+                                  quoted(QStringLiteral("Société Générale Médicale")), {}),
+                           aidRow(QStringLiteral("'A5'"), QStringLiteral("'Discovery'"), {}),
+                           aidRow(QStringLiteral("'A6'"), QStringLiteral("42"), {}),
+                           aidRow(QStringLiteral("'A7'"),
+                                  quoted(QStringLiteral("Ωmega Health Plan")), {})}
+            << QStringList{QStringLiteral("Zulu Health"),
+                           QStringLiteral("Discovery"),
+                           QString(),
+                           QStringLiteral("Société Générale Médicale"),
+                           QStringLiteral("Discovery"),
+                           QStringLiteral("42"),
+                           QStringLiteral("Ωmega Health Plan")};
+    }
+
+    void listShowsEveryNameInTableOrder()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, expected);
+        Practice practice;
+        QVERIFY(practice.open(rows));
+
+        chooseMenuEntry();
+
+        QVERIFY(MessageBoxes::shown().isEmpty());
+        QVERIFY(isShown(frmMedicalAid));
+        QCOMPARE(listed(), expected);
+        if (!expected.isEmpty())
+            QCOMPARE(list()->visualItemRect(list()->item(0)).height(), 16);
+    }
+
+    void choosingTheMenuEntryAgainRefreshesTheOneListScreen()
+    {
+        Practice practice;
+        QVERIFY(practice.open({aidRow(QStringLiteral("'A1'"), QStringLiteral("'Bonitas'"), {}),
+                               aidRow(QStringLiteral("'A2'"), QStringLiteral("'Discovery'"), {})}));
+        chooseMenuEntry();
+        list()->addItem(QStringLiteral("stale"));
+        clickItem(1);
+
+        chooseMenuEntry();
+
+        QCOMPARE(hostsOf(frmMedicalAid), 1);
+        QVERIFY(isShown(frmMedicalAid));
+        QCOMPARE(listed(), (QStringList{QStringLiteral("Bonitas"), QStringLiteral("Discovery")}));
+        QVERIFY(list()->selectedItems().isEmpty());
+    }
+
+    // --- View ----------------------------------------------------------------------------
+
+    void viewOpensTheLastRowWithTheChosenName_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("texts");
+        const QStringList lastDiscovery =
+            aidTexts(QStringLiteral("Discovery"), QStringLiteral("last"));
+        QTest::newRow("first of two equal names") << 0 << "A3" << lastDiscovery;
+        QTest::newRow("second of two equal names") << 2 << "A3" << lastDiscovery;
+        QTest::newRow("unique name") << 1 << "B2" << aidTexts(QStringLiteral("Bonitas"), "b");
+        QTest::newRow("numeric key")
+            << 3 << "1042" << aidTexts(QStringLiteral("Ikhaya"), QStringLiteral("num"));
+        QTest::newRow("non-ASCII name")
+            << 4 << "É5" << aidTexts(QStringLiteral("Société Générale Médicale"), "é");
+        QTest::newRow("numeric name") << 5 << "N6" << aidTexts(QStringLiteral("42"), "n");
+        // A NULL name lists as empty text, which no row's name equals: the detail opens with an
+        // empty key that matches nothing and shows its design texts.
+        QStringList designTexts(shownControls().size());
+        designTexts[0] = QStringLiteral("MedicalAid");
+        QTest::newRow("NULL name") << 6 << "" << designTexts;
+    }
+
+    void viewOpensTheLastRowWithTheChosenName()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, key);
+        QFETCH(QStringList, texts);
+        Practice practice;
+        QVERIFY(practice.open({
+            aidRow(QStringLiteral("'A1'"), QStringLiteral("'Discovery'"), QStringLiteral("first")),
+            aidRow(QStringLiteral("'B2'"), QStringLiteral("'Bonitas'"), QStringLiteral("b")),
+            aidRow(QStringLiteral("'A3'"), QStringLiteral("'Discovery'"), QStringLiteral("last")),
+            aidRow(QStringLiteral("1042"), QStringLiteral("'Ikhaya'"), QStringLiteral("num")),
+            aidRow(quoted(QStringLiteral("É5")),
+                   quoted(QStringLiteral("Société Générale Médicale")), QStringLiteral("é")),
+            aidRow(QStringLiteral("'N6'"), QStringLiteral("42"), QStringLiteral("n")),
+            aidRow(QStringLiteral("'X7'"), QStringLiteral("NULL"), QStringLiteral("x")),
+        }));
+        chooseMenuEntry();
+
+        clickItem(row);
+        clickButton(frmMedicalAid, QStringLiteral("btnView"));
+
+        QVERIFY(MessageBoxes::shown().isEmpty());
+        QVERIFY(isShown(frmMedicalAidView));
+        QCOMPARE(detailTexts(), texts);
+        QCOMPARE(chooseKeyEntry(), keyMessage(key));
+    }
+
+    void viewWithNothingSelectedDoesNothing_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("selectThenDeselect");
+        const QStringList twoAids = {
+            aidRow(QStringLiteral("'A1'"), QStringLiteral("'Bonitas'"), {}),
+            aidRow(QStringLiteral("'A2'"), QStringLiteral("''"), {}),
+        };
+        QTest::newRow("empty table") << QStringList() << false;
+        QTest::newRow("nothing chosen yet") << twoAids << false;
+        // The list keeps a current item after its selection is cleared.
+        QTest::newRow("selection cleared again") << twoAids << true;
+    }
+
+    void viewWithNothingSelectedDoesNothing()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(bool, selectThenDeselect);
+        Practice practice;
+        QVERIFY(practice.open(rows));
+        chooseMenuEntry();
+        if (selectThenDeselect) {
+            clickItem(0);
+            clickItem(0, Qt::ControlModifier);
+            QVERIFY(list()->currentItem());
+        }
+        QVERIFY(list()->selectedItems().isEmpty());
+
+        clickButton(frmMedicalAid, QStringLiteral("btnView"));
+
+        QVERIFY(MessageBoxes::shown().isEmpty());
+        QVERIFY(!frmDashboard->hostOf(frmMedicalAidView));
+        QVERIFY(!frmMedicalAidView->isVisible());
+    }
+
+    // --- a missing column ----------------------------------------------------------------
+
+    void missingColumnShowsItsNameAndNoScreen_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("listOpens");
+        QTest::newRow("EDICode") << "EDICode" << true;
+        QTest::newRow("MedicalAidFaxNumber") << "MedicalAidFaxNumber" << true;
+        QTest::newRow("MedicalAidKey") << "MedicalAidKey" << true;
+        QTest::newRow("MedicalAidName") << "MedicalAidName" << false;
+    }
+
+    void missingColumnShowsItsNameAndNoScreen()
+    {
+        QFETCH(QString, column);
+        QFETCH(bool, listOpens);
+        QStringList columns = QStringList{QStringLiteral("MedicalAidKey")} + shownColumns();
+        columns.removeOne(column);
+        QStringList values;
+        for (const QString& c : columns)
+            values << quoted(c == QLatin1String("MedicalAidName") ? QStringLiteral("Bonitas") : c);
+        Practice practice;
+        QVERIFY(practice.open(
+            {QStringLiteral("INSERT INTO Sec_MedicalAid (%1) VALUES (%2)")
+                 .arg(columns.join(QLatin1String(", ")), values.join(QLatin1String(", ")))},
+            schemaWithout(column)));
+        const QString error = QStringLiteral("Field '%1' not found").arg(column);
+
+        chooseMenuEntry();
+
+        if (!listOpens) {
+            QCOMPARE(FormsFixture::shown(MessageBoxes::Kind::Error), QStringList{error});
+            QVERIFY(!frmDashboard->hostOf(frmMedicalAid));
+            return;
+        }
+        QVERIFY(MessageBoxes::shown().isEmpty());
+        QCOMPARE(listed(), QStringList{QStringLiteral("Bonitas")});
+        clickItem(0);
+        clickButton(frmMedicalAid, QStringLiteral("btnView"));
+        QCOMPARE(FormsFixture::shown(MessageBoxes::Kind::Error), QStringList{error});
+        QVERIFY(!frmDashboard->hostOf(frmMedicalAidView));
+        QCOMPARE(detailTexts()[0], QStringLiteral("MedicalAid"));
+    }
+
+    // --- the detail ----------------------------------------------------------------------
+
+    void detailShowsTheRowWithTheKey_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("texts");
+        const QStringList first = aidTexts(QStringLiteral("First Aid"), QStringLiteral("first"));
+        QTest::newRow("text key") << "K1" << first;
+        QTest::newRow("integer key") << "1042" << aidTexts(QStringLiteral("Ikhaya"), "num");
+        QTest::newRow("several rows with the key: the last wins")
+            << "DUP" << aidTexts(QStringLiteral("Dup Two"), QStringLiteral("dup2"));
+        QTest::newRow("NULL columns empty the boxes")
+            << "NUL" << (QStringList{QStringLiteral("Null Aid")} + QStringList(20));
+        QStringList numbers = QStringList{QStringLiteral("Numbers Aid")} + QStringList(20);
+        numbers[2] = QStringLiteral("12");
+        numbers[3] = QStringLiteral("0");
+        numbers[18] = QStringLiteral("27821234567");
+        numbers[20] = QStringLiteral("12.5");
+        QTest::newRow("numbers as text") << "NUM" << numbers;
+        QTest::newRow("no match keeps the previous aid") << "k1" << first;
+        QTest::newRow("key with spaces does not match") << " K1" << first;
+        QTest::newRow("empty key does not match") << "" << first;
+    }
+
+    void detailShowsTheRowWithTheKey()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, texts);
+        Practice practice;
+        QVERIFY(practice.open({
+            aidRow(QStringLiteral("'K1'"), QStringLiteral("'First Aid'"), QStringLiteral("first")),
+            aidRow(QStringLiteral("1042"), QStringLiteral("'Ikhaya'"), QStringLiteral("num")),
+            aidRow(QStringLiteral("'DUP'"), QStringLiteral("'Dup One'"), QStringLiteral("dup1")),
+            aidRow(QStringLiteral("'DUP'"), QStringLiteral("'Dup Two'"), QStringLiteral("dup2")),
+            QStringLiteral("INSERT INTO Sec_MedicalAid (MedicalAidKey, MedicalAidName) "
+                           "VALUES ('NUL', 'Null Aid')"),
+            QStringLiteral("INSERT INTO Sec_MedicalAid (MedicalAidKey, MedicalAidName, Period, "
+                           "Contracted, MedicalAidPhoneNumber, EDICode) "
+                           "VALUES ('NUM', 'Numbers Aid', 12, 0, 27821234567, 12.5)"),
+        }));
+        frmMedicalAidView->ShowScreen(QStringLiteral("K1"));
+        QCOMPARE(detailTexts()[0], QStringLiteral("First Aid"));
+
+        frmMedicalAidView->ShowScreen(key);
+
+        QVERIFY(MessageBoxes::shown().isEmpty());
+        QVERIFY(isShown(frmMedicalAidView));
+        QCOMPARE(hostsOf(frmMedicalAidView), 1);
+        QCOMPARE(detailTexts(), texts);
+        QCOMPARE(frmMedicalAidView->sCurrentMedicalAidKey, key);
+    }
+
+    void firstUseWithoutMatchShowsTheDesignTexts()
+    {
+        Practice practice;
+        QVERIFY(practice.open({aidRow(QStringLiteral("'K1'"), QStringLiteral("'First'"), {})}));
+
+        frmMedicalAidView->ShowScreen(QStringLiteral("nope"));
+
+        QVERIFY(isShown(frmMedicalAidView));
+        QStringList design(shownControls().size());
+        design[0] = QStringLiteral("MedicalAid");
+        QCOMPARE(detailTexts(), design);
+        QCOMPARE(detail<QTabWidget>(QStringLiteral("PageControl1"))->currentWidget()->objectName(),
+                 QStringLiteral("tbsMedicalAidPlans"));
+        QCOMPARE(chooseKeyEntry(), keyMessage(QStringLiteral("nope")));
+    }
+
+    void keyMessageTellsTheLastKeyShownNotWhatWasTyped()
+    {
+        Practice practice;
+        QVERIFY(practice.open({aidRow(QStringLiteral("'K1'"), QStringLiteral("'First'"), "a")}));
+        frmMedicalAidView->ShowScreen(QStringLiteral("K1"));
+        QCOMPARE(chooseKeyEntry(), keyMessage(QStringLiteral("K1")));
+
+        detail<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        QLineEdit* contact = detail<QLineEdit>(QStringLiteral("edtContactPerson"));
+        contact->clear();
+        QTest::keyClicks(contact, QStringLiteral("K2"));
+        QCOMPARE(chooseKeyEntry(), keyMessage(QStringLiteral("K1")));
+
+        // A key without a row changes the message but keeps what the user typed.
+        frmMedicalAidView->ShowScreen(QStringLiteral("Z9"));
+        QCOMPARE(chooseKeyEntry(), keyMessage(QStringLiteral("Z9")));
+        QCOMPARE(contact->text(), QStringLiteral("K2"));
+
+        // A key with a row reads the box from the table again.
+        frmMedicalAidView->ShowScreen(QStringLiteral("K1"));
+        QCOMPARE(contact->text(), QStringLiteral("a MedicalAidContactPerson"));
+        QCOMPARE(hostsOf(frmMedicalAidView), 1);
+    }
+
+    void popupMenuOpensAnywhereOnTheScreen()
+    {
+        Practice practice;
+        QVERIFY(practice.open({aidRow(QStringLiteral("'K1'"), QStringLiteral("'First'"), {})}));
+        frmMedicalAidView->ShowScreen(QStringLiteral("K1"));
+        auto* menu = detail<QMenu>(QStringLiteral("pmMedicalAidViewer"));
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("Medical Aid Key in Pellora"));
+
+        // A right-click on a plain label travels up to the screen, which opens its menu.
+        auto* label = detail<QLabel>(QStringLiteral("lblOptions"));
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                label->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(label, &click);
+        QTRY_VERIFY(menu->isVisible());
+        menu->hide();
+    }
+
+    void screenReopensOnTheTabLastActive()
+    {
+        Practice practice;
+        QVERIFY(practice.open({aidRow(QStringLiteral("'K1'"), QStringLiteral("'One'"), {}),
+                               aidRow(QStringLiteral("'K2'"), QStringLiteral("'Two'"), {})}));
+        frmMedicalAidView->ShowScreen(QStringLiteral("K1"));
+        auto* tabs = detail<QTabWidget>(QStringLiteral("PageControl1"));
+        QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("tbsMedicalAidPlans"));
+
+        QTabBar* bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(2).center());
+        QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("tbsMediSwitch"));
+        clickButton(frmMedicalAidView, QStringLiteral("btnClose"));
+        frmMedicalAidView->ShowScreen(QStringLiteral("K2"));
+
+        QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("tbsMediSwitch"));
+        QCOMPARE(detailTexts()[0], QStringLiteral("Two"));
+    }
+
+    void closeHidesAndShowScreenShowsAgain()
+    {
+        Practice practice;
+        QVERIFY(practice.open({aidRow(QStringLiteral("'K1'"), QStringLiteral("'One'"), {})}));
+        chooseMenuEntry();
+        clickItem(0);
+        clickButton(frmMedicalAid, QStringLiteral("btnView"));
+        QVERIFY(isShown(frmMedicalAid));
+        QVERIFY(isShown(frmMedicalAidView));
+        // Hosted, each screen keeps its whole client area: nothing at its edges is cut off.
+        QCOMPARE(frmMedicalAid->size(), QSize(320, 393));
+        QCOMPARE(frmMedicalAidView->size(), QSize(667, 442));
+
+        clickButton(frmMedicalAidView, QStringLiteral("btnClose"));
+        QVERIFY(!isShown(frmMedicalAidView));
+        QVERIFY(isShown(frmMedicalAid));
+        clickButton(frmMedicalAid, QStringLiteral("btnClose"));
+        QVERIFY(!isShown(frmMedicalAid));
+        // Save writes nothing anywhere and leaves the screen as it is.
+        clickButton(frmMedicalAidView, QStringLiteral("btnSave"));
+        QVERIFY(MessageBoxes::shown().isEmpty());
+
+        chooseMenuEntry();
+        clickItem(0);
+        clickButton(frmMedicalAid, QStringLiteral("btnView"));
+        QVERIFY(isShown(frmMedicalAid));
+        QVERIFY(isShown(frmMedicalAidView));
+        QCOMPARE(hostsOf(frmMedicalAid), 1);
+        QCOMPARE(hostsOf(frmMedicalAidView), 1);
+        QCOMPARE(frmDashboard->mdiArea()->activeSubWindow(),
+                 frmDashboard->hostOf(frmMedicalAidView));
+    }
+
+    void detailScreenLayout()
+    {
+        Practice practice;
+        QVERIFY(practice.open({}));
+        auto* tabs = detail<QTabWidget>(QStringLiteral("PageControl1"));
+        QVERIFY(tabs);
+        const QStringList names = {QStringLiteral("tbsMedicalAidPlans"),
+                                   QStringLiteral("tbsContactDetails"),
+                                   QStringLiteral("tbsMediSwitch"), QStringLiteral("tbsComments")};
+        const QStringList captions = {QStringLiteral("Scheme Details"),
+                                      QStringLiteral("Contact Details"),
+                                      QStringLiteral("MediSwitch"), QStringLiteral("Comments")};
+        QCOMPARE(tabs->count(), names.size());
+        for (int i = 0; i < tabs->count(); ++i) {
+            QCOMPARE(tabs->widget(i)->objectName(), names[i]);
+            QCOMPARE(tabs->tabText(i), captions[i]);
+        }
+
+        const QStringList readOnly = {QStringLiteral("edtAdministrator"),
+                                      QStringLiteral("edtPeriod"), QStringLiteral("edtContracted"),
+                                      QStringLiteral("edtEDICode")};
+        for (const QString& name : shownControls().mid(1)) {
+            auto* box = detail<QLineEdit>(name);
+            QVERIFY2(box, qPrintable(name));
+            QVERIFY2(box->isReadOnly() == readOnly.contains(name), qPrintable(name));
+        }
+        QVERIFY(detail<QTextEdit>(QStringLiteral("redComments"))->toPlainText().isEmpty());
+
+        // The claims switch picture is drawn when the artwork is embedded, and fits its place.
+        const QPixmap picture = detail<QLabel>(QStringLiteral("imgMediSwitch"))->pixmap();
+        QCOMPARE(picture.isNull(), !QFile::exists(QStringLiteral(":/artwork/ClaimsSwitch.jpg")));
+        if (!picture.isNull())
+            QVERIFY(QRect(0, 0, 137, 46)
+                        .contains(QRect(QPoint(0, 0), picture.deviceIndependentSize().toSize())));
+    }
+};
+
+QTEST_MAIN(TestMedicalAid)
+#include "tst_medical_aid.moc"
