@@ -50,15 +50,21 @@ void TInit::showSplashImage()
 
 void TInit::FormCreate()
 {
-    ui->lblProcess->setText(QStringLiteral("Starting Up"));
+    setProcess(QStringLiteral("Starting Up"));
     m_timer->start();
+}
+
+void TInit::setProcess(const QString& text)
+{
+    ui->lblProcess->setText(text);
+    emit processChanged(text);
 }
 
 void TInit::tTimerTimer()
 {
     // Off first: the sequence runs once however long the question stays open.
     m_timer->stop();
-    ui->lblProcess->setText(QStringLiteral("Pellora Advanced Features"));
+    setProcess(QStringLiteral("Pellora Advanced Features"));
     bPellora = MessageBoxes::confirm(
         this,
         QStringLiteral("Would you like to utilise advanced features in your current session?"));
@@ -71,12 +77,12 @@ void TInit::tTimerTimer()
         MessageBoxes::error(this, opened.message());
     }
 
-    ui->lblProcess->setText(QStringLiteral("Templates"));
+    setProcess(QStringLiteral("Templates"));
     sEmailServer = m_settings.mail.server;
     sEmailAddress = m_settings.mail.address;
     sEmailPassword = m_settings.mail.password;
 
-    ui->lblProcess->setText(QStringLiteral("Completed"));
+    setProcess(QStringLiteral("Completed"));
     frmDashboard->ShowDashboard();
     hide();
     emit startupFinished();
@@ -86,8 +92,8 @@ Outcome TInit::PelloraFeatures(bool bWanted)
 {
     if (!bWanted)
         return Outcome::success();
-    const Outcome opened = dbPelloraConnect.open(
-        m_settings.database, [this](const QString& text) { ui->lblProcess->setText(text); });
+    const Outcome opened = dbPelloraConnect.open(m_settings.database,
+                                                 [this](const QString& text) { setProcess(text); });
     tblICD = dbPelloraConnect.table(Session::ICD);
     tblStock = dbPelloraConnect.table(Session::Stock);
     tblSuppliers = dbPelloraConnect.table(Session::Suppliers);

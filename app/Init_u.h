@@ -55,11 +55,14 @@ public:
     void tTimerTimer();
 
 signals:
+    // lblProcess has been given a new progress text.
+    void processChanged(const QString& text);
     // The start-up sequence has run to its end and the main window is up.
     void startupFinished();
 
 private:
     void FormCreate();
+    void setProcess(const QString& text);
     void showSplashImage();
 
     std::unique_ptr<Ui::TInit> ui;

@@ -13,8 +13,14 @@
 
 namespace {
 
-QString braced(const QString& value)
+// A connection string value is braced when it could otherwise end the value early or add an
+// attribute; plain values stay bare, since some drivers read braces literally.
+QString quoted(const QString& value)
 {
+    const bool plain = !value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{')) &&
+                       !value.contains(QLatin1Char('}')) && value.trimmed() == value;
+    if (plain)
+        return value;
     QString escaped = value;
     escaped.replace(QLatin1Char('}'), QLatin1String("}}"));
     return QLatin1Char('{') + escaped + QLatin1Char('}');
@@ -74,7 +80,9 @@ QString Connection::odbcConnectionString(const DatabaseSettings& s)
 {
     QString server = s.server.trimmed();
     QStringList parts;
-    parts << QStringLiteral("DRIVER=") + braced(s.odbcDriver);
+    QString driver = s.odbcDriver;
+    driver.replace(QLatin1Char('}'), QLatin1String("}}"));
+    parts << QStringLiteral("DRIVER={") + driver + QLatin1Char('}');
     if (s.port > 0) {
         // With a port the instance name is not needed, and skipping its look-up saves the
         // driver a wait on the browser service.
@@ -82,22 +90,26 @@ QString Connection::odbcConnectionString(const DatabaseSettings& s)
         if (slash >= 0)
             server.truncate(slash);
         if (isFreeTds(s.odbcDriver)) {
-            parts << QStringLiteral("SERVER=") + braced(server);
+            parts << QStringLiteral("SERVER=") + quoted(server);
             parts << QStringLiteral("PORT=") + QString::number(s.port);
         } else {
             parts << QStringLiteral("SERVER=") +
-                         braced(server + QLatin1Char(',') + QString::number(s.port));
+                         quoted(server + QLatin1Char(',') + QString::number(s.port));
         }
     } else {
-        parts << QStringLiteral("SERVER=") + braced(server);
+        parts << QStringLiteral("SERVER=") + quoted(server);
     }
-    parts << QStringLiteral("DATABASE=") + braced(s.name);
+    parts << QStringLiteral("DATABASE=") + quoted(s.name);
     if (!s.user.isEmpty())
-        parts << QStringLiteral("UID=") + braced(s.user);
+        parts << QStringLiteral("UID=") + quoted(s.user);
     if (!s.password.isEmpty())
-        parts << QStringLiteral("PWD=") + braced(s.password);
-    if (isFreeTds(s.odbcDriver))
+        parts << QStringLiteral("PWD=") + quoted(s.password);
+    if (isFreeTds(s.odbcDriver)) {
+        // A fixed protocol version: left to guess, FreeTDS tries one version after another
+        // against a silent server, each for the whole login time-out.
+        parts << QStringLiteral("TDS_Version=") + quoted(s.tdsVersion);
         parts << QStringLiteral("ClientCharset=UTF-8");
+    }
     return parts.join(QLatin1Char(';')) + QLatin1Char(';');
 }
 
@@ -200,8 +212,13 @@ Result<Table> Connection::readTable(const QString& schema, const QString& table)
     while (query.next()) {
         QVariantList row;
         row.reserve(columns.size());
-        for (int i = 0; i < columns.size(); ++i)
-            row << query.value(i);
+        for (int i = 0; i < columns.size(); ++i) {
+            // Some drivers hand a NULL over as an empty string; keep it a NULL of its type.
+            QVariant value = query.value(i);
+            if (query.isNull(i) && !value.isNull())
+                value = QVariant(value.metaType());
+            row << std::move(value);
+        }
         rows << std::move(row);
     }
     if (query.lastError().isValid()) {

@@ -62,13 +62,14 @@ void TfrmDashboard::HostScreen(QWidget* screen, Qt::WindowFlags flags)
 {
     QMdiSubWindow* window = hostOf(screen);
     if (!window) {
-        const QSize wanted = screen->size();
+        // Screens are laid out for their own size; the frame goes around it, never into it.
+        screen->setMinimumSize(screen->minimumSize().expandedTo(screen->size()));
         window = ui->mdiArea->addSubWindow(screen, flags);
         // Screens are made once and reused: closing one only hides it.
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->setWindowTitle(screen->windowTitle());
         window->setWindowIcon(QIcon());
-        window->resize(window->sizeHint().expandedTo(wanted));
+        window->adjustSize();
         const QRect area = ui->mdiArea->viewport()->rect();
         window->move(qMax(0, (area.width() - window->width()) / 2),
                      qMax(0, (area.height() - window->height()) / 2));

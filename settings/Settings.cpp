@@ -40,6 +40,7 @@ AppSettings AppSettings::load(const QSettings& store)
     db.user = text(store, "Database/User", db.user);
     db.password = text(store, "Database/Password", db.password);
     db.odbcDriver = text(store, "Database/OdbcDriver", db.odbcDriver);
+    db.tdsVersion = text(store, "Database/TdsVersion", db.tdsVersion);
     db.loginTimeoutSeconds =
         number(store, "Database/LoginTimeout", db.loginTimeoutSeconds, 1, 3600);
     db.sqliteFile = text(store, "Database/SqliteFile", db.sqliteFile);

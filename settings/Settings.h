@@ -14,6 +14,7 @@ struct DatabaseSettings
     QString user = QStringLiteral("sa");
     QString password; // never logged, shown or put in an error text
     QString odbcDriver = defaultOdbcDriver();
+    QString tdsVersion = QStringLiteral("7.3"); // FreeTDS only; 7.3 speaks to SQL Server 2008 on
     int loginTimeoutSeconds = 15;
     QString sqliteFile; // another SQLite practice file instead of the demo
 
