@@ -1,0 +1,190 @@
+#include "tests/support/SmtpServer.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcessEnvironment>
+
+namespace {
+
+// The system Python is the one with aiosmtpd; the python3 first on PATH may not be.
+const QString kPython = QStringLiteral("/usr/bin/python3");
+constexpr int kStartSeconds = 20;
+
+QString supportFile(const char* name)
+{
+    return QStringLiteral(FRONTWISE_TEST_SUPPORT_DIR "/") + QLatin1String(name);
+}
+
+QString modeName(SmtpServer::Mode mode)
+{
+    switch (mode) {
+    case SmtpServer::Mode::StartTls:
+        return QStringLiteral("starttls");
+    case SmtpServer::Mode::Plain:
+        return QStringLiteral("plain");
+    case SmtpServer::Mode::Silent:
+        return QStringLiteral("silent");
+    }
+    return QString();
+}
+
+} // namespace
+
+SmtpServer::SmtpServer(Mode mode, QString certificateNames)
+    : m_mode(mode), m_certificateNames(std::move(certificateNames))
+{}
+
+SmtpServer::~SmtpServer()
+{
+    stop();
+}
+
+QString SmtpServer::userName()
+{
+    return QStringLiteral("desk@practice.example");
+}
+
+QString SmtpServer::password()
+{
+    return QStringLiteral("Fr0nt-Desk-Secret!");
+}
+
+QString SmtpServer::address() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(m_port);
+}
+
+QString SmtpServer::caFile() const
+{
+    return m_mode == Mode::StartTls ? m_dir.filePath(QStringLiteral("cert.pem")) : QString();
+}
+
+bool SmtpServer::makeCertificate()
+{
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                   m_dir.filePath(QStringLiteral("key.pem")), QStringLiteral("-out"), caFile(),
+                   QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-subj"),
+                   QStringLiteral("/CN=frontwise-test"), QStringLiteral("-addext"),
+                   QStringLiteral("subjectAltName=") + m_certificateNames});
+    if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit ||
+        openssl.exitCode() != 0) {
+        m_error = QStringLiteral("openssl could not make the test certificate: ") +
+                  QString::fromLocal8Bit(openssl.readAll()) + openssl.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString SmtpServer::serverLog() const
+{
+    QFile file(m_dir.filePath(QStringLiteral("server.log")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+}
+
+bool SmtpServer::start()
+{
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("no temporary directory: ") + m_dir.errorString();
+        return false;
+    }
+    QStringList arguments{supportFile("smtp_server.py"),
+                          QStringLiteral("--mode"),
+                          modeName(m_mode),
+                          QStringLiteral("--dir"),
+                          m_dir.path(),
+                          QStringLiteral("--user"),
+                          userName()};
+    if (m_mode == Mode::StartTls) {
+        if (!makeCertificate())
+            return false;
+        arguments << QStringLiteral("--cert") << caFile() << QStringLiteral("--key")
+                  << m_dir.filePath(QStringLiteral("key.pem"));
+    }
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FRONTWISE_TEST_SMTP_PASSWORD"), password());
+    environment.insert(QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1"));
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    // Into a file rather than a pipe: a pipe nobody reads would stall a chatty server.
+    m_process.setStandardErrorFile(m_dir.filePath(QStringLiteral("server.log")));
+    m_process.start(kPython, arguments);
+    if (!m_process.waitForStarted(10000)) {
+        m_error = kPython + QStringLiteral(" did not start: ") + m_process.errorString();
+        return false;
+    }
+
+    QByteArray output;
+    const QDeadlineTimer deadline(kStartSeconds * 1000);
+    while (!output.contains('\n')) {
+        if (deadline.hasExpired() || m_process.state() != QProcess::Running) {
+            m_error = QStringLiteral("the test SMTP server did not report READY: ") +
+                      QString::fromLocal8Bit(output) + serverLog();
+            stop();
+            return false;
+        }
+        m_process.waitForReadyRead(200);
+        output += m_process.readAllStandardOutput();
+    }
+    const QList<QByteArray> words = output.left(output.indexOf('\n')).trimmed().split(' ');
+    bool ok = false;
+    if (words.size() == 2 && words.at(0) == "READY")
+        m_port = words.at(1).toUShort(&ok);
+    if (!ok || m_port == 0) {
+        m_error = QStringLiteral("unexpected answer from the test SMTP server: ") +
+                  QString::fromLocal8Bit(output) + serverLog();
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void SmtpServer::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    // Closing its input is the script's signal to shut down cleanly; kill it if it lingers.
+    m_process.closeWriteChannel();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+QList<SmtpServer::Message> SmtpServer::messages() const
+{
+    QList<Message> result;
+    const QDir dir(m_dir.path());
+    const QStringList files =
+        dir.entryList({QStringLiteral("message-*.json")}, QDir::Files, QDir::Name);
+    for (const QString& name : files) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QJsonObject parsed = QJsonDocument::fromJson(file.readAll()).object();
+        Message message;
+        message.mailFrom = parsed.value(QStringLiteral("mail_from")).toString();
+        for (const QJsonValue& recipient : parsed.value(QStringLiteral("rcpt_tos")).toArray())
+            message.recipients << recipient.toString();
+        message.raw =
+            QByteArray::fromBase64(parsed.value(QStringLiteral("raw")).toString().toLatin1());
+        message.parsed = parsed;
+        result << message;
+    }
+    return result;
+}
+
+QStringList SmtpServer::commands() const
+{
+    QFile file(m_dir.filePath(QStringLiteral("commands.log")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
