@@ -1,0 +1,175 @@
+#include "FormsFixture.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+using Kind = MessageBoxes::Kind;
+using Answer = MessageBoxes::Answer;
+
+namespace {
+
+QAction* action(const char* name)
+{
+    return frmDashboard->findChild<QAction*>(QLatin1String(name));
+}
+
+int visibleScreens()
+{
+    int count = 0;
+    for (QMdiSubWindow* window : frmDashboard->mdiArea()->subWindowList())
+        count += window->isVisible();
+    return count;
+}
+
+// Runs the event loop until the application is told to quit, or gives up.
+bool quitsAfter(const std::function<void()>& step)
+{
+    bool quit = false;
+    QObject guard;
+    QTimer::singleShot(0, &guard, step);
+    QTimer::singleShot(5000, &guard, [] { QCoreApplication::exit(1); });
+    quit = QCoreApplication::exec() == 0;
+    return quit;
+}
+
+} // namespace
+
+class TestDashboard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void menuInOrder()
+    {
+        FormsFixture forms{AppSettings()};
+        const QMenuBar* bar = frmDashboard->findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
+        QVERIFY(bar);
+        QStringList captions;
+        for (QAction* top : bar->actions()) {
+            QStringList line{top->text()};
+            if (top->menu()) {
+                for (QAction* entry : top->menu()->actions())
+                    line << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+            }
+            captions << line.join(QLatin1Char('|'));
+        }
+        QCOMPARE(captions, QStringList({
+                               "Exit",
+                               "Medical Aids|Medical Aid Lookup|Medical Codes|-|Motivations",
+                               "Appointments|Attendance Letters",
+                               "Stock|Stock Lookup|List of Suppliers",
+                               "Patients|Query",
+                               "Email|Send Email|Email Preferences",
+                               "Lookup|Stores",
+                               "Help|Documentation|-|Quillmark|-|About Frontwise",
+                           }));
+    }
+
+    void entriesWithoutActionAreDisabled()
+    {
+        FormsFixture forms{AppSettings()};
+        for (const char* name : {"Motivations1", "AttendanceLetters1", "EmailPreferences1",
+                                 "Documentation1", "Quillmark1", "AboutFrontwise1"}) {
+            QVERIFY2(action(name), name);
+            QVERIFY2(!action(name)->isEnabled(), name);
+        }
+        for (const char* name : {"Exit1", "MedicalAidLookup1", "MedicalAidLookup2", "Stock2",
+                                 "ListofSuppliers1", "Query1", "Email2", "Lookup2"}) {
+            QVERIFY2(action(name) && action(name)->isEnabled(), name);
+        }
+    }
+
+    void gatedEntries_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("opensScreen");
+        QTest::newRow("Medical Aid Lookup") << "MedicalAidLookup1" << true;
+        QTest::newRow("Medical Codes") << "MedicalAidLookup2" << true;
+        QTest::newRow("Stores") << "Lookup2" << true;
+        QTest::newRow("Stock Lookup") << "Stock2" << false;
+        QTest::newRow("List of Suppliers") << "ListofSuppliers1" << false;
+        QTest::newRow("Query") << "Query1" << false;
+    }
+
+    void gatedEntries()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, opensScreen);
+        {
+            FormsFixture off(AppSettings(), Answer::No);
+            off.startUp();
+            MessageBoxes::clearShown();
+            action(qPrintable(entry))->trigger();
+            QCOMPARE(FormsFixture::shown(Kind::Error).size(), 1);
+            QVERIFY(FormsFixture::shown(Kind::Error)
+                        .first()
+                        .startsWith(QLatin1String("This function requires Advanced Pellora")));
+            QCOMPARE(MessageBoxes::shown().size(), 1);
+            QCOMPARE(visibleScreens(), 0);
+        }
+        {
+            FormsFixture on(AppSettings(), Answer::Yes);
+            on.startUp();
+            MessageBoxes::clearShown();
+            action(qPrintable(entry))->trigger();
+            QVERIFY(MessageBoxes::shown().isEmpty());
+            QCOMPARE(visibleScreens(), opensScreen ? 1 : 0);
+        }
+    }
+
+    void sendEmailIsNotGated()
+    {
+        FormsFixture forms(AppSettings(), Answer::No);
+        forms.startUp();
+        MessageBoxes::clearShown();
+        action("Email2")->trigger();
+        QVERIFY(MessageBoxes::shown().isEmpty());
+        QCOMPARE(visibleScreens(), 1);
+        QVERIFY(frmDashboard->hostOf(reinterpret_cast<QWidget*>(frmSendEmail)));
+    }
+
+    void screensShareTheMainWindow()
+    {
+        FormsFixture forms{AppSettings()};
+        forms.startUp();
+        action("MedicalAidLookup1")->trigger();
+        action("MedicalAidLookup1")->trigger();
+        QCOMPARE(frmDashboard->mdiArea()->subWindowList().size(), 1);
+        action("Lookup2")->trigger();
+        action("Email2")->trigger();
+        QCOMPARE(visibleScreens(), 3);
+        for (QMdiSubWindow* window : frmDashboard->mdiArea()->subWindowList()) {
+            // Each screen sits inside the main window's area, and closing it only hides it.
+            QVERIFY(
+                frmDashboard->mdiArea()->viewport()->rect().contains(window->geometry().topLeft()));
+            window->close();
+            QVERIFY(window->widget() != nullptr);
+        }
+        QCOMPARE(visibleScreens(), 0);
+        action("MedicalAidLookup1")->trigger();
+        QCOMPARE(visibleScreens(), 1);
+    }
+
+    void exitEndsTheProgram()
+    {
+        FormsFixture forms{AppSettings()};
+        forms.startUp();
+        QVERIFY(quitsAfter([] { action("Exit1")->trigger(); }));
+    }
+
+    void closingTheMainWindowEndsTheProgram()
+    {
+        FormsFixture forms{AppSettings()};
+        forms.startUp();
+        action("Lookup2")->trigger();
+        QVERIFY(quitsAfter([] { frmDashboard->close(); }));
+    }
+};
+
+QTEST_MAIN(TestDashboard)
+#include "tst_dashboard.moc"
