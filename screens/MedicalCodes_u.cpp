@@ -1,16 +1,210 @@
 #include "screens/MedicalCodes_u.h"
 
 #include "app/Forms.h"
+#include "app/Init_u.h"
+#include "database/Values.h"
+#include "dialogs/HandlerGuard.h"
 #include "screens/Dashboard_u.h"
+#include "ui_MedicalCodes_u.h"
 
-TfrmMedicalCodes::TfrmMedicalCodes(QWidget* parent) : QWidget(parent)
+#include <QAbstractListModel>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStringList>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTreeView>
+
+using HandlerGuard::guard;
+
+// The codes as top-level nodes of the tree. A real practice database holds tens of thousands
+// of codes, so the tree reads them from one list instead of holding an item object per node;
+// refilling swaps the whole list in one step. A node's text can be edited in place, as in the
+// practice system, and the edited text is what a later click looks up.
+class TfrmMedicalCodes::CodeList : public QAbstractListModel
 {
-    setObjectName(QStringLiteral("frmMedicalCodes"));
-    setWindowTitle(QStringLiteral("Medical Codes"));
-    resize(604, 451);
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setCodes(QStringList codes)
+    {
+        beginResetModel();
+        m_codes = std::move(codes);
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(m_codes.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+            return QVariant();
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return m_codes.at(index.row());
+        return QVariant();
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (role != Qt::EditRole ||
+            !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+            return false;
+        m_codes[index.row()] = value.toString();
+        emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+        return true;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable |
+               Qt::ItemNeverHasChildren;
+    }
+
+private:
+    QStringList m_codes;
+};
+
+namespace {
+
+Table& icdTable()
+{
+    // The menu's feature gate keeps this screen closed while the practice database is off.
+    if (!Init || !Init->tblICD)
+        throw Failure(QStringLiteral("The ICD-10 code table is not available: the practice "
+                                     "database is not open in this session."));
+    return *Init->tblICD;
+}
+
+// Looks a column up once per scan; a column the table lacks fails with the table's own text.
+int requireColumn(const Table& table, const QString& column)
+{
+    const int index = table.columnIndex(column);
+    if (index < 0)
+        throwIfFailed(table.fieldByName(column).outcome());
+    return index;
+}
+
+// Adds a line as a new paragraph at the end of the box. A carriage return (or line break)
+// inside the line starts a further paragraph, so a trailing one leaves an empty line.
+void addParagraph(QTextDocument* document, QString line)
+{
+    line.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    line.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    const QStringList paragraphs = line.split(QLatin1Char('\n'));
+    for (const QString& paragraph : paragraphs) {
+        if (!document->isEmpty())
+            cursor.insertBlock();
+        cursor.insertText(paragraph);
+    }
+}
+
+} // namespace
+
+TfrmMedicalCodes::TfrmMedicalCodes(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TfrmMedicalCodes>())
+{
+    ui->setupUi(this);
+
+    QFont heading(QStringLiteral("Segoe UI"));
+    heading.setPixelSize(22);
+    heading.setBold(true);
+    ui->lblHeading->setFont(heading);
+
+    QFont text(QStringLiteral("Segoe UI"));
+    text.setPixelSize(12);
+    ui->redText->setFont(text);
+    // One tab stop past the longer label, so codes and descriptions start in one column.
+    ui->redText->setTabStopDistance(
+        QFontMetricsF(text).horizontalAdvance(QStringLiteral("Selected Code:")) + 12);
+
+    m_codes = new CodeList(this);
+    ui->tvCodes->setModel(m_codes);
+
+    // Every mouse click in the tree shows the selected code, also on a node already selected
+    // or on empty space below the nodes; moving through the codes with the keyboard does not.
+    ui->tvCodes->viewport()->installEventFilter(this);
+    connect(ui->btnClose, &QPushButton::clicked, this,
+            guard(this, &TfrmMedicalCodes::btnCloseClick));
+}
+
+TfrmMedicalCodes::~TfrmMedicalCodes() = default;
+
+bool TfrmMedicalCodes::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != ui->tvCodes->viewport())
+        return QWidget::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(watched, event);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return QWidget::eventFilter(watched, event);
+
+    // The view has already moved the selection on the press; the release completes the click.
+    if (type == QEvent::MouseButtonRelease)
+        HandlerGuard::run(this, [this] { ItemClicked(); });
+    // A press on empty space below the codes keeps the selected code, as a Windows tree view
+    // does, instead of clearing it; the click then shows that code again.
+    if (type != QEvent::MouseButtonRelease &&
+        !ui->tvCodes->indexAt(mouse->position().toPoint()).isValid())
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmMedicalCodes::ShowScreen()
 {
-    frmDashboard->HostScreen(this);
+    Table& table = icdTable();
+    const int codeColumn = requireColumn(table, QStringLiteral("ICDCode"));
+
+    // Table order, duplicates kept: the tree mirrors the table row for row.
+    QStringList codes;
+    codes.reserve(table.rowCount());
+    for (table.first(); !table.eof(); table.next())
+        codes << Values::toText(table.value(codeColumn));
+    m_codes->setCodes(std::move(codes));
+
+    frmDashboard->HostScreen(this, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                       Qt::WindowCloseButtonHint);
+}
+
+void TfrmMedicalCodes::ItemClicked()
+{
+    const QModelIndexList selected = ui->tvCodes->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    // The node's text as it stands now, edits included.
+    const QString sCode = selected.constFirst().data(Qt::EditRole).toString();
+
+    // Cleared before anything can fail, so no other code's entry stays beside an error.
+    ui->redText->clear();
+    Table& table = icdTable();
+    const int codeColumn = requireColumn(table, QStringLiteral("ICDCode"));
+    const int descriptionColumn = requireColumn(table, QStringLiteral("ICDDescription"));
+
+    QTextDocument* document = ui->redText->document();
+    addParagraph(document, QStringLiteral("ICD-10 Code Index\r"));
+    // A code can occur in several rows; each gets its own pair of lines, in table order.
+    for (table.first(); !table.eof(); table.next()) {
+        if (!Values::equals(table.value(codeColumn), sCode))
+            continue;
+        addParagraph(document, QStringLiteral("Selected Code:\t") + sCode);
+        addParagraph(document, Values::join(QStringLiteral("Description:\t"),
+                                            table.value(descriptionColumn)));
+    }
+}
+
+void TfrmMedicalCodes::btnCloseClick()
+{
+    frmDashboard->HideScreen(this);
 }

@@ -1,0 +1,447 @@
+#include "FixtureDatabase.h"
+#include "FormsFixture.h"
+#include "screens/MedicalCodes_u.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeView>
+#include <memory>
+
+namespace {
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) +
+           QLatin1Char('\'');
+}
+
+// `code` and `description` are SQL literals: 'A00', 100, 12.5, NULL.
+QString codeRow(const QString& code, const QString& description)
+{
+    return QStringLiteral("INSERT INTO Codes_ICD (ICDCode, ICDDescription) VALUES (%1, %2)")
+        .arg(code, description);
+}
+
+// What the text box shows after a click: the heading, the empty line its carriage return
+// leaves, then one pair of lines per matching row.
+QString entry(const QStringList& pairs = {})
+{
+    return QStringList(QStringList{QStringLiteral("ICD-10 Code Index"), QString()} + pairs)
+        .join(QLatin1Char('\n'));
+}
+
+QStringList pair(const QString& code, const QString& description)
+{
+    return {QStringLiteral("Selected Code:\t") + code,
+            QStringLiteral("Description:\t") + description};
+}
+
+// One practice file and the program's forms after a start-up answered Yes.
+struct Practice
+{
+    FixtureDatabase db;
+    std::unique_ptr<FormsFixture> forms;
+
+    bool open(const QStringList& rows,
+              const QStringList& schema = FixtureDatabase::standardSchema())
+    {
+        if (!db.create(schema, rows))
+            return false;
+        forms = std::make_unique<FormsFixture>(db.settings());
+        forms->startUp();
+        if (!Init->bPellora) {
+            QWARN("the fixture practice file did not open");
+            return false;
+        }
+        MessageBoxes::clearShown();
+        return true;
+    }
+};
+
+void chooseMenuEntry()
+{
+    frmDashboard->findChild<QAction*>(QStringLiteral("MedicalAidLookup2"))->trigger();
+}
+
+QTreeView* tree()
+{
+    return frmMedicalCodes->findChild<QTreeView*>(QStringLiteral("tvCodes"));
+}
+
+QTextEdit* textBox()
+{
+    return frmMedicalCodes->findChild<QTextEdit*>(QStringLiteral("redText"));
+}
+
+QString shownText()
+{
+    return textBox()->toPlainText();
+}
+
+QModelIndex node(int row)
+{
+    return tree()->model()->index(row, 0);
+}
+
+QStringList nodes()
+{
+    QStringList texts;
+    const QAbstractItemModel* model = tree()->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts << node(row).data().toString();
+    return texts;
+}
+
+void clickAt(const QPoint& pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, modifiers, pos);
+}
+
+void clickNode(int row)
+{
+    tree()->scrollTo(node(row));
+    clickAt(tree()->visualRect(node(row)).center());
+}
+
+// A point in the tree below its last node.
+QPoint emptySpace()
+{
+    const QRect area = tree()->viewport()->rect();
+    return {area.center().x(), area.bottom() - 2};
+}
+
+QModelIndexList selectedNodes()
+{
+    return tree()->selectionModel()->selectedRows();
+}
+
+bool isShown(const QWidget* screen)
+{
+    const QMdiSubWindow* window = frmDashboard->hostOf(screen);
+    return window && window->isVisible() && screen->isVisible();
+}
+
+int hostsOf(const QWidget* screen)
+{
+    int count = 0;
+    const auto windows = frmDashboard->mdiArea()->subWindowList();
+    for (const QMdiSubWindow* window : windows)
+        count += window->widget() == screen ? 1 : 0;
+    return count;
+}
+
+// Edits a node in place as the user does: F2 on the selected node, type, Enter.
+bool editNode(int row, const QString& text)
+{
+    clickNode(row);
+    QTest::keyClick(tree(), Qt::Key_F2);
+    auto* editor = tree()->viewport()->findChild<QLineEdit*>();
+    if (!editor)
+        return false;
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The view takes the edited text from the editor once control is back in the event loop.
+    QCoreApplication::processEvents();
+    return node(row).data().toString() == text;
+}
+
+// Codes for the click tests: a code in two rows, NULL and numeric descriptions, numeric codes
+// stored as integer, text and real, a code differing only by a trailing space, non-ASCII text.
+const QStringList& clickRows()
+{
+    static const QStringList rows = {
+        codeRow(QStringLiteral("'A00'"), QStringLiteral("'Cholera'")),
+        codeRow(QStringLiteral("'B01'"), QStringLiteral("'Varicella'")),
+        codeRow(QStringLiteral("'A00'"), QStringLiteral("'Cholera, unspecified'")),
+        codeRow(QStringLiteral("'C10'"), QStringLiteral("NULL")),
+        codeRow(QStringLiteral("100"), QStringLiteral("'Stored as a number'")),
+        codeRow(QStringLiteral("'100'"), QStringLiteral("'Stored as text'")),
+        codeRow(QStringLiteral("'D20'"), QStringLiteral("42")),
+        codeRow(QStringLiteral("12.5"), QStringLiteral("'Stored as a real'")),
+        codeRow(QStringLiteral("'A00 '"), QStringLiteral("'Trailing space'")),
+        codeRow(quoted(QStringLiteral("É11")), quoted(QStringLiteral("Épisode Ωmega"))),
+    };
+    return rows;
+}
+
+} // namespace
+
+class TestMedicalCodes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // --- the tree ------------------------------------------------------------------------
+
+    void treeListsEveryCodeInTableOrder_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("empty table") << QStringList() << QStringList();
+        QTest::newRow("duplicates, NULL, numbers and non-ASCII kept in table order")
+            << QStringList{codeRow(QStringLiteral("'H52.1'"), QStringLiteral("'Myopia'")),
+                           codeRow(QStringLiteral("'A00'"), QStringLiteral("'Cholera'")),
+                           codeRow(QStringLiteral("NULL"), QStringLiteral("'No code'")),
+                           codeRow(QStringLiteral("'H52.1'"), QStringLiteral("'Myopia again'")),
+                           codeRow(QStringLiteral("100"), QStringLiteral("'Integer'")),
+                           codeRow(QStringLiteral("12.5"), QStringLiteral("'Real'")),
+                           codeRow(quoted(QStringLiteral("É11")), QStringLiteral("'Accent'"))}
+            << QStringList{QStringLiteral("H52.1"), QStringLiteral("A00"), QString(),
+                           QStringLiteral("H52.1"), QStringLiteral("100"), QStringLiteral("12.5"),
+                           QStringLiteral("É11")};
+    }
+
+    void treeListsEveryCodeInTableOrder()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, expected);
+        Practice practice;
+        QVERIFY(practice.open(rows));
+
+        chooseMenuEntry();
+
+        QVERIFY(MessageBoxes::shown().isEmpty());
+        QVERIFY(isShown(frmMedicalCodes));
+        QCOMPARE(nodes(), expected);
+        for (int row = 0; row < expected.size(); ++row)
+            QVERIFY(!tree()->model()->hasChildren(node(row)));
+        QVERIFY(selectedNodes().isEmpty());
+        QVERIFY(shownText().isEmpty());
+    }
+
+    // --- a click -------------------------------------------------------------------------
+
+    void clickShowsEveryRowOfTheCode_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("expected");
+        const QStringList cholera =
+            pair(QStringLiteral("A00"), QStringLiteral("Cholera")) +
+            pair(QStringLiteral("A00"), QStringLiteral("Cholera, unspecified"));
+        QTest::newRow("first of a code in two rows") << 0 << entry(cholera);
+        QTest::newRow("second of a code in two rows") << 2 << entry(cholera);
+        QTest::newRow("single row")
+            << 1 << entry(pair(QStringLiteral("B01"), QStringLiteral("Varicella")));
+        QTest::newRow("NULL description") << 3 << entry(pair(QStringLiteral("C10"), {}));
+        // An integer code and the same digits as text are the same code to the desk.
+        const QStringList hundred =
+            pair(QStringLiteral("100"), QStringLiteral("Stored as a number")) +
+            pair(QStringLiteral("100"), QStringLiteral("Stored as text"));
+        QTest::newRow("integer code") << 4 << entry(hundred);
+        QTest::newRow("text code equal to an integer one") << 5 << entry(hundred);
+        QTest::newRow("numeric description")
+            << 6 << entry(pair(QStringLiteral("D20"), QStringLiteral("42")));
+        QTest::newRow("real code")
+            << 7 << entry(pair(QStringLiteral("12.5"), QStringLiteral("Stored as a real")));
+        QTest::newRow("trailing space is another code")
+            << 8 << entry(pair(QStringLiteral("A00 "), QStringLiteral("Trailing space")));
+        QTest::newRow("non-ASCII")
+            << 9 << entry(pair(QStringLiteral("É11"), QStringLiteral("Épisode Ωmega")));
+    }
+
+    void clickShowsEveryRowOfTheCode()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, expected);
+        Practice practice;
+        QVERIFY(practice.open(clickRows()));
+        chooseMenuEntry();
+
+        clickNode(row);
+
+        QVERIFY(MessageBoxes::shown().isEmpty());
+        QCOMPARE(selectedNodes(), QModelIndexList{node(row)});
+        QCOMPARE(shownText(), expected);
+        // One paragraph per line, the heading's carriage return leaving an empty one.
+        QCOMPARE(textBox()->document()->blockCount(), int(expected.count(QLatin1Char('\n'))) + 1);
+    }
+
+    void everyMouseClickShowsTheSelectedCodeAgain_data()
+    {
+        QTest::addColumn<bool>("onEmptySpace");
+        QTest::newRow("on the selected node") << false;
+        QTest::newRow("on empty space below the nodes") << true;
+    }
+
+    void everyMouseClickShowsTheSelectedCodeAgain()
+    {
+        QFETCH(bool, onEmptySpace);
+        Practice practice;
+        QVERIFY(practice.open(clickRows()));
+        chooseMenuEntry();
+        clickNode(1);
+        const QString varicella = shownText();
+        textBox()->setPlainText(QStringLiteral("stale"));
+
+        if (onEmptySpace)
+            clickAt(emptySpace());
+        else
+            clickNode(1);
+
+        QCOMPARE(selectedNodes(), QModelIndexList{node(1)});
+        QCOMPARE(shownText(), varicella);
+    }
+
+    void clickWithNothingSelectedDoesNothing_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("selectThenDeselect");
+        QTest::newRow("empty table") << QStringList() << false;
+        QTest::newRow("nothing chosen yet") << clickRows() << false;
+        QTest::newRow("selection cleared again") << clickRows() << true;
+    }
+
+    void clickWithNothingSelectedDoesNothing()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(bool, selectThenDeselect);
+        Practice practice;
+        QVERIFY(practice.open(rows));
+        chooseMenuEntry();
+        if (selectThenDeselect) {
+            clickNode(0);
+            tree()->selectionModel()->clearSelection();
+        }
+        textBox()->setPlainText(QStringLiteral("previous entry"));
+
+        clickAt(emptySpace());
+
+        QVERIFY(selectedNodes().isEmpty());
+        QVERIFY(MessageBoxes::shown().isEmpty());
+        QCOMPARE(shownText(), QStringLiteral("previous entry"));
+    }
+
+    void keyboardMovesDoNotShowTheEntry()
+    {
+        Practice practice;
+        QVERIFY(practice.open(clickRows()));
+        chooseMenuEntry();
+        clickNode(0);
+        const QString cholera = shownText();
+
+        QTest::keyClick(tree(), Qt::Key_Down);
+
+        QCOMPARE(selectedNodes(), QModelIndexList{node(1)});
+        QCOMPARE(shownText(), cholera);
+        // The next mouse click shows what the keyboard chose.
+        clickAt(emptySpace());
+        QCOMPARE(shownText(), entry(pair(QStringLiteral("B01"), QStringLiteral("Varicella"))));
+    }
+
+    void anEditedNodeIsLookedUpByItsNewText_data()
+    {
+        QTest::addColumn<QString>("newText");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("matches no row") << "Z99" << entry();
+        QTest::newRow("made equal to another code")
+            << "D20" << entry(pair(QStringLiteral("D20"), QStringLiteral("42")));
+    }
+
+    void anEditedNodeIsLookedUpByItsNewText()
+    {
+        QFETCH(QString, newText);
+        QFETCH(QString, expected);
+        Practice practice;
+        QVERIFY(practice.open(clickRows()));
+        chooseMenuEntry();
+
+        QVERIFY(editNode(1, newText));
+        clickNode(1);
+
+        QVERIFY(MessageBoxes::shown().isEmpty());
+        QCOMPARE(shownText(), expected);
+        QCOMPARE(nodes().at(1), newText);
+    }
+
+    // --- hosting -------------------------------------------------------------------------
+
+    void choosingTheMenuEntryAgainRebuildsTheTreeAndKeepsTheEntry()
+    {
+        Practice practice;
+        QVERIFY(practice.open(clickRows()));
+        chooseMenuEntry();
+        QVERIFY(editNode(1, QStringLiteral("edited")));
+        clickNode(0);
+        const QString cholera = shownText();
+
+        chooseMenuEntry();
+
+        QVERIFY(MessageBoxes::shown().isEmpty());
+        QCOMPARE(hostsOf(frmMedicalCodes), 1);
+        QVERIFY(isShown(frmMedicalCodes));
+        QCOMPARE(nodes().size(), clickRows().size());
+        QCOMPARE(nodes().at(1), QStringLiteral("B01"));
+        QVERIFY(selectedNodes().isEmpty());
+        QCOMPARE(shownText(), cholera);
+    }
+
+    void closeHidesTheScreenWithItsEntry()
+    {
+        Practice practice;
+        QVERIFY(practice.open(clickRows()));
+        chooseMenuEntry();
+        clickNode(1);
+        const QString varicella = shownText();
+
+        QTest::mouseClick(frmMedicalCodes->findChild<QPushButton*>(QStringLiteral("btnClose")),
+                          Qt::LeftButton);
+
+        QVERIFY(!isShown(frmMedicalCodes));
+        QCOMPARE(hostsOf(frmMedicalCodes), 1);
+        chooseMenuEntry();
+        QVERIFY(isShown(frmMedicalCodes));
+        QCOMPARE(shownText(), varicella);
+    }
+
+    // --- a missing column ----------------------------------------------------------------
+
+    void missingColumnShowsItsName_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("treeOpens");
+        QTest::newRow("ICDCode") << "ICDCode" << false;
+        QTest::newRow("ICDDescription") << "ICDDescription" << true;
+    }
+
+    void missingColumnShowsItsName()
+    {
+        QFETCH(QString, column);
+        QFETCH(bool, treeOpens);
+        const QString other = column == QLatin1String("ICDCode") ? QStringLiteral("ICDDescription")
+                                                                 : QStringLiteral("ICDCode");
+        QStringList schema = FixtureDatabase::standardSchema();
+        schema.replaceInStrings(QStringLiteral("CREATE TABLE Codes_ICD (ICDCode, ICDDescription)"),
+                                QStringLiteral("CREATE TABLE Codes_ICD (%1)").arg(other));
+        Practice practice;
+        QVERIFY(practice.open(
+            {QStringLiteral("INSERT INTO Codes_ICD (%1) VALUES ('A00')").arg(other)}, schema));
+        const QStringList error = {QStringLiteral("Field '%1' not found").arg(column)};
+
+        chooseMenuEntry();
+
+        if (!treeOpens) {
+            QCOMPARE(FormsFixture::shown(MessageBoxes::Kind::Error), error);
+            QVERIFY(!frmDashboard->hostOf(frmMedicalCodes));
+            return;
+        }
+        QVERIFY(MessageBoxes::shown().isEmpty());
+        QCOMPARE(nodes(), QStringList{QStringLiteral("A00")});
+        textBox()->setPlainText(QStringLiteral("previous entry"));
+        clickNode(0);
+        QCOMPARE(FormsFixture::shown(MessageBoxes::Kind::Error), error);
+        QVERIFY(shownText().isEmpty());
+        QVERIFY(isShown(frmMedicalCodes));
+    }
+};
+
+QTEST_MAIN(TestMedicalCodes)
+#include "tst_medical_codes.moc"
