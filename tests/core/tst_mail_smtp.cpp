@@ -86,6 +86,8 @@ private slots:
     void verifiesServerCertificate_data();
     void verifiesServerCertificate();
     void caFileAddsToSystemAuthorities();
+    void sendsOverImplicitTls_data();
+    void sendsOverImplicitTls();
 
     void refusesWrongPassword();
     void neverSendsPasswordUnencrypted_data();
@@ -306,6 +308,42 @@ void MailSmtpTest::caFileAddsToSystemAuthorities()
     QVERIFY2(bundle.ok(), qPrintable(bundle.message()));
     QVERIFY(bundle.value().startsWith(systemPem));
     QVERIFY(bundle.value().endsWith(extraPem));
+}
+
+void MailSmtpTest::sendsOverImplicitTls_data()
+{
+    QTest::addColumn<bool>("trustCertificate");
+
+    QTest::newRow("trusted") << true;
+    QTest::newRow("not trusted") << false;
+}
+
+void MailSmtpTest::sendsOverImplicitTls()
+{
+    QFETCH(bool, trustCertificate);
+
+    SmtpServer server(SmtpServer::Mode::ImplicitTls);
+    START_SERVER(server);
+    const auto mail = mailFor(server);
+    mail->setConnectionType(SmtpMail::ConnectDirectSSL);
+    if (!trustCertificate)
+        mail->setCaFile(QString());
+    mail->addRecipientEx(QStringLiteral("ann@example.com"), SmtpMail::RecipientTo);
+    const int result = mail->sendMail();
+
+    const QStringList commands = server.commands();
+    if (trustCertificate) {
+        QVERIFY2(result == 0, qPrintable(mail->lastErrorDescription()));
+        QCOMPARE(server.messages().size(), 1);
+        QVERIFY2(hasAuth(commands) && !commands.contains(QStringLiteral("STARTTLS")),
+                 qPrintable(commands.join(u' ')));
+    } else {
+        QVERIFY(result != 0);
+        QVERIFY2(mail->lastErrorDescription().contains(QStringLiteral("could not be verified")),
+                 qPrintable(mail->lastErrorDescription()));
+        QVERIFY2(commands.isEmpty(), qPrintable(commands.join(u' ')));
+        QVERIFY(server.messages().isEmpty());
+    }
 }
 
 void MailSmtpTest::refusesWrongPassword()

@@ -23,6 +23,8 @@ QString modeName(SmtpServer::Mode mode)
     switch (mode) {
     case SmtpServer::Mode::StartTls:
         return QStringLiteral("starttls");
+    case SmtpServer::Mode::ImplicitTls:
+        return QStringLiteral("implicit");
     case SmtpServer::Mode::Plain:
         return QStringLiteral("plain");
     case SmtpServer::Mode::Silent:
@@ -59,7 +61,7 @@ QString SmtpServer::address() const
 
 QString SmtpServer::caFile() const
 {
-    return m_mode == Mode::StartTls ? m_dir.filePath(QStringLiteral("cert.pem")) : QString();
+    return usesTls() ? m_dir.filePath(QStringLiteral("cert.pem")) : QString();
 }
 
 bool SmtpServer::makeCertificate()
@@ -101,7 +103,7 @@ bool SmtpServer::start()
                           m_dir.path(),
                           QStringLiteral("--user"),
                           userName()};
-    if (m_mode == Mode::StartTls) {
+    if (usesTls()) {
         if (!makeCertificate())
             return false;
         arguments << QStringLiteral("--cert") << caFile() << QStringLiteral("--key")

@@ -16,9 +16,10 @@ class SmtpServer
 public:
     enum class Mode
     {
-        StartTls, // STARTTLS required first, then AUTH required; the certificate is caFile()
-        Plain,    // no encryption; AUTH offered but not required
-        Silent,   // accepts connections and never answers
+        StartTls,    // STARTTLS required first, then AUTH required; the certificate is caFile()
+        ImplicitTls, // TLS from the first byte (smtps), AUTH required; the same certificate
+        Plain,       // no encryption; AUTH offered but not required
+        Silent,      // accepts connections and never answers
     };
 
     // What the certificate is valid for; the default covers 127.0.0.1 and localhost.
@@ -52,6 +53,7 @@ public:
     QStringList commands() const;
 
 private:
+    bool usesTls() const { return m_mode == Mode::StartTls || m_mode == Mode::ImplicitTls; }
     bool makeCertificate();
     QString serverLog() const;
 

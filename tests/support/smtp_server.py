@@ -4,6 +4,7 @@ Run by tests/support/SmtpServer.cpp with the system Python (it needs aiosmtpd). 
 
   starttls  STARTTLS with the given certificate, required before anything else; AUTH required
             and only offered once the connection is encrypted.
+  implicit  TLS from the first byte (smtps) with the given certificate; AUTH required.
   plain     no encryption at all; AUTH is offered (so a careless client would send its password)
             but not required, like an open relay inside a practice network.
   silent    a listening socket that accepts connections and never says a word.
@@ -158,11 +159,15 @@ def run_smtp(mode, directory, user, password, cert, key):
         return AuthResult(success=ok, handled=False)
 
     options = dict(hostname="127.0.0.1", authenticator=authenticator)
-    if mode == "starttls":
+    if mode in ("starttls", "implicit"):
         context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         context.load_cert_chain(cert, key)
+    if mode == "starttls":
         options.update(tls_context=context, require_starttls=True, auth_required=True,
                        auth_require_tls=True)
+    elif mode == "implicit":
+        # aiosmtpd only counts STARTTLS as encryption; here the whole connection already is.
+        options.update(ssl_context=context, auth_required=True, auth_require_tls=False)
     else:
         options.update(auth_required=False, auth_require_tls=False)
 
@@ -186,7 +191,8 @@ def run_smtp(mode, directory, user, password, cert, key):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--mode", choices=["starttls", "plain", "silent"], required=True)
+    parser.add_argument("--mode", choices=["starttls", "implicit", "plain", "silent"],
+                        required=True)
     parser.add_argument("--dir", required=True)
     parser.add_argument("--user", default="")
     parser.add_argument("--cert")
