@@ -216,8 +216,8 @@ QByteArray MailMessage::addressField(const QByteArray& name, const QList<MailAdd
     for (qsizetype i = 0; i < addresses.size(); ++i) {
         const MailAddress& address = addresses.at(i);
         QList<QByteArray> parts = displayNameTokens(address.name, name);
-        const QByteArray spec = address.address.toLatin1();
-        parts << (parts.isEmpty() ? spec : QByteArray('<' + spec + '>'));
+        const QByteArray bare = address.address.toLatin1();
+        parts << (parts.isEmpty() ? bare : QByteArray('<' + bare + '>'));
         if (i + 1 < addresses.size())
             parts.last() += ',';
         tokens << parts;
