@@ -31,6 +31,14 @@ bool isSqliteOdbcDriver(const QString& driver)
     return driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
 }
 
+// Microsoft's own SQL Server drivers take the port after the host ("HOST,1433"); FreeTDS and
+// other drivers take it as a PORT attribute.
+bool takesPortAfterHost(const QString& driver)
+{
+    return driver.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive) &&
+           !driver.contains(QLatin1String("freetds"), Qt::CaseInsensitive);
+}
+
 bool isFreeTds(const QString& driver)
 {
     return driver.contains(QLatin1String("freetds"), Qt::CaseInsensitive) ||
@@ -89,12 +97,12 @@ QString Connection::odbcConnectionString(const DatabaseSettings& s)
         const qsizetype slash = server.indexOf(QLatin1Char('\\'));
         if (slash >= 0)
             server.truncate(slash);
-        if (isFreeTds(s.odbcDriver)) {
-            parts << QStringLiteral("SERVER=") + quoted(server);
-            parts << QStringLiteral("PORT=") + QString::number(s.port);
-        } else {
+        if (takesPortAfterHost(s.odbcDriver)) {
             parts << QStringLiteral("SERVER=") +
                          quoted(server + QLatin1Char(',') + QString::number(s.port));
+        } else {
+            parts << QStringLiteral("SERVER=") + quoted(server);
+            parts << QStringLiteral("PORT=") + QString::number(s.port);
         }
     } else {
         parts << QStringLiteral("SERVER=") + quoted(server);

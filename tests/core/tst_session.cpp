@@ -201,6 +201,11 @@ private slots:
             << "DESK\\SQLEXPRESS" << 1433
             << "DRIVER={ODBC Driver 18 for SQL Server};SERVER=DESK,1433;DATABASE=Pellora;"
                "UID=sa;PWD={S3cret;Pa}}ss};";
+        QTest::newRow("other driver port")
+            << "PostgreSQL Unicode"
+            << "127.0.0.1" << 5432
+            << "DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=5432;DATABASE=Pellora;UID=sa;"
+               "PWD={S3cret;Pa}}ss};";
     }
 
     void connectionStringQuotesValues()
