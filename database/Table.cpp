@@ -26,10 +26,18 @@ const QVariant& Table::value(int column) const
     return m_rows.at(m_row).at(column);
 }
 
-Result<QVariant> Table::fieldByName(const QString& column) const
+Result<int> Table::column(const QString& column) const
 {
     const int index = columnIndex(column);
     if (index < 0)
-        return Result<QVariant>::failure(QStringLiteral("Field '%1' not found").arg(column));
-    return Result<QVariant>::success(value(index));
+        return Result<int>::failure(QStringLiteral("Field '%1' not found").arg(column));
+    return Result<int>::success(index);
+}
+
+Result<QVariant> Table::fieldByName(const QString& column) const
+{
+    const Result<int> index = this->column(column);
+    if (!index)
+        return Result<QVariant>::failure(index.message());
+    return Result<QVariant>::success(value(index.value()));
 }

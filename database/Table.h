@@ -34,6 +34,8 @@ public:
 
     // Index of a column, or -1. Lets a scan look a column up once instead of once per row.
     int columnIndex(const QString& column) const;
+    // Index of a column, or the same error fieldByName gives for a column the table lacks.
+    Result<int> column(const QString& column) const;
     const QVariant& value(int column) const;
 
 private:

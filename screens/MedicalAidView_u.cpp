@@ -6,6 +6,7 @@
 #include "dialogs/HandlerGuard.h"
 #include "dialogs/MessageBoxes.h"
 #include "screens/Dashboard_u.h"
+#include "screens/ScreenParts.h"
 #include "ui_MedicalAidView_u.h"
 
 #include <QAction>
@@ -23,28 +24,6 @@
 
 using HandlerGuard::guard;
 
-namespace {
-
-Table& medicalAidTable()
-{
-    // The menu's feature gate keeps the look-up closed while the practice database is off.
-    if (!Init || !Init->tblMedicalAid)
-        throw Failure(QStringLiteral("The medical aid table is not available: the practice "
-                                     "database is not open in this session."));
-    return *Init->tblMedicalAid;
-}
-
-// Looks a column up once per scan; a column the table lacks fails with the table's own text.
-int requireColumn(const Table& table, const QString& column)
-{
-    const int index = table.columnIndex(column);
-    if (index < 0)
-        throwIfFailed(table.fieldByName(column).outcome());
-    return index;
-}
-
-} // namespace
-
 TfrmMedicalAidView::TfrmMedicalAidView(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmMedicalAidView>())
 {
@@ -52,15 +31,11 @@ TfrmMedicalAidView::TfrmMedicalAidView(QWidget* parent)
     // Controls stand at fixed places: the window hosting the screen must not cut them off.
     setMinimumSize(size());
 
-    QFont heading(QStringLiteral("Segoe UI"));
-    heading.setPixelSize(22);
-    heading.setBold(true);
-    ui->lblHeading->setFont(heading);
+    ui->lblHeading->setFont(ScreenParts::headingFont());
     // Names come from the database: show them as written, never as markup.
     ui->lblHeading->setTextFormat(Qt::PlainText);
 
-    QFont comments(QStringLiteral("Segoe UI"));
-    comments.setPixelSize(6);
+    const QFont comments = ScreenParts::font(6);
     ui->redComments->setFont(comments);
 
     ui->btnSave->setToolTip(
@@ -101,11 +76,11 @@ void TfrmMedicalAidView::showClaimsSwitchLogo()
 
 void TfrmMedicalAidView::ShowScreen(const QString& sMedicalAidKey)
 {
-    Table& table = medicalAidTable();
+    Table& table = ScreenParts::table(Init->tblMedicalAid, QStringLiteral("medical aid"));
 
     // Every column is looked up before anything changes, so a table that lacks one fails the
     // same way whatever rows it holds and never leaves the screen half filled.
-    const int keyColumn = requireColumn(table, QStringLiteral("MedicalAidKey"));
+    const int keyColumn = ScreenParts::column(table, QStringLiteral("MedicalAidKey"));
     static const QStringList columns = {
         QStringLiteral("MedicalAidName"),
         QStringLiteral("Administrator"),
@@ -132,7 +107,7 @@ void TfrmMedicalAidView::ShowScreen(const QString& sMedicalAidKey)
     QList<int> indexes;
     indexes.reserve(columns.size());
     for (const QString& column : columns)
-        indexes << requireColumn(table, column);
+        indexes << ScreenParts::column(table, column);
 
     sCurrentMedicalAidKey = sMedicalAidKey;
 

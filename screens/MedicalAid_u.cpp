@@ -6,6 +6,7 @@
 #include "dialogs/HandlerGuard.h"
 #include "screens/Dashboard_u.h"
 #include "screens/MedicalAidView_u.h"
+#include "screens/ScreenParts.h"
 #include "ui_MedicalAid_u.h"
 
 #include <QFont>
@@ -16,47 +17,6 @@
 
 using HandlerGuard::guard;
 
-namespace {
-
-// Rows as tight as the practice system draws them, whatever the style would choose.
-class FixedRowHeightDelegate : public QStyledItemDelegate
-{
-public:
-    FixedRowHeightDelegate(int height, QObject* parent)
-        : QStyledItemDelegate(parent), m_height(height)
-    {}
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(m_height);
-        return size;
-    }
-
-private:
-    int m_height;
-};
-
-Table& medicalAidTable()
-{
-    // The menu's feature gate keeps this screen closed while the practice database is off.
-    if (!Init || !Init->tblMedicalAid)
-        throw Failure(QStringLiteral("The medical aid table is not available: the practice "
-                                     "database is not open in this session."));
-    return *Init->tblMedicalAid;
-}
-
-// Looks a column up once per scan; a column the table lacks fails with the table's own text.
-int requireColumn(const Table& table, const QString& column)
-{
-    const int index = table.columnIndex(column);
-    if (index < 0)
-        throwIfFailed(table.fieldByName(column).outcome());
-    return index;
-}
-
-} // namespace
-
 TfrmMedicalAid::TfrmMedicalAid(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmMedicalAid>())
 {
@@ -64,12 +24,10 @@ TfrmMedicalAid::TfrmMedicalAid(QWidget* parent)
     // Controls stand at fixed places: the window hosting the screen must not cut them off.
     setMinimumSize(size());
 
-    QFont heading(QStringLiteral("Segoe UI"));
-    heading.setPixelSize(22);
-    heading.setBold(true);
-    ui->lblHeading->setFont(heading);
+    ui->lblHeading->setFont(ScreenParts::headingFont());
 
-    ui->lbMedicalAid->setItemDelegate(new FixedRowHeightDelegate(16, ui->lbMedicalAid));
+    ui->lbMedicalAid->setItemDelegate(
+        new ScreenParts::FixedRowHeightDelegate(16, ui->lbMedicalAid));
 
     connect(ui->btnView, &QPushButton::clicked, this, guard(this, &TfrmMedicalAid::btnViewClick));
     connect(ui->btnClose, &QPushButton::clicked, this, guard(this, &TfrmMedicalAid::btnCloseClick));
@@ -79,8 +37,8 @@ TfrmMedicalAid::~TfrmMedicalAid() = default;
 
 void TfrmMedicalAid::ShowScreen()
 {
-    Table& table = medicalAidTable();
-    const int nameColumn = requireColumn(table, QStringLiteral("MedicalAidName"));
+    Table& table = ScreenParts::table(Init->tblMedicalAid, QStringLiteral("medical aid"));
+    const int nameColumn = ScreenParts::column(table, QStringLiteral("MedicalAidName"));
 
     // Table order, duplicates kept: the list mirrors the table row for row.
     QStringList names;
@@ -104,9 +62,9 @@ void TfrmMedicalAid::btnViewClick()
         return;
     const QString sItem = selected.constFirst()->text();
 
-    Table& table = medicalAidTable();
-    const int nameColumn = requireColumn(table, QStringLiteral("MedicalAidName"));
-    const int keyColumn = requireColumn(table, QStringLiteral("MedicalAidKey"));
+    Table& table = ScreenParts::table(Init->tblMedicalAid, QStringLiteral("medical aid"));
+    const int nameColumn = ScreenParts::column(table, QStringLiteral("MedicalAidName"));
+    const int keyColumn = ScreenParts::column(table, QStringLiteral("MedicalAidKey"));
 
     // Names are not unique; the last row carrying the name decides which aid opens, so both
     // items of a duplicated name open the same aid.

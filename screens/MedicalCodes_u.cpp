@@ -5,6 +5,7 @@
 #include "database/Values.h"
 #include "dialogs/HandlerGuard.h"
 #include "screens/Dashboard_u.h"
+#include "screens/ScreenParts.h"
 #include "ui_MedicalCodes_u.h"
 
 #include <QAbstractListModel>
@@ -72,56 +73,14 @@ private:
     QStringList m_codes;
 };
 
-namespace {
-
-Table& icdTable()
-{
-    // The menu's feature gate keeps this screen closed while the practice database is off.
-    if (!Init || !Init->tblICD)
-        throw Failure(QStringLiteral("The ICD-10 code table is not available: the practice "
-                                     "database is not open in this session."));
-    return *Init->tblICD;
-}
-
-// Looks a column up once per scan; a column the table lacks fails with the table's own text.
-int requireColumn(const Table& table, const QString& column)
-{
-    const int index = table.columnIndex(column);
-    if (index < 0)
-        throwIfFailed(table.fieldByName(column).outcome());
-    return index;
-}
-
-// Adds a line as a new paragraph at the end of the box. A carriage return (or line break)
-// inside the line starts a further paragraph, so a trailing one leaves an empty line.
-void addParagraph(QTextDocument* document, QString line)
-{
-    line.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    line.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QTextCursor cursor(document);
-    cursor.movePosition(QTextCursor::End);
-    const QStringList paragraphs = line.split(QLatin1Char('\n'));
-    for (const QString& paragraph : paragraphs) {
-        if (!document->isEmpty())
-            cursor.insertBlock();
-        cursor.insertText(paragraph);
-    }
-}
-
-} // namespace
-
 TfrmMedicalCodes::TfrmMedicalCodes(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmMedicalCodes>())
 {
     ui->setupUi(this);
 
-    QFont heading(QStringLiteral("Segoe UI"));
-    heading.setPixelSize(22);
-    heading.setBold(true);
-    ui->lblHeading->setFont(heading);
+    ui->lblHeading->setFont(ScreenParts::headingFont());
 
-    QFont text(QStringLiteral("Segoe UI"));
-    text.setPixelSize(12);
+    const QFont text = ScreenParts::font(12);
     ui->redText->setFont(text);
     // One tab stop past the longer label, so codes and descriptions start in one column.
     ui->redText->setTabStopDistance(
@@ -164,8 +123,8 @@ bool TfrmMedicalCodes::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmMedicalCodes::ShowScreen()
 {
-    Table& table = icdTable();
-    const int codeColumn = requireColumn(table, QStringLiteral("ICDCode"));
+    Table& table = ScreenParts::table(Init->tblICD, QStringLiteral("ICD-10 code"));
+    const int codeColumn = ScreenParts::column(table, QStringLiteral("ICDCode"));
 
     // Table order, duplicates kept: the tree mirrors the table row for row.
     QStringList codes;
@@ -188,19 +147,19 @@ void TfrmMedicalCodes::ItemClicked()
 
     // Cleared before anything can fail, so no other code's entry stays beside an error.
     ui->redText->clear();
-    Table& table = icdTable();
-    const int codeColumn = requireColumn(table, QStringLiteral("ICDCode"));
-    const int descriptionColumn = requireColumn(table, QStringLiteral("ICDDescription"));
+    Table& table = ScreenParts::table(Init->tblICD, QStringLiteral("ICD-10 code"));
+    const int codeColumn = ScreenParts::column(table, QStringLiteral("ICDCode"));
+    const int descriptionColumn = ScreenParts::column(table, QStringLiteral("ICDDescription"));
 
     QTextDocument* document = ui->redText->document();
-    addParagraph(document, QStringLiteral("ICD-10 Code Index\r"));
+    ScreenParts::addParagraph(document, QStringLiteral("ICD-10 Code Index\r"));
     // A code can occur in several rows; each gets its own pair of lines, in table order.
     for (table.first(); !table.eof(); table.next()) {
         if (!Values::equals(table.value(codeColumn), sCode))
             continue;
-        addParagraph(document, QStringLiteral("Selected Code:\t") + sCode);
-        addParagraph(document, Values::join(QStringLiteral("Description:\t"),
-                                            table.value(descriptionColumn)));
+        ScreenParts::addParagraph(document, QStringLiteral("Selected Code:\t") + sCode);
+        ScreenParts::addParagraph(document, Values::join(QStringLiteral("Description:\t"),
+                                                         table.value(descriptionColumn)));
     }
 }
 

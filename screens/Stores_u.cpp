@@ -5,6 +5,7 @@
 #include "database/Values.h"
 #include "dialogs/HandlerGuard.h"
 #include "screens/Dashboard_u.h"
+#include "screens/ScreenParts.h"
 #include "ui_Stores_u.h"
 
 #include <QComboBox>
@@ -27,64 +28,6 @@
 
 using HandlerGuard::guard;
 
-namespace {
-
-// Store rows of one fixed height, however tall the style would make them.
-class FixedRowHeightDelegate : public QStyledItemDelegate
-{
-public:
-    FixedRowHeightDelegate(int height, QObject* parent)
-        : QStyledItemDelegate(parent), m_height(height)
-    {}
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(m_height);
-        return size;
-    }
-
-private:
-    int m_height;
-};
-
-Table& storesTable()
-{
-    // The menu's feature gate keeps this screen closed while the practice database is off.
-    if (!Init || !Init->tblStores)
-        throw Failure(QStringLiteral("The store table is not available: the practice database "
-                                     "is not open in this session."));
-    return *Init->tblStores;
-}
-
-// Looks a column up once per scan; a column the table lacks fails with the table's own text.
-int requireColumn(const Table& table, const QString& column)
-{
-    const int index = table.columnIndex(column);
-    if (index < 0)
-        throwIfFailed(table.fieldByName(column).outcome());
-    return index;
-}
-
-// Adds a line as a new paragraph at the end of the box. A carriage return (or line break)
-// inside the line starts a further paragraph, so "\rStore Address: \r" leaves an empty line
-// before the label and puts the address on a line of its own.
-void addParagraph(QTextDocument* document, QString line)
-{
-    line.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    line.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QTextCursor cursor(document);
-    cursor.movePosition(QTextCursor::End);
-    const QStringList paragraphs = line.split(QLatin1Char('\n'));
-    for (const QString& paragraph : paragraphs) {
-        if (!document->isEmpty())
-            cursor.insertBlock();
-        cursor.insertText(paragraph);
-    }
-}
-
-} // namespace
-
 TfrmStores::TfrmStores(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmStores>()),
       m_imageryFolder(
@@ -92,19 +35,15 @@ TfrmStores::TfrmStores(QWidget* parent)
 {
     ui->setupUi(this);
 
-    QFont heading(QStringLiteral("Segoe UI"));
-    heading.setPixelSize(22);
-    heading.setBold(true);
-    ui->lblHeading->setFont(heading);
+    ui->lblHeading->setFont(ScreenParts::headingFont());
 
-    QFont details(QStringLiteral("Segoe UI"));
-    details.setPixelSize(12);
+    const QFont details = ScreenParts::font(12);
     ui->redStore->setFont(details);
     // One tab stop past the longest label, so the values start in one column.
     ui->redStore->setTabStopDistance(
         QFontMetricsF(details).horizontalAdvance(QStringLiteral("Buying Group: ")) + 12);
 
-    ui->lbStores->setItemDelegate(new FixedRowHeightDelegate(16, ui->lbStores));
+    ui->lbStores->setItemDelegate(new ScreenParts::FixedRowHeightDelegate(16, ui->lbStores));
     ui->imgStoreLogo->installEventFilter(this);
     hideLogo();
 
@@ -172,19 +111,20 @@ void TfrmStores::OptivaneStores()
 void TfrmStores::LenstroveStores()
 {
     fillGroup(QStringLiteral("LT"), QStringLiteral("Logo_Lenstrove.png"));
-    addParagraph(ui->redStore->document(),
-                 QStringLiteral("There are no longer any Lenstrove stores in operation. All stores "
-                                "listed in this directory are inactive and no longer open to the "
-                                "public."));
+    ScreenParts::addParagraph(
+        ui->redStore->document(),
+        QStringLiteral("There are no longer any Lenstrove stores in operation. All stores "
+                       "listed in this directory are inactive and no longer open to the "
+                       "public."));
 }
 
 void TfrmStores::fillGroup(const QString& sBuyingGroup, const QString& sLogoFile)
 {
     showLogo(sLogoFile);
 
-    Table& table = storesTable();
-    const int groupColumn = requireColumn(table, QStringLiteral("BuyingGroup"));
-    const int nameColumn = requireColumn(table, QStringLiteral("StoreName"));
+    Table& table = ScreenParts::table(Init->tblStores, QStringLiteral("store"));
+    const int groupColumn = ScreenParts::column(table, QStringLiteral("BuyingGroup"));
+    const int nameColumn = ScreenParts::column(table, QStringLiteral("StoreName"));
 
     QStringList names;
     for (table.first(); !table.eof(); table.next()) {
@@ -203,13 +143,13 @@ void TfrmStores::OnStoreClick()
 
     // Cleared before anything can fail, so no other store's details stay beside an error.
     ui->redStore->clear();
-    Table& table = storesTable();
-    const int nameColumn = requireColumn(table, QStringLiteral("StoreName"));
-    const int activeColumn = requireColumn(table, QStringLiteral("IsActive"));
-    const int branchColumn = requireColumn(table, QStringLiteral("BranchCode"));
-    const int groupColumn = requireColumn(table, QStringLiteral("BuyingGroup"));
-    const int practiceColumn = requireColumn(table, QStringLiteral("PracticeNo"));
-    const int addressColumn = requireColumn(table, QStringLiteral("StoreAdress"));
+    Table& table = ScreenParts::table(Init->tblStores, QStringLiteral("store"));
+    const int nameColumn = ScreenParts::column(table, QStringLiteral("StoreName"));
+    const int activeColumn = ScreenParts::column(table, QStringLiteral("IsActive"));
+    const int branchColumn = ScreenParts::column(table, QStringLiteral("BranchCode"));
+    const int groupColumn = ScreenParts::column(table, QStringLiteral("BuyingGroup"));
+    const int practiceColumn = ScreenParts::column(table, QStringLiteral("PracticeNo"));
+    const int addressColumn = ScreenParts::column(table, QStringLiteral("StoreAdress"));
 
     // Names are not unique, not even across groups: every row with the name gets its block,
     // in table order.
@@ -219,17 +159,18 @@ void TfrmStores::OnStoreClick()
             continue;
         // Only a stored 0 means closed; an unknown (NULL) or any other state does not.
         if (Values::equalsNumber(table.value(activeColumn), 0))
-            addParagraph(document, QStringLiteral("This store is no longer in operation\r"));
-        addParagraph(document,
-                     Values::join(QStringLiteral("Store Name: \t"), table.value(nameColumn)));
-        addParagraph(document,
-                     Values::join(QStringLiteral("Branch Code: \t"), table.value(branchColumn)));
-        addParagraph(document,
-                     Values::join(QStringLiteral("Buying Group: \t"), table.value(groupColumn)));
-        addParagraph(document,
-                     Values::join(QStringLiteral("Practice No: \t"), table.value(practiceColumn)));
-        addParagraph(document, Values::join(QStringLiteral("\rStore Address: \r"),
-                                            table.value(addressColumn)));
+            ScreenParts::addParagraph(document,
+                                      QStringLiteral("This store is no longer in operation\r"));
+        ScreenParts::addParagraph(
+            document, Values::join(QStringLiteral("Store Name: \t"), table.value(nameColumn)));
+        ScreenParts::addParagraph(
+            document, Values::join(QStringLiteral("Branch Code: \t"), table.value(branchColumn)));
+        ScreenParts::addParagraph(
+            document, Values::join(QStringLiteral("Buying Group: \t"), table.value(groupColumn)));
+        ScreenParts::addParagraph(
+            document, Values::join(QStringLiteral("Practice No: \t"), table.value(practiceColumn)));
+        ScreenParts::addParagraph(document, Values::join(QStringLiteral("\rStore Address: \r"),
+                                                         table.value(addressColumn)));
     }
 }
 
