@@ -44,6 +44,10 @@ public:
     Outcome PelloraFeatures(bool bPellora);
     // The feature gate: true when the features are on, otherwise says why not and is false.
     bool PelloraCheck();
+    // Sends one plain-text message from the practice mailbox and tells the user how it went:
+    // first that sending starts, then that it was sent or why it failed. A failure is reported
+    // and nothing more; no message is kept or retried.
+    void SendEmail(const QString& sReceipient, const QString& sSubject, const QString& sBody);
 
     bool isDemoDatabase() const { return dbPelloraConnect.isDemo(); }
     const AppSettings& settings() const { return m_settings; }
