@@ -4,9 +4,9 @@
 #include "app/Init_u.h"
 #include "dialogs/HandlerGuard.h"
 #include "screens/Dashboard_u.h"
+#include "screens/ScreenParts.h"
 #include "ui_SendEmail_u.h"
 
-#include <QFont>
 #include <QMdiSubWindow>
 #include <QPushButton>
 
@@ -17,14 +17,8 @@ TfrmSendEmail::TfrmSendEmail(QWidget* parent)
 {
     ui->setupUi(this);
 
-    QFont heading(QStringLiteral("Segoe UI"));
-    heading.setPixelSize(22);
-    heading.setBold(true);
-    ui->lblHeading->setFont(heading);
-
-    QFont text(QStringLiteral("Segoe UI"));
-    text.setPixelSize(12);
-    ui->redText->setFont(text);
+    ui->lblHeading->setFont(ScreenParts::headingFont());
+    ui->redText->setFont(ScreenParts::font(12));
 
     connect(ui->btnSend, &QPushButton::clicked, this, guard(this, &TfrmSendEmail::btnSendClick));
 }
