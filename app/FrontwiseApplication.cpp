@@ -3,6 +3,7 @@
 #include "dialogs/HandlerGuard.h"
 
 #include <QFont>
+#include <QIcon>
 
 FrontwiseApplication::FrontwiseApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -10,6 +11,7 @@ FrontwiseApplication::FrontwiseApplication(int& argc, char** argv) : QApplicatio
     setApplicationDisplayName(QStringLiteral("Frontwise"));
     setOrganizationName(QStringLiteral("Frontwise"));
     setApplicationVersion(QStringLiteral(FRONTWISE_VERSION));
+    setWindowIcon(QIcon(QStringLiteral(":/artwork/Icon.png")));
     QFont font(QStringLiteral("Segoe UI"));
     font.setPixelSize(12);
     setFont(font);

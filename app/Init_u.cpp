@@ -7,8 +7,10 @@
 #include "screens/Dashboard_u.h"
 #include "ui_Init_u.h"
 
+#include <QColor>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPalette>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -34,6 +36,11 @@ TInit::TInit(const AppSettings& settings, QWidget* parent)
 {
     ui->setupUi(this);
     setFixedSize(size());
+    // The artwork is shrunk to fit without stretching; any sliver it leaves shows its own blue.
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor(0x1e, 0x88, 0xe5));
+    setPalette(background);
+    setAutoFillBackground(true);
     showSplashImage();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

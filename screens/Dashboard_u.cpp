@@ -68,7 +68,6 @@ void TfrmDashboard::HostScreen(QWidget* screen, Qt::WindowFlags flags)
         // Screens are made once and reused: closing one only hides it.
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->setWindowTitle(screen->windowTitle());
-        window->setWindowIcon(QIcon());
         window->adjustSize();
         const QRect area = ui->mdiArea->viewport()->rect();
         window->move(qMax(0, (area.width() - window->width()) / 2),

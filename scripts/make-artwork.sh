@@ -125,4 +125,18 @@ wordmark "$ROOT/Imagery/Logo_Lenstrove.png" Lenstrove '#c2410c' \
     -draw "translate 58,117 rotate -45 ellipse 0,0 22,7 0,360" \
     -draw "translate 200,117 rotate -45 ellipse 0,0 22,7 0,360"
 
-echo "make-artwork: wrote artwork/Splash.png artwork/ClaimsSwitch.jpg Imagery/Logo_{Glasswell,Optivane,Lenstrove}.png"
+# ---------------------------------------------------------------------------
+# Window icon: the splash's lens mark on its blue, 128 x 128.
+# ---------------------------------------------------------------------------
+"$CONVERT" -size 128x128 xc:none \
+    \( -size 128x128 -define gradient:angle=120 gradient:'#0b3d91-#1e88e5' \
+       \( -size 128x128 xc:black -fill white -draw "roundrectangle 0,0 127,127 24,24" \) \
+       -alpha off -compose CopyOpacity -composite \) -compose Over -composite \
+    -fill none -stroke white -strokewidth 10 -draw "circle 64,64 64,104" \
+    -stroke none -fill 'rgba(255,255,255,0.6)' \
+    -draw "translate 46,46 rotate -45 ellipse 0,0 14,4 0,360" \
+    -fill white -draw "circle 64,64 64,74" \
+    -type TrueColorAlpha -depth 8 -strip -define png:exclude-chunks=date,time \
+    -define png:compression-level=9 "$ROOT/artwork/Icon.png"
+
+echo "make-artwork: wrote artwork/Splash.png artwork/Icon.png artwork/ClaimsSwitch.jpg Imagery/Logo_{Glasswell,Optivane,Lenstrove}.png"
