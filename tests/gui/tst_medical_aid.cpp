@@ -1,5 +1,4 @@
-#include "FixtureDatabase.h"
-#include "FormsFixture.h"
+#include "PracticeFixture.h"
 #include "screens/MedicalAidView_u.h"
 #include "screens/MedicalAid_u.h"
 
@@ -55,12 +54,6 @@ const QStringList& shownControls()
     return controls;
 }
 
-QString quoted(const QString& text)
-{
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) +
-           QLatin1Char('\'');
-}
-
 // A row whose columns all read "<tag> <column>", so each box shows where its text came from.
 // `key` and `name` are SQL literals: 1042, 'A1', NULL.
 QString aidRow(const QString& key, const QString& name, const QString& tag)
@@ -87,45 +80,6 @@ QString keyMessage(const QString& key)
            QStringLiteral("\rPellora Database Relay 1: dbo.sec_MedicalAid"
                           "\rPellora Database Relay 2: dbo.sec_MedicalAidPlans");
 }
-
-// The standard practice tables with one column left out of the medical aid table.
-QStringList schemaWithout(const QString& column)
-{
-    QStringList schema = FixtureDatabase::standardSchema();
-    for (QString& statement : schema) {
-        if (statement.startsWith(QLatin1String("CREATE TABLE Sec_MedicalAid"))) {
-            statement.replace(QStringLiteral(", ") + column + QLatin1Char(','),
-                              QStringLiteral(","));
-            statement.replace(QStringLiteral("(") + column + QStringLiteral(", "),
-                              QStringLiteral("("));
-            statement.replace(QStringLiteral(", ") + column + QLatin1Char(')'),
-                              QStringLiteral(")"));
-        }
-    }
-    return schema;
-}
-
-// One practice file and the program's forms after a start-up answered Yes.
-struct Practice
-{
-    FixtureDatabase db;
-    std::unique_ptr<FormsFixture> forms;
-
-    bool open(const QStringList& rows,
-              const QStringList& schema = FixtureDatabase::standardSchema())
-    {
-        if (!db.create(schema, rows))
-            return false;
-        forms = std::make_unique<FormsFixture>(db.settings());
-        forms->startUp();
-        if (!Init->bPellora) {
-            QWARN("the fixture practice file did not open");
-            return false;
-        }
-        MessageBoxes::clearShown();
-        return true;
-    }
-};
 
 QListWidget* list()
 {
@@ -168,21 +122,6 @@ QStringList detailTexts()
     for (const QString& name : shownControls().mid(1))
         texts << detail<QLineEdit>(name)->text();
     return texts;
-}
-
-bool isShown(const QWidget* screen)
-{
-    const QMdiSubWindow* window = frmDashboard->hostOf(screen);
-    return window && window->isVisible() && screen->isVisible();
-}
-
-int hostsOf(const QWidget* screen)
-{
-    int count = 0;
-    const auto windows = frmDashboard->mdiArea()->subWindowList();
-    for (const QMdiSubWindow* window : windows)
-        count += window->widget() == screen ? 1 : 0;
-    return count;
 }
 
 // Chooses the screen's only pop-up entry and returns the plain box it showed.
@@ -371,7 +310,7 @@ private slots:
         QVERIFY(practice.open(
             {QStringLiteral("INSERT INTO Sec_MedicalAid (%1) VALUES (%2)")
                  .arg(columns.join(QLatin1String(", ")), values.join(QLatin1String(", ")))},
-            schemaWithout(column)));
+            FixtureDatabase::standardSchemaWithout(QStringLiteral("Sec_MedicalAid"), column)));
         const QString error = QStringLiteral("Field '%1' not found").arg(column);
 
         chooseMenuEntry();

@@ -1,5 +1,4 @@
-#include "FixtureDatabase.h"
-#include "FormsFixture.h"
+#include "PracticeFixture.h"
 #include "screens/MedicalCodes_u.h"
 
 #include <QAbstractItemModel>
@@ -16,12 +15,6 @@
 #include <memory>
 
 namespace {
-
-QString quoted(const QString& text)
-{
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) +
-           QLatin1Char('\'');
-}
 
 // `code` and `description` are SQL literals: 'A00', 100, 12.5, NULL.
 QString codeRow(const QString& code, const QString& description)
@@ -43,28 +36,6 @@ QStringList pair(const QString& code, const QString& description)
     return {QStringLiteral("Selected Code:\t") + code,
             QStringLiteral("Description:\t") + description};
 }
-
-// One practice file and the program's forms after a start-up answered Yes.
-struct Practice
-{
-    FixtureDatabase db;
-    std::unique_ptr<FormsFixture> forms;
-
-    bool open(const QStringList& rows,
-              const QStringList& schema = FixtureDatabase::standardSchema())
-    {
-        if (!db.create(schema, rows))
-            return false;
-        forms = std::make_unique<FormsFixture>(db.settings());
-        forms->startUp();
-        if (!Init->bPellora) {
-            QWARN("the fixture practice file did not open");
-            return false;
-        }
-        MessageBoxes::clearShown();
-        return true;
-    }
-};
 
 void chooseMenuEntry()
 {
@@ -121,21 +92,6 @@ QPoint emptySpace()
 QModelIndexList selectedNodes()
 {
     return tree()->selectionModel()->selectedRows();
-}
-
-bool isShown(const QWidget* screen)
-{
-    const QMdiSubWindow* window = frmDashboard->hostOf(screen);
-    return window && window->isVisible() && screen->isVisible();
-}
-
-int hostsOf(const QWidget* screen)
-{
-    int count = 0;
-    const auto windows = frmDashboard->mdiArea()->subWindowList();
-    for (const QMdiSubWindow* window : windows)
-        count += window->widget() == screen ? 1 : 0;
-    return count;
 }
 
 // Edits a node in place as the user does: F2 on the selected node, type, Enter.

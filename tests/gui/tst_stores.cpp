@@ -1,5 +1,4 @@
-#include "FixtureDatabase.h"
-#include "FormsFixture.h"
+#include "PracticeFixture.h"
 #include "screens/Stores_u.h"
 
 #include <QAction>
@@ -28,12 +27,6 @@ const QString lenstroveNotice =
 const QStringList groups = {QStringLiteral("Glasswell"), QStringLiteral("Optivane"),
                             QStringLiteral("Lenstrove")};
 
-QString quoted(const QString& text)
-{
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) +
-           QLatin1Char('\'');
-}
-
 // All arguments are SQL literals: 'GW', 1042, NULL.
 QString storeRow(const QString& name, const QString& group, const QString& active,
                  const QString& branch = QStringLiteral("'B'"),
@@ -58,28 +51,6 @@ QStringList block(bool closed, const QString& name, const QString& branch, const
           << QStringLiteral("Store Address: ") << address;
     return lines;
 }
-
-// One practice file and the program's forms after a start-up answered Yes.
-struct Practice
-{
-    FixtureDatabase db;
-    std::unique_ptr<FormsFixture> forms;
-
-    bool open(const QStringList& rows,
-              const QStringList& schema = FixtureDatabase::standardSchema())
-    {
-        if (!db.create(schema, rows))
-            return false;
-        forms = std::make_unique<FormsFixture>(db.settings());
-        forms->startUp();
-        if (!Init->bPellora) {
-            QWARN("the fixture practice file did not open");
-            return false;
-        }
-        MessageBoxes::clearShown();
-        return true;
-    }
-};
 
 void chooseMenuEntry()
 {
@@ -135,21 +106,6 @@ void clickStore(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     list->scrollToItem(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
                       list->visualItemRect(list->item(row)).center());
-}
-
-bool isShown(const QWidget* screen)
-{
-    const QMdiSubWindow* window = frmDashboard->hostOf(screen);
-    return window && window->isVisible() && screen->isVisible();
-}
-
-int hostsOf(const QWidget* screen)
-{
-    int count = 0;
-    const auto windows = frmDashboard->mdiArea()->subWindowList();
-    for (const QMdiSubWindow* window : windows)
-        count += window->widget() == screen ? 1 : 0;
-    return count;
 }
 
 // A folder of logos, one plain colour per group, so the picture shown tells which was read.
@@ -234,22 +190,6 @@ const QStringList& detailRows()
                  QStringLiteral("'Optivane address'")),
     };
     return rows;
-}
-
-// The standard practice tables with one column left out of Stores.
-QStringList schemaWithout(const QString& column)
-{
-    QStringList columns = {QStringLiteral("StoreName"),  QStringLiteral("BuyingGroup"),
-                           QStringLiteral("IsActive"),   QStringLiteral("BranchCode"),
-                           QStringLiteral("PracticeNo"), QStringLiteral("StoreAdress")};
-    columns.removeOne(column);
-    QStringList schema = FixtureDatabase::standardSchema();
-    for (QString& statement : schema) {
-        if (statement.startsWith(QLatin1String("CREATE TABLE Stores")))
-            statement =
-                QStringLiteral("CREATE TABLE Stores (%1)").arg(columns.join(QLatin1String(", ")));
-    }
-    return schema;
 }
 
 } // namespace
@@ -596,7 +536,7 @@ private slots:
         QVERIFY(practice.open(
             {QStringLiteral("INSERT INTO Stores (%1) VALUES (%2)")
                  .arg(columns.join(QLatin1String(", ")), values.join(QLatin1String(", ")))},
-            schemaWithout(column)));
+            FixtureDatabase::standardSchemaWithout(QStringLiteral("Stores"), column)));
         const QStringList error = {QStringLiteral("Field '%1' not found").arg(column)};
         chooseMenuEntry();
 

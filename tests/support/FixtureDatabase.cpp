@@ -32,6 +32,20 @@ QStringList FixtureDatabase::standardSchema()
     };
 }
 
+QStringList FixtureDatabase::standardSchemaWithout(const QString& table, const QString& column)
+{
+    QStringList schema = standardSchema();
+    const QString head = QStringLiteral("CREATE TABLE %1 (").arg(table);
+    for (QString& statement : schema) {
+        if (!statement.startsWith(head))
+            continue;
+        QStringList columns = statement.mid(head.size()).chopped(1).split(QLatin1String(", "));
+        columns.removeOne(column);
+        statement = head + columns.join(QLatin1String(", ")) + QLatin1Char(')');
+    }
+    return schema;
+}
+
 bool FixtureDatabase::create(const QStringList& statements)
 {
     return create(standardSchema(), statements);

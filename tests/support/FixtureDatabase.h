@@ -25,6 +25,8 @@ public:
     // The five practice tables with the columns the program reads, declared without types so
     // each value keeps the type the test gives it.
     static QStringList standardSchema();
+    // The same with one column left out of one table.
+    static QStringList standardSchemaWithout(const QString& table, const QString& column);
 
 private:
     QTemporaryDir m_dir;

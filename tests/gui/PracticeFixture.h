@@ -1,0 +1,55 @@
+#pragma once
+
+#include "FixtureDatabase.h"
+#include "FormsFixture.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <memory>
+
+// One practice file and the program's forms after a start-up answered Yes.
+struct Practice
+{
+    FixtureDatabase db;
+    std::unique_ptr<FormsFixture> forms;
+
+    bool open(const QStringList& rows,
+              const QStringList& schema = FixtureDatabase::standardSchema())
+    {
+        if (!db.create(schema, rows))
+            return false;
+        forms = std::make_unique<FormsFixture>(db.settings());
+        forms->startUp();
+        if (!Init->bPellora) {
+            QWARN("the fixture practice file did not open");
+            return false;
+        }
+        MessageBoxes::clearShown();
+        return true;
+    }
+};
+
+// A text as an SQL literal.
+inline QString quoted(const QString& text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) +
+           QLatin1Char('\'');
+}
+
+// The screen is up inside the main window.
+inline bool isShown(const QWidget* screen)
+{
+    const QMdiSubWindow* window = frmDashboard->hostOf(screen);
+    return window && window->isVisible() && screen->isVisible();
+}
+
+// How many child windows of the main window host the screen (one, once it was shown).
+inline int hostsOf(const QWidget* screen)
+{
+    int count = 0;
+    const auto windows = frmDashboard->mdiArea()->subWindowList();
+    for (const QMdiSubWindow* window : windows)
+        count += window->widget() == screen ? 1 : 0;
+    return count;
+}
