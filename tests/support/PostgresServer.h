@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/Result.h"
+#include "settings/Settings.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <sys/types.h>
+
+// A throwaway PostgreSQL cluster on 127.0.0.1 and a free port, reached through the PostgreSQL
+// ODBC driver the way the program reaches SQL Server through FreeTDS: a real server, real
+// login, real column types. It holds the practice database "Pellora" (schema dbo, the five
+// practice tables with typed columns, NULLs and non-ASCII text) owned by a password login.
+//
+// PostgreSQL refuses to run as root, so under root every server program runs as the
+// "postgres" system user. The server is a child of the test that dies with it (a parent-death
+// signal), so a crashed or killed test leaves no server behind; the destructor stops it.
+class PostgresServer
+{
+public:
+    PostgresServer();
+    ~PostgresServer();
+    PostgresServer(const PostgresServer&) = delete;
+    PostgresServer& operator=(const PostgresServer&) = delete;
+
+    // Why this machine cannot run the server or reach it through ODBC; empty when it can.
+    static QString missingReason();
+
+    // Makes the cluster, starts it, and creates the login and the practice database. Every
+    // wait is bounded; on failure errorString() says why (with the server's log).
+    bool start();
+    // Immediate shutdown: nothing here needs to survive.
+    void stop();
+    QString errorString() const { return m_error; }
+
+    int port() const { return m_port; }
+    // The password login that owns the practice database, as the program's settings name it.
+    static QString userName();
+    static QString password();
+    static QString odbcDriver();
+    // Settings that open the practice database "Pellora" through ODBC as that login.
+    DatabaseSettings settings() const;
+
+    // Another practice database with the standard tables and rows, then `changes` run as its
+    // owner (e.g. a DROP TABLE to make a table missing).
+    bool createPracticeDatabase(const QString& name, const QStringList& changes = {});
+    // A further login with its own password that may read everything the owner may.
+    bool createLogin(const QString& user, const QString& password);
+    // Runs SQL as the superuser over the cluster's private socket; the unaligned rows psql
+    // prints ("a|b" per line) or why it failed.
+    Result<QString> query(const QString& database, const QString& sql);
+
+    // The five practice tables and their rows, in PostgreSQL's dialect.
+    static QStringList practiceTables();
+    static QStringList practiceRows();
+
+private:
+    bool makeCluster();
+    bool launch();
+    bool waitUntilReady();
+    Result<QString> runTool(const QString& tool, const QStringList& arguments,
+                            const QByteArray& input = {});
+    void prepare(QProcess& process) const;
+    QString serverLog() const;
+    QString dataDir() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QProcess m_server;
+    QString m_binDir;
+    int m_port = 0;
+    bool m_asServerUser = false; // root: drop to the "postgres" system user
+    uid_t m_uid = 0;
+    gid_t m_gid = 0;
+    QString m_error;
+};
