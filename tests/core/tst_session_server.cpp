@@ -1,0 +1,449 @@
+#include "PostgresServer.h"
+#include "database/Session.h"
+#include "database/Values.h"
+
+#include <QLocale>
+#include <QTest>
+#include <memory>
+
+// The session against a real database server through ODBC: a PostgreSQL cluster read through
+// its ODBC driver, as SQL Server is read through FreeTDS. The server checks the password,
+// types every value and insists on the exact schema and table names.
+
+using Rows = QList<int>;
+
+namespace {
+
+const QStringList kProgress = {
+    QStringLiteral("Getting Pellora ICD-10 Codes"),
+    QStringLiteral("Getting Pellora Stock Index"),
+    QStringLiteral("Getting Pellora Stock Suppliers"),
+    QStringLiteral("Getting Pellora Stores"),
+    QStringLiteral("Getting Pellora Medical Aid Index"),
+};
+
+const QStringList kTableNames = {
+    QStringLiteral("Codes_ICD"),      QStringLiteral("Stock_FieldsStd"),
+    QStringLiteral("Stock_Supplier"), QStringLiteral("Stores"),
+    QStringLiteral("Sec_MedicalAid"),
+};
+
+QStringList medicalAidColumns()
+{
+    QStringList columns = {"MedicalAidKey", "MedicalAidName", "Administrator", "Period",
+                           "Contracted"};
+    for (int i = 1; i <= 6; ++i)
+        columns << QStringLiteral("MedicalAidPhysicalAddress%1").arg(i);
+    for (int i = 1; i <= 6; ++i)
+        columns << QStringLiteral("MedicalAidPostalAddress%1").arg(i);
+    columns << "MedicalAidContactPerson"
+            << "MedicalAidEMailAddress"
+            << "MedicalAidPhoneNumber"
+            << "MedicalAidFaxNumber"
+            << "EDICode";
+    return columns;
+}
+
+// Everything the server holds that a write could change: each table's rows and the server's
+// own count of rows inserted, updated and deleted.
+const QString kSnapshotSql = QStringLiteral(
+    "SELECT relname, n_tup_ins, n_tup_upd, n_tup_del FROM pg_stat_user_tables ORDER BY relname;\n"
+    "SELECT 'Codes_ICD', md5(string_agg(t::text, '|' ORDER BY t::text)) FROM dbo.\"Codes_ICD\" t;\n"
+    "SELECT 'Stock_FieldsStd', md5(string_agg(t::text, '|' ORDER BY t::text)) "
+    "FROM dbo.\"Stock_FieldsStd\" t;\n"
+    "SELECT 'Stock_Supplier', md5(string_agg(t::text, '|' ORDER BY t::text)) "
+    "FROM dbo.\"Stock_Supplier\" t;\n"
+    "SELECT 'Stores', md5(string_agg(t::text, '|' ORDER BY t::text)) FROM dbo.\"Stores\" t;\n"
+    "SELECT 'Sec_MedicalAid', md5(string_agg(t::text, '|' ORDER BY t::text)) "
+    "FROM dbo.\"Sec_MedicalAid\" t;\n");
+
+} // namespace
+
+class TestSessionServer : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PostgresServer> m_server;
+    int m_logins = 0;
+
+    // The practice database as the desk login sees it, with each progress text reported.
+    Outcome open(Session& session, QStringList* progress = nullptr)
+    {
+        return session.open(m_server->settings(), [progress](const QString& text) {
+            if (progress)
+                *progress << text;
+        });
+    }
+
+    // Sessions still connected to the server, besides the one asking.
+    QString otherSessions()
+    {
+        const Result<QString> count = m_server->query(
+            QStringLiteral("Pellora"),
+            QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE backend_type = 'client "
+                           "backend' AND pid <> pg_backend_pid();"));
+        return count.ok() ? count.value().trimmed() : count.message();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString missing = PostgresServer::missingReason();
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no PostgreSQL server to test against: ") + missing));
+        // Dates show in the practice's locale.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::SouthAfrica));
+        m_server = std::make_unique<PostgresServer>();
+        QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
+    }
+
+    void cleanupTestCase() { m_server.reset(); }
+
+    void opensEveryTableInOrder()
+    {
+        Session session;
+        QStringList progress;
+        const Outcome opened = open(session, &progress);
+        QVERIFY2(opened.ok(), qPrintable(opened.message()));
+        QVERIFY(!session.isDemo());
+        QCOMPARE(progress, kProgress);
+        for (const Session::TableSpec& spec : Session::tableSpecs()) {
+            QVERIFY2(session.table(spec.id) != nullptr, qPrintable(spec.name));
+            QCOMPARE(session.table(spec.id)->name(), QStringLiteral("dbo.") + spec.name);
+        }
+    }
+
+    void tablesArriveWhole_data()
+    {
+        QTest::addColumn<int>("table");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("Codes_ICD")
+            << int(Session::ICD) << QStringList{"ICDCode", "ICDDescription"} << 3;
+        QTest::newRow("Stock_FieldsStd")
+            << int(Session::Stock)
+            << QStringList{"StockCode", "Description", "SellPrice", "QtyOnHand", "LastCounted"}
+            << 4;
+        QTest::newRow("Stock_Supplier")
+            << int(Session::Suppliers) << QStringList{"SupplierCode", "SupplierName"} << 2;
+        QTest::newRow("Stores") << int(Session::Stores)
+                                << QStringList{"StoreName",  "BuyingGroup", "IsActive",
+                                               "BranchCode", "PracticeNo",  "StoreAdress"}
+                                << 3;
+        QTest::newRow("Sec_MedicalAid") << int(Session::MedicalAid) << medicalAidColumns() << 5;
+    }
+
+    void tablesArriveWhole()
+    {
+        QFETCH(int, table);
+        QFETCH(QStringList, columns);
+        QFETCH(int, rows);
+        Session session;
+        const Outcome opened = open(session);
+        QVERIFY2(opened.ok(), qPrintable(opened.message()));
+        const Table& read = *session.table(Session::TableId(table));
+        QCOMPARE(read.columns(), columns);
+        QCOMPARE(read.rowCount(), qsizetype(rows));
+    }
+
+    void valuesShowAsText_data()
+    {
+        QTest::addColumn<int>("table");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("null");
+        const int aid = Session::MedicalAid;
+        const int stock = Session::Stock;
+        const int stores = Session::Stores;
+        QTest::newRow("integer") << aid << 0 << "MedicalAidKey"
+                                 << "1042" << false;
+        QTest::newRow("negative integer") << stock << 2 << "QtyOnHand"
+                                          << "-2" << false;
+        QTest::newRow("integer zero is not NULL") << stock << 1 << "QtyOnHand"
+                                                  << "0" << false;
+        QTest::newRow("integer NULL") << stock << 3 << "QtyOnHand"
+                                      << "" << true;
+        // numeric(10,2) arrives as a double: 12.50 shows as the number it is.
+        QTest::newRow("numeric 12.50") << stock << 0 << "SellPrice"
+                                       << "12.5" << false;
+        QTest::newRow("numeric, all ten digits") << stock << 1 << "SellPrice"
+                                                 << "12345678.99" << false;
+        QTest::newRow("numeric 0.10") << stock << 2 << "SellPrice"
+                                      << "0.1" << false;
+        QTest::newRow("numeric NULL") << stock << 3 << "SellPrice"
+                                      << "" << true;
+        // Flags show as 1 and 0: this driver hands booleans over as those characters, and Qt's
+        // ODBC driver reads a bit column as the number.
+        QTest::newRow("boolean true") << stores << 0 << "IsActive"
+                                      << "1" << false;
+        QTest::newRow("boolean false") << stores << 1 << "IsActive"
+                                       << "0" << false;
+        QTest::newRow("boolean NULL") << stores << 2 << "IsActive"
+                                      << "" << true;
+        QTest::newRow("date") << stock << 0 << "LastCounted"
+                              << "2024/03/05" << false;
+        QTest::newRow("date NULL") << stock << 1 << "LastCounted"
+                                   << "" << true;
+        QTest::newRow("text NULL") << int(Session::ICD) << 2 << "ICDDescription"
+                                   << "" << true;
+        QTest::newRow("empty text is not NULL") << stores << 2 << "StoreAdress"
+                                                << "" << false;
+        QTest::newRow("short text") << stores << 0 << "BuyingGroup"
+                                    << "GW" << false;
+        QTest::newRow("accented text") << int(Session::Suppliers) << 0 << "SupplierName"
+                                       << "Société Générale Médicale" << false;
+        QTest::newRow("Greek text") << aid << 2 << "MedicalAidName"
+                                    << "Ωmega Medical" << false;
+        QTest::newRow("accents inside text") << stores << 0 << "StoreAdress"
+                                             << "Shop 4, Rue Élysée" << false;
+    }
+
+    void valuesShowAsText()
+    {
+        QFETCH(int, table);
+        QFETCH(int, row);
+        QFETCH(QString, column);
+        QFETCH(QString, expected);
+        QFETCH(bool, null);
+        Session session;
+        const Outcome opened = open(session);
+        QVERIFY2(opened.ok(), qPrintable(opened.message()));
+        Table& read = *session.table(Session::TableId(table));
+        read.first();
+        for (int i = 0; i < row; ++i)
+            read.next();
+        QVERIFY(!read.eof());
+        const Result<QVariant> value = read.fieldByName(column);
+        QVERIFY2(value.ok(), qPrintable(value.message()));
+        QCOMPARE(Values::toText(value.value()), expected);
+        QCOMPARE(Values::isNull(value.value()), null);
+    }
+
+    void valuesFindTheirRows_data()
+    {
+        QTest::addColumn<int>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Rows>("expected");
+        const int aid = Session::MedicalAid;
+        QTest::newRow("integer key") << aid << "MedicalAidKey"
+                                     << "1042" << Rows{0};
+        QTest::newRow("integer key is no prefix") << aid << "MedicalAidKey"
+                                                  << "104" << Rows{};
+        QTest::newRow("longer integer key") << aid << "MedicalAidKey"
+                                            << "10420" << Rows{1};
+        QTest::newRow("integer key, not a number") << aid << "MedicalAidKey"
+                                                   << "1042a" << Rows{};
+        QTest::newRow("empty text, NULL key") << aid << "MedicalAidKey"
+                                              << "" << Rows{};
+        QTest::newRow("text key") << aid << "MedicalAidName"
+                                  << "Discovery Health" << Rows{0};
+        QTest::newRow("text key in capitals") << aid << "MedicalAidName"
+                                              << "DISCOVERY HEALTH" << Rows{1};
+        QTest::newRow("text key, other case") << aid << "MedicalAidName"
+                                              << "discovery health" << Rows{};
+        QTest::newRow("text key, trailing space") << aid << "MedicalAidName"
+                                                  << "Discovery Health " << Rows{};
+        QTest::newRow("Greek capital") << aid << "MedicalAidName"
+                                       << "Ωmega Medical" << Rows{2};
+        QTest::newRow("Greek small") << aid << "MedicalAidName"
+                                     << "ωmega medical" << Rows{3};
+        QTest::newRow("code") << int(Session::ICD) << "ICDCode"
+                              << "H52.1" << Rows{0};
+        QTest::newRow("numeric as shown") << int(Session::Stock) << "SellPrice"
+                                          << "12.5" << Rows{0};
+        QTest::newRow("date as shown") << int(Session::Stock) << "LastCounted"
+                                       << "2024/03/05" << Rows{0};
+    }
+
+    void valuesFindTheirRows()
+    {
+        QFETCH(int, table);
+        QFETCH(QString, column);
+        QFETCH(QString, text);
+        QFETCH(Rows, expected);
+        Session session;
+        const Outcome opened = open(session);
+        QVERIFY2(opened.ok(), qPrintable(opened.message()));
+        Table& read = *session.table(Session::TableId(table));
+        const int index = read.columnIndex(column);
+        QVERIFY(index >= 0);
+        Rows found;
+        int row = 0;
+        for (read.first(); !read.eof(); read.next(), ++row) {
+            if (Values::equals(read.value(index), text))
+                found << row;
+        }
+        QCOMPARE(found, expected);
+    }
+
+    void flagsCountAsNumbers()
+    {
+        // Closed stores are those whose IsActive equals 0; an unknown flag is neither.
+        Session session;
+        const Outcome opened = open(session);
+        QVERIFY2(opened.ok(), qPrintable(opened.message()));
+        Table& stores = *session.table(Session::Stores);
+        const int active = stores.columnIndex(QStringLiteral("IsActive"));
+        QList<QPair<bool, bool>> seen; // (equals 1, equals 0) per row
+        for (stores.first(); !stores.eof(); stores.next()) {
+            seen << qMakePair(Values::equalsNumber(stores.value(active), 1),
+                              Values::equalsNumber(stores.value(active), 0));
+        }
+        const QList<QPair<bool, bool>> expected = {{true, false}, {false, true}, {false, false}};
+        QCOMPARE(seen, expected);
+    }
+
+    void loginsWithAwkwardPasswords_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("semicolon, brace and space") << PostgresServer::password();
+        QTest::newRow("plain") << "Desk42";
+        QTest::newRow("spaces inside only") << "Desk pass 42";
+        QTest::newRow("leading and trailing spaces") << " Desk pass 42 ";
+        QTest::newRow("opening brace first") << "{Desk42";
+        QTest::newRow("closing brace last") << "Desk42}";
+        QTest::newRow("attribute lookalike") << "a;UID=sa;PWD=x";
+        QTest::newRow("non-ASCII") << "Pässwörd Ω 42";
+    }
+
+    void loginsWithAwkwardPasswords()
+    {
+        // The server checks the password it receives, so a login proves the connection string
+        // carried it whole.
+        QFETCH(QString, password);
+        const QString user = QStringLiteral("desk_%1").arg(++m_logins);
+        QVERIFY2(m_server->createLogin(user, password), qPrintable(m_server->errorString()));
+        DatabaseSettings settings = m_server->settings();
+        settings.user = user;
+        settings.password = password;
+        Session session;
+        const Outcome opened = session.open(settings);
+        QVERIFY2(opened.ok(), qPrintable(opened.message()));
+        QCOMPARE(session.table(Session::MedicalAid)->rowCount(), qsizetype(5));
+    }
+
+    void refusedLoginFailsClearly_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("reason");
+        const QString desk = PostgresServer::userName();
+        QTest::newRow("wrong password") << desk << "Wrong; pa}ss 99"
+                                        << "password authentication failed";
+        QTest::newRow("one character off") << desk << "Desk; pa}ss 43"
+                                           << "password authentication failed";
+        QTest::newRow("right password, other case") << desk << "desk; PA}SS 42"
+                                                    << "password authentication failed";
+        QTest::newRow("no password") << desk << ""
+                                     << "password";
+        QTest::newRow("unknown login")
+            << "nobody" << PostgresServer::password() << "password authentication failed";
+    }
+
+    void refusedLoginFailsClearly()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, reason);
+        DatabaseSettings settings = m_server->settings();
+        settings.user = user;
+        settings.password = password;
+        Session session;
+        QStringList progress;
+        const Outcome opened =
+            session.open(settings, [&](const QString& text) { progress << text; });
+        QVERIFY(!opened.ok());
+        const QString message = opened.message();
+        QVERIFY2(message.startsWith(
+                     QLatin1String("Could not connect to the practice database Pellora on "
+                                   "127.0.0.1: ")),
+                 qPrintable(message));
+        QVERIFY2(message.contains(reason), qPrintable(message));
+        QVERIFY2(!message.contains(PostgresServer::password()), qPrintable(message));
+        QVERIFY2(password.isEmpty() || !message.contains(password), qPrintable(message));
+        QVERIFY2(!message.contains(QLatin1String("pa}ss"), Qt::CaseInsensitive),
+                 qPrintable(message));
+        QVERIFY(progress.isEmpty());
+        QVERIFY(!session.isOpen());
+        QVERIFY(session.table(Session::ICD) == nullptr);
+    }
+
+    void missingTableIsNamed_data()
+    {
+        QTest::addColumn<int>("missing");
+        QTest::addColumn<QString>("change");
+        for (int i = 0; i < kTableNames.size(); ++i) {
+            QTest::addRow("%s missing", qPrintable(kTableNames.at(i)))
+                << i << QStringLiteral("DROP TABLE dbo.\"%1\"").arg(kTableNames.at(i));
+        }
+        // Found only through the login's search path, which a bare table name would use.
+        QTest::newRow("Stores outside dbo")
+            << int(kTableNames.indexOf("Stores"))
+            << QStringLiteral("ALTER TABLE dbo.\"Stores\" SET SCHEMA public");
+    }
+
+    void missingTableIsNamed()
+    {
+        QFETCH(int, missing);
+        QFETCH(QString, change);
+        const QString database = QStringLiteral("Pellora_%1")
+                                     .arg(QTest::currentDataTag())
+                                     .replace(QLatin1Char(' '), QLatin1Char('_'));
+        QVERIFY2(m_server->createPracticeDatabase(database, {change}),
+                 qPrintable(m_server->errorString()));
+        DatabaseSettings settings = m_server->settings();
+        settings.name = database;
+        Session session;
+        QStringList progress;
+        const Outcome opened =
+            session.open(settings, [&](const QString& text) { progress << text; });
+        QVERIFY(!opened.ok());
+        const QString message = opened.message();
+        QVERIFY2(message.startsWith(QStringLiteral("Could not read the table dbo.%1 from the "
+                                                   "practice database %2 on 127.0.0.1: ")
+                                        .arg(kTableNames.at(missing), database)),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String("does not exist")), qPrintable(message));
+        QVERIFY2(!message.contains(PostgresServer::password()), qPrintable(message));
+        // Reading stopped at the missing table; the ones before it stay loaded.
+        QCOMPARE(progress, kProgress.mid(0, missing + 1));
+        for (const Session::TableSpec& spec : Session::tableSpecs()) {
+            const bool readBefore = spec.id < Session::TableId(missing);
+            QVERIFY2((session.table(spec.id) != nullptr) == readBefore, qPrintable(spec.name));
+        }
+    }
+
+    void nothingIsWritten()
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(otherSessions(), QStringLiteral("0"), 10000);
+        const Result<QString> before = m_server->query(QStringLiteral("Pellora"), kSnapshotSql);
+        QVERIFY2(before.ok(), qPrintable(before.message()));
+        {
+            // A whole session, every value read and shown as the screens would.
+            Session session;
+            const Outcome opened = open(session);
+            QVERIFY2(opened.ok(), qPrintable(opened.message()));
+            for (const Session::TableSpec& spec : Session::tableSpecs()) {
+                Table& table = *session.table(spec.id);
+                for (table.first(); !table.eof(); table.next()) {
+                    for (int i = 0; i < table.columns().size(); ++i)
+                        Values::toText(table.value(i));
+                }
+            }
+            QCOMPARE(otherSessions(), QStringLiteral("1"));
+        }
+        // The server counts a session's writes when the session ends.
+        QTRY_COMPARE_WITH_TIMEOUT(otherSessions(), QStringLiteral("0"), 10000);
+        const Result<QString> after = m_server->query(QStringLiteral("Pellora"), kSnapshotSql);
+        QVERIFY2(after.ok(), qPrintable(after.message()));
+        QCOMPARE(after.value(), before.value());
+        // The counts include the fixture's own rows, so they would show a write.
+        QVERIFY2(before.value().contains(QLatin1String("Sec_MedicalAid|5|0|0")),
+                 qPrintable(before.value()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSessionServer)
+#include "tst_session_server.moc"
