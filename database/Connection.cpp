@@ -180,6 +180,7 @@ Outcome Connection::openOdbc(const DatabaseSettings& settings)
 
 Outcome Connection::attachAsDbo(const QString& path)
 {
+    m_sqlite = true;
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
     QSqlField file(QStringLiteral("file"), QMetaType(QMetaType::QString));
     file.setValue(path);
@@ -200,10 +201,7 @@ Result<Table> Connection::readTable(const QString& schema, const QString& table)
             QStringLiteral("Could not read the table %1: the practice database is not open.")
                 .arg(shownName));
     }
-    const QSqlDriver* driver = db.driver();
-    const QString sql = QStringLiteral("SELECT * FROM %1.%2")
-                            .arg(driver->escapeIdentifier(schema, QSqlDriver::TableName),
-                                 driver->escapeIdentifier(table, QSqlDriver::TableName));
+    const QString sql = QStringLiteral("SELECT * FROM ") + tableSource(schema, table);
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.exec(sql)) {
@@ -234,6 +232,35 @@ Result<Table> Connection::readTable(const QString& schema, const QString& table)
             QStringLiteral("Could not read the table %1 from").arg(shownName), query.lastError()));
     }
     return Result<Table>::success(Table(shownName, std::move(columns), std::move(rows)));
+}
+
+QString Connection::tableSource(const QString& schema, const QString& table) const
+{
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    const QSqlDriver* driver = db.driver();
+    const QString qualified = driver->escapeIdentifier(schema, QSqlDriver::TableName) +
+                              QLatin1Char('.') +
+                              driver->escapeIdentifier(table, QSqlDriver::TableName);
+    if (!m_sqlite)
+        return qualified;
+    // A SQLite copy of the practice database may keep the server's names whole, as a table
+    // called "dbo.Stores"; read that one when there is no plain "Stores".
+    const auto exists = [&](const QString& name) {
+        QSqlField field(QStringLiteral("name"), QMetaType(QMetaType::QString));
+        field.setValue(name);
+        QSqlQuery query(db);
+        return query.exec(QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type IN "
+                                         "('table', 'view') AND name = %1")
+                              .arg(driver->formatValue(field))) &&
+               query.next();
+    };
+    const QString whole = schema + QLatin1Char('.') + table;
+    if (!exists(table) && exists(whole)) {
+        QString quoted = whole;
+        quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        return QStringLiteral("main.\"") + quoted + QLatin1Char('"');
+    }
+    return qualified;
 }
 
 QString Connection::errorText(const QString& what, const QSqlError& error) const

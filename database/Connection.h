@@ -39,9 +39,11 @@ private:
     Outcome openOdbc(const DatabaseSettings& settings);
     Outcome attachAsDbo(const QString& path);
     QString errorText(const QString& what, const class QSqlError& error) const;
+    QString tableSource(const QString& schema, const QString& table) const;
 
     QString m_name;
     QString m_description;
     QString m_secret; // scrubbed from every error text
     bool m_demo = false;
+    bool m_sqlite = false;
 };

@@ -122,6 +122,27 @@ private slots:
         QVERIFY(session.table(Session::MedicalAid) == nullptr);
     }
 
+    void sqliteFileMayKeepServerNames()
+    {
+        // Some copies name their tables as the server does, "dbo.Stores", in one piece.
+        QStringList schema = FixtureDatabase::standardSchema();
+        for (QString& statement : schema) {
+            statement.replace(QRegularExpression(QStringLiteral("^CREATE TABLE (\\w+)")),
+                              QStringLiteral("CREATE TABLE \"dbo.\\1\""));
+        }
+        FixtureDatabase db;
+        QVERIFY(db.create(schema, {QStringLiteral("INSERT INTO \"dbo.Stores\" (StoreName) "
+                                                  "VALUES ('Menlyn Eyecare')")}));
+        Session session;
+        const Outcome opened = session.open(db.settings().database);
+        QVERIFY2(opened.ok(), qPrintable(opened.message()));
+        Table& stores = *session.table(Session::Stores);
+        stores.first();
+        QCOMPARE(stores.rowCount(), 1);
+        QCOMPARE(stores.fieldByName(QStringLiteral("StoreName")).value().toString(),
+                 QStringLiteral("Menlyn Eyecare"));
+    }
+
     void missingFileIsAnError()
     {
         DatabaseSettings settings;
