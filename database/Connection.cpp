@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -172,7 +173,10 @@ Outcome Connection::openOdbc(const DatabaseSettings& settings)
         QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY")
             .arg(settings.loginTimeoutSeconds));
     if (!db.open())
-        return Outcome::failure(errorText(QStringLiteral("Could not connect to"), db.lastError()));
+        return Outcome::failure(
+            errorText(QStringLiteral("Could not connect to"), db.lastError()) +
+            QStringLiteral(" Check that the practice server is switched on and can be reached "
+                           "from this computer, and the [Database] settings."));
     if (sqliteFile)
         return attachAsDbo(settings.name);
     return Outcome::success();
@@ -270,8 +274,20 @@ QString Connection::errorText(const QString& what, const QSqlError& error) const
     QString detail = error.databaseText().trimmed();
     if (detail.isEmpty())
         detail = error.driverText().trimmed();
-    if (detail.isEmpty())
-        detail = QStringLiteral("no reason was given");
+    // Each of the driver's messages starts with tags such as "[FreeTDS][SQL Server]", which
+    // name the software, not the problem: they go, and each message becomes a sentence.
+    static const QRegularExpression separators(QStringLiteral("(\\[[^\\]\n]*\\])+|\n"));
+    QStringList sentences;
+    for (QString line : detail.split(separators)) {
+        line = line.simplified();
+        if (line.isEmpty())
+            continue;
+        if (!line.endsWith(QLatin1Char('.')) && !line.endsWith(QLatin1Char('!')))
+            line += QLatin1Char('.');
+        sentences << line;
+    }
+    detail = sentences.isEmpty() ? QStringLiteral("No reason was given.")
+                                 : sentences.join(QLatin1Char(' '));
     // Drivers do not repeat the password, but make sure it never reaches the screen.
     if (m_secret.size() >= 3)
         detail.replace(m_secret, QStringLiteral("****"));

@@ -11,8 +11,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 
 using HandlerGuard::guard;
 
@@ -45,6 +47,9 @@ void TfrmDashboard::ShowDashboard()
     setWindowTitle(Init && Init->bPellora && Init->isDemoDatabase()
                        ? QStringLiteral("Frontwise - demo practice database")
                        : QStringLiteral("Frontwise"));
+    // Where no window manager maximises it, the window still takes the whole screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     showMaximized();
 }
 

@@ -267,6 +267,9 @@ private slots:
                  qPrintable(opened.message()));
         QVERIFY(!opened.message().contains(kPassword));
         QVERIFY(!opened.message().contains(QLatin1String("Pa}")));
+        // The driver's own tags are no help at the desk.
+        QVERIFY2(!opened.message().contains(QLatin1String("[FreeTDS]")),
+                 qPrintable(opened.message()));
         QVERIFY(session.table(Session::ICD) == nullptr);
     }
 };

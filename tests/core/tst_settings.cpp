@@ -1,0 +1,131 @@
+#include "settings/Settings.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    AppSettings loadFrom(const QByteArray& ini)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("Frontwise.ini"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write the settings file");
+        file.write(ini);
+        file.close();
+        return AppSettings::load(QSettings(path, QSettings::IniFormat));
+    }
+
+private slots:
+    void emptyFileGivesTheDefaults()
+    {
+        const AppSettings s = loadFrom(QByteArray());
+        QVERIFY(!s.database.hasServer());
+        QCOMPARE(s.database.name, QStringLiteral("Pellora"));
+        QCOMPARE(s.database.user, QStringLiteral("sa"));
+        QVERIFY(s.database.password.isEmpty());
+        QCOMPARE(s.database.odbcDriver, DatabaseSettings::defaultOdbcDriver());
+        QCOMPARE(s.database.loginTimeoutSeconds, 15);
+        QCOMPARE(s.database.port, 0);
+        QVERIFY(s.database.sqliteFile.isEmpty());
+        QVERIFY(!s.mail.hasServer());
+        QCOMPARE(s.mail.defaultPort, 25);
+        QCOMPARE(s.mail.connectTimeoutSeconds, 15);
+        QCOMPARE(s.mail.timeoutSeconds, 60);
+    }
+
+    void everyKeyIsRead()
+    {
+        const AppSettings s = loadFrom("[Database]\n"
+                                       "Server=DESK\n"
+                                       "Port=1433\n"
+                                       "Name=Practice2\n"
+                                       "User=frontdesk\n"
+                                       "Password=p;w=d\n"
+                                       "OdbcDriver=ODBC Driver 18 for SQL Server\n"
+                                       "TdsVersion=7.4\n"
+                                       "LoginTimeout=5\n"
+                                       "SqliteFile=/data/practice.sqlite\n"
+                                       "[Mail]\n"
+                                       "Server=smtp.example.co.za:587\n"
+                                       "Address=desk@example.co.za\n"
+                                       "Password=mail pass\n"
+                                       "CaFile=/etc/ssl/practice.pem\n"
+                                       "ConnectTimeout=7\n"
+                                       "Timeout=30\n");
+        QCOMPARE(s.database.server, QStringLiteral("DESK"));
+        QCOMPARE(s.database.port, 1433);
+        QCOMPARE(s.database.name, QStringLiteral("Practice2"));
+        QCOMPARE(s.database.user, QStringLiteral("frontdesk"));
+        QCOMPARE(s.database.password, QStringLiteral("p;w=d"));
+        QCOMPARE(s.database.odbcDriver, QStringLiteral("ODBC Driver 18 for SQL Server"));
+        QCOMPARE(s.database.tdsVersion, QStringLiteral("7.4"));
+        QCOMPARE(s.database.loginTimeoutSeconds, 5);
+        QCOMPARE(s.database.sqliteFile, QStringLiteral("/data/practice.sqlite"));
+        QCOMPARE(s.mail.server, QStringLiteral("smtp.example.co.za:587"));
+        QCOMPARE(s.mail.address, QStringLiteral("desk@example.co.za"));
+        QCOMPARE(s.mail.password, QStringLiteral("mail pass"));
+        QCOMPARE(s.mail.caFile, QStringLiteral("/etc/ssl/practice.pem"));
+        QCOMPARE(s.mail.connectTimeoutSeconds, 7);
+        QCOMPARE(s.mail.timeoutSeconds, 30);
+    }
+
+    void namedInstanceKeepsItsBackslash_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("as everyone writes it") << QByteArray("Server=DESK\\SQLEXPRESS");
+        QTest::newRow("quoted") << QByteArray("Server=\"DESK\\\\SQLEXPRESS\"");
+        QTest::newRow("spaces around") << QByteArray("Server = DESK\\SQLEXPRESS ");
+    }
+
+    void namedInstanceKeepsItsBackslash()
+    {
+        QFETCH(QByteArray, line);
+        const AppSettings s = loadFrom("[Mail]\nServer=x\\y\n[Database]\n" + line + "\n");
+        QCOMPARE(s.database.server, QStringLiteral("DESK\\SQLEXPRESS"));
+    }
+
+    void valuesAreTakenAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("semicolon") << QByteArray("Password=a;b c") << "a;b c";
+        QTest::newRow("backslash and hash") << QByteArray("Password=x\\n#1") << "x\\n#1";
+        QTest::newRow("quoted uses escapes") << QByteArray("Password=\"a;\\\\b\"") << "a;\\b";
+        QTest::newRow("non-ascii") << QByteArray("Password=Ωmega-é") << "Ωmega-é";
+        QTest::newRow("comment line ignored") << QByteArray(";Password=no\nPassword=yes") << "yes";
+    }
+
+    void valuesAreTakenAsWritten()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, password);
+        const AppSettings s = loadFrom("[Mail]\n" + line + "\n");
+        QCOMPARE(s.mail.password, password);
+    }
+
+    void unusableNumbersFallBack_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("text") << QByteArray("soon");
+        QTest::newRow("zero") << QByteArray("0");
+        QTest::newRow("negative") << QByteArray("-5");
+    }
+
+    void unusableNumbersFallBack()
+    {
+        QFETCH(QByteArray, value);
+        const AppSettings s =
+            loadFrom("[Database]\nLoginTimeout=" + value + "\n[Mail]\nTimeout=" + value + "\n");
+        QCOMPARE(s.database.loginTimeoutSeconds, 15);
+        QCOMPARE(s.mail.timeoutSeconds, 60);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
