@@ -1,8 +1,8 @@
 #include "database/Session.h"
 
-const QList<Session::TableSpec>& Session::tableSpecs()
+const QList<Session::PracticeTable>& Session::practiceTables()
 {
-    static const QList<TableSpec> specs = {
+    static const QList<PracticeTable> tables = {
         {ICD, QStringLiteral("dbo"), QStringLiteral("Codes_ICD"),
          QStringLiteral("Getting Pellora ICD-10 Codes")},
         {Stock, QStringLiteral("dbo"), QStringLiteral("Stock_FieldsStd"),
@@ -14,7 +14,7 @@ const QList<Session::TableSpec>& Session::tableSpecs()
         {MedicalAid, QStringLiteral("dbo"), QStringLiteral("Sec_MedicalAid"),
          QStringLiteral("Getting Pellora Medical Aid Index")},
     };
-    return specs;
+    return tables;
 }
 
 Outcome Session::open(const DatabaseSettings& settings, const Progress& progress)
@@ -27,13 +27,13 @@ Outcome Session::open(const DatabaseSettings& settings, const Progress& progress
         return connected;
     m_connection = std::move(connection);
 
-    for (const TableSpec& spec : tableSpecs()) {
+    for (const PracticeTable& entry : practiceTables()) {
         if (progress)
-            progress(spec.progressText);
-        Result<Table> read = m_connection->readTable(spec.schema, spec.name);
+            progress(entry.progressText);
+        Result<Table> read = m_connection->readTable(entry.schema, entry.name);
         if (!read)
             return read.outcome();
-        m_tables[spec.id] = std::make_unique<Table>(std::move(read).value());
+        m_tables[entry.id] = std::make_unique<Table>(std::move(read).value());
     }
     return Outcome::success();
 }

@@ -25,7 +25,7 @@ public:
         TableCount
     };
 
-    struct TableSpec
+    struct PracticeTable
     {
         TableId id;
         QString schema;
@@ -33,7 +33,7 @@ public:
         QString progressText; // shown while the table is read
     };
     // In the order they are read.
-    static const QList<TableSpec>& tableSpecs();
+    static const QList<PracticeTable>& practiceTables();
 
     using Progress = std::function<void(const QString& text)>;
 

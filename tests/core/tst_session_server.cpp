@@ -107,9 +107,9 @@ private slots:
         QVERIFY2(opened.ok(), qPrintable(opened.message()));
         QVERIFY(!session.isDemo());
         QCOMPARE(progress, kProgress);
-        for (const Session::TableSpec& spec : Session::tableSpecs()) {
-            QVERIFY2(session.table(spec.id) != nullptr, qPrintable(spec.name));
-            QCOMPARE(session.table(spec.id)->name(), QStringLiteral("dbo.") + spec.name);
+        for (const Session::PracticeTable& entry : Session::practiceTables()) {
+            QVERIFY2(session.table(entry.id) != nullptr, qPrintable(entry.name));
+            QCOMPARE(session.table(entry.id)->name(), QStringLiteral("dbo.") + entry.name);
         }
     }
 
@@ -409,9 +409,9 @@ private slots:
         QVERIFY2(!message.contains(PostgresServer::password()), qPrintable(message));
         // Reading stopped at the missing table; the ones before it stay loaded.
         QCOMPARE(progress, kProgress.mid(0, missing + 1));
-        for (const Session::TableSpec& spec : Session::tableSpecs()) {
-            const bool readBefore = spec.id < Session::TableId(missing);
-            QVERIFY2((session.table(spec.id) != nullptr) == readBefore, qPrintable(spec.name));
+        for (const Session::PracticeTable& entry : Session::practiceTables()) {
+            const bool readBefore = entry.id < Session::TableId(missing);
+            QVERIFY2((session.table(entry.id) != nullptr) == readBefore, qPrintable(entry.name));
         }
     }
 
@@ -425,8 +425,8 @@ private slots:
             Session session;
             const Outcome opened = open(session);
             QVERIFY2(opened.ok(), qPrintable(opened.message()));
-            for (const Session::TableSpec& spec : Session::tableSpecs()) {
-                Table& table = *session.table(spec.id);
+            for (const Session::PracticeTable& entry : Session::practiceTables()) {
+                Table& table = *session.table(entry.id);
                 for (table.first(); !table.eof(); table.next()) {
                     for (int i = 0; i < table.columns().size(); ++i)
                         Values::toText(table.value(i));
