@@ -40,19 +40,6 @@ std::unique_ptr<SmtpMail> mailFor(const SmtpServer& server,
     return mail;
 }
 
-QString lf(QString text)
-{
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-QStringList pairs(const QJsonValue& addresses)
-{
-    QStringList result;
-    for (const QJsonValue& address : addresses.toArray())
-        result << address[0].toString() + u'|' + address[1].toString();
-    return result;
-}
-
 QStringList headerNames(const SmtpServer::Message& message)
 {
     QStringList names;
@@ -166,10 +153,10 @@ void MailSmtpTest::deliversMessageIntact()
                           QStringLiteral("MIME-Version"), QStringLiteral("Content-Type"),
                           QStringLiteral("Content-Transfer-Encoding")}));
     QCOMPARE(parsed.value(QStringLiteral("subject")).toString(), expectedSubject);
-    QCOMPARE(pairs(parsed.value(QStringLiteral("from"))),
+    QCOMPARE(SmtpServer::addressPairs(parsed.value(QStringLiteral("from"))),
              QStringList{QStringLiteral("|desk@practice.example")});
     QCOMPARE(
-        pairs(parsed.value(QStringLiteral("to"))),
+        SmtpServer::addressPairs(parsed.value(QStringLiteral("to"))),
         (QStringList{QStringLiteral("Ann Smith|ann@example.com"),
                      QStringLiteral("|bob@example.com"), QStringLiteral("Lee, K|k@example.org"),
                      QStringLiteral("Jörg Müller|jm@example.de")}));
@@ -181,7 +168,8 @@ void MailSmtpTest::deliversMessageIntact()
     QCOMPARE(parsed.value(QStringLiteral("charset")).toString(), QStringLiteral("utf-8"));
     QCOMPARE(parsed.value(QStringLiteral("transfer_encoding")).toString(),
              QStringLiteral("quoted-printable"));
-    QCOMPARE(lf(parsed.value(QStringLiteral("body")).toString()), lf(body));
+    QCOMPARE(SmtpServer::withLineFeeds(parsed.value(QStringLiteral("body")).toString()),
+             SmtpServer::withLineFeeds(body));
 
     // On the wire: CRLF only, and no line longer than the standards allow.
     QCOMPARE(message.raw.count('\n'), message.raw.count("\r\n"));
@@ -216,9 +204,9 @@ void MailSmtpTest::keepsBlindCopiesOutOfHeaders()
     QCOMPARE(messages.first().recipients,
              (QStringList{QStringLiteral("ann@example.com"), QStringLiteral("bob@example.com"),
                           QStringLiteral("hidden@example.org")}));
-    QCOMPARE(pairs(messages.first().parsed.value(QStringLiteral("to"))),
+    QCOMPARE(SmtpServer::addressPairs(messages.first().parsed.value(QStringLiteral("to"))),
              QStringList{QStringLiteral("|ann@example.com")});
-    QCOMPARE(pairs(messages.first().parsed.value(QStringLiteral("cc"))),
+    QCOMPARE(SmtpServer::addressPairs(messages.first().parsed.value(QStringLiteral("cc"))),
              QStringList{QStringLiteral("Bob|bob@example.com")});
     QVERIFY(!messages.first().raw.contains("hidden"));
 }

@@ -138,19 +138,6 @@ QString bodyShown()
     return redText()->toPlainText();
 }
 
-QString lf(QString text)
-{
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-QStringList pairs(const QJsonValue& addresses)
-{
-    QStringList result;
-    for (const QJsonValue& address : addresses.toArray())
-        result << address[0].toString() + u'|' + address[1].toString();
-    return result;
-}
-
 bool hasAuth(const QStringList& commands)
 {
     return std::any_of(commands.begin(), commands.end(),
@@ -338,13 +325,14 @@ void TestSendEmail::sendsWhatWasTyped()
     QCOMPARE(message.mailFrom, SmtpServer::userName());
     QCOMPARE(message.recipients, envelope);
     QCOMPARE(message.parsed.value(QStringLiteral("defects")).toArray(), QJsonArray());
-    QCOMPARE(pairs(message.parsed.value(QStringLiteral("from"))),
+    QCOMPARE(SmtpServer::addressPairs(message.parsed.value(QStringLiteral("from"))),
              QStringList{QLatin1Char('|') + SmtpServer::userName()});
-    QCOMPARE(pairs(message.parsed.value(QStringLiteral("to"))), toHeader);
+    QCOMPARE(SmtpServer::addressPairs(message.parsed.value(QStringLiteral("to"))), toHeader);
     QCOMPARE(message.parsed.value(QStringLiteral("subject")).toString(), subject);
     QCOMPARE(message.parsed.value(QStringLiteral("content_type")).toString(),
              QStringLiteral("text/plain"));
-    QCOMPARE(lf(message.parsed.value(QStringLiteral("body")).toString()), sentBody);
+    QCOMPARE(SmtpServer::withLineFeeds(message.parsed.value(QStringLiteral("body")).toString()),
+             sentBody);
     // The login went over the encrypted connection, and the password never reached a box.
     const QStringList commands = server.commands();
     const qsizetype tls = commands.indexOf(QStringLiteral("STARTTLS"));
@@ -379,7 +367,7 @@ void TestSendEmail::sendsTwiceInARow()
              QStringLiteral("Second"));
     for (const SmtpServer::Message& message : messages) {
         QCOMPARE(message.recipients, QStringList{QStringLiteral("ann@example.com")});
-        QCOMPARE(lf(message.parsed.value(QStringLiteral("body")).toString()),
+        QCOMPARE(SmtpServer::withLineFeeds(message.parsed.value(QStringLiteral("body")).toString()),
                  QStringLiteral("One\n"));
     }
 }

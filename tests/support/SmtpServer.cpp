@@ -190,3 +190,16 @@ QStringList SmtpServer::commands() const
         return {};
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
+
+QStringList SmtpServer::addressPairs(const QJsonValue& addresses)
+{
+    QStringList result;
+    for (const QJsonValue& address : addresses.toArray())
+        result << address[0].toString() + u'|' + address[1].toString();
+    return result;
+}
+
+QString SmtpServer::withLineFeeds(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}

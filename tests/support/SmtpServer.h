@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QProcess>
 #include <QString>
@@ -40,6 +41,11 @@ public:
 
     static QString userName();
     static QString password();
+
+    // An address header as the parser read it: one "display name|address" per mailbox.
+    static QStringList addressPairs(const QJsonValue& addresses);
+    // A text with CRLF line ends turned into LF, to compare with what was typed.
+    static QString withLineFeeds(QString text);
 
     struct Message
     {
