@@ -28,8 +28,6 @@ TfrmMedicalAidView::TfrmMedicalAidView(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmMedicalAidView>())
 {
     ui->setupUi(this);
-    // Controls stand at fixed places: the window hosting the screen must not cut them off.
-    setMinimumSize(size());
 
     ui->lblHeading->setFont(ScreenParts::headingFont());
     // Names come from the database: show them as written, never as markup.

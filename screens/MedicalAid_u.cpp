@@ -21,8 +21,6 @@ TfrmMedicalAid::TfrmMedicalAid(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmMedicalAid>())
 {
     ui->setupUi(this);
-    // Controls stand at fixed places: the window hosting the screen must not cut them off.
-    setMinimumSize(size());
 
     ui->lblHeading->setFont(ScreenParts::headingFont());
 
