@@ -1,7 +1,6 @@
 #pragma once
 
-#include "database/Session.h"
-#include "database/Table.h"
+#include "database/PracticeData.h"
 #include "settings/Settings.h"
 
 #include <QWidget>
@@ -33,12 +32,8 @@ public:
     QString sEmailAddress;
     QString sEmailPassword;
 
-    // Tables of the practice database; null while the advanced features are off.
-    Table* tblICD = nullptr;
-    Table* tblStock = nullptr;
-    Table* tblSuppliers = nullptr;
-    Table* tblStores = nullptr;
-    Table* tblMedicalAid = nullptr;
+    // The practice database's tables; none while the advanced features are off.
+    const PracticeData& practiceData() const { return m_practiceData; }
 
     // Opens the session when asked to; reports why it could not.
     Outcome PelloraFeatures(bool bPellora);
@@ -49,7 +44,7 @@ public:
     // and nothing more; no message is kept or retried.
     void SendEmail(const QString& sReceipient, const QString& sSubject, const QString& sBody);
 
-    bool isDemoDatabase() const { return dbPelloraConnect.isDemo(); }
+    bool isDemoDatabase() const { return m_practiceData.isDemo(); }
     const AppSettings& settings() const { return m_settings; }
 
     QLabel* lblProcess() const;
@@ -72,5 +67,5 @@ private:
     std::unique_ptr<Ui::TInit> ui;
     QTimer* m_timer = nullptr;
     AppSettings m_settings;
-    Session dbPelloraConnect;
+    PracticeData m_practiceData;
 };

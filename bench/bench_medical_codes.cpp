@@ -111,7 +111,9 @@ int main(int argc, char** argv)
     startup.start();
     Init->tTimerTimer();
     std::printf("ICD-10 code browser, %d codes (%lld rows read)\n", count,
-                Init->tblICD ? qlonglong(Init->tblICD->rowCount()) : -1LL);
+                Init->practiceData().table(PracticeData::IcdCodes)
+                    ? qlonglong(Init->practiceData().table(PracticeData::IcdCodes)->rowCount())
+                    : -1LL);
     std::printf("  %-58s %8.2f ms\n", "start-up: reading the practice database",
                 startup.nsecsElapsed() / 1e6);
 

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <optional>
-#include <stdexcept>
 #include <utility>
 
 // Below the GUI, failures travel as values: an Outcome (did it work, and if not, why) or a
@@ -49,31 +48,3 @@ private:
     QString m_message;
     bool m_ok;
 };
-
-// The GUI turns a failed result into this exception inside an event handler; the handler guard
-// catches it and shows its text in an error box. Core code never throws it.
-class Failure : public std::runtime_error
-{
-public:
-    explicit Failure(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {}
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
-};
-
-// Unwraps a result in GUI code, raising its message as a Failure when it has none.
-template <typename T> T valueOrThrow(Result<T> result)
-{
-    if (!result.ok())
-        throw Failure(result.message());
-    return std::move(result).value();
-}
-
-inline void throwIfFailed(const Outcome& outcome)
-{
-    if (!outcome.ok())
-        throw Failure(outcome.message());
-}

@@ -1,12 +1,13 @@
 #include "database/Table.h"
 
+#include "database/Values.h"
+
 #include <utility>
 
 Table::Table(QString name, QStringList columns, QList<QVariantList> rows)
     : m_name(std::move(name)), m_columns(std::move(columns)), m_rows(std::move(rows))
 {
     for (int i = 0; i < m_columns.size(); ++i) {
-        // The first of two columns with the same name wins, as in a result set.
         const QString key = m_columns.at(i).toCaseFolded();
         if (!m_index.contains(key))
             m_index.insert(key, i);
@@ -18,14 +19,6 @@ int Table::columnIndex(const QString& column) const
     return m_index.value(column.toCaseFolded(), -1);
 }
 
-const QVariant& Table::value(int column) const
-{
-    static const QVariant none;
-    if (eof() || column < 0 || column >= m_rows.at(m_row).size())
-        return none;
-    return m_rows.at(m_row).at(column);
-}
-
 Result<int> Table::column(const QString& column) const
 {
     const int index = columnIndex(column);
@@ -34,10 +27,32 @@ Result<int> Table::column(const QString& column) const
     return Result<int>::success(index);
 }
 
-Result<QVariant> Table::fieldByName(const QString& column) const
+Result<QList<int>> Table::columns(const QStringList& names) const
 {
-    const Result<int> index = this->column(column);
-    if (!index)
-        return Result<QVariant>::failure(index.message());
-    return Result<QVariant>::success(value(index.value()));
+    QList<int> indexes;
+    indexes.reserve(names.size());
+    for (const QString& name : names) {
+        const Result<int> index = column(name);
+        if (!index)
+            return Result<QList<int>>::failure(index.message());
+        indexes << index.value();
+    }
+    return Result<QList<int>>::success(std::move(indexes));
+}
+
+QVariant Table::value(qsizetype row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_rows.at(row).size())
+        return QVariant();
+    return m_rows.at(row).at(column);
+}
+
+QString Table::text(qsizetype row, int column) const
+{
+    return Values::toText(value(row, column));
+}
+
+bool Table::equals(qsizetype row, int column, const QString& text) const
+{
+    return Values::equals(value(row, column), text);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Result.h"
+#include "dialogs/Failure.h"
 #include "dialogs/MessageBoxes.h"
 
 #include <QString>

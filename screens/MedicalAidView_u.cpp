@@ -2,9 +2,9 @@
 
 #include "app/Forms.h"
 #include "app/Init_u.h"
-#include "database/Values.h"
 #include "dialogs/HandlerGuard.h"
 #include "dialogs/MessageBoxes.h"
+#include "practice/MedicalAidCatalog.h"
 #include "screens/Dashboard_u.h"
 #include "screens/ScreenParts.h"
 #include "ui_MedicalAidView_u.h"
@@ -74,56 +74,13 @@ void TfrmMedicalAidView::showClaimsSwitchLogo()
 
 void TfrmMedicalAidView::ShowScreen(const QString& sMedicalAidKey)
 {
-    Table& table = ScreenParts::table(Init->tblMedicalAid, QStringLiteral("medical aid"));
-
-    // Every column is looked up before anything changes, so a table that lacks one fails the
-    // same way whatever rows it holds and never leaves the screen half filled.
-    const int keyColumn = ScreenParts::column(table, QStringLiteral("MedicalAidKey"));
-    static const QStringList columns = {
-        QStringLiteral("MedicalAidName"),
-        QStringLiteral("Administrator"),
-        QStringLiteral("Period"),
-        QStringLiteral("Contracted"),
-        QStringLiteral("MedicalAidPhysicalAddress1"),
-        QStringLiteral("MedicalAidPhysicalAddress2"),
-        QStringLiteral("MedicalAidPhysicalAddress3"),
-        QStringLiteral("MedicalAidPhysicalAddress4"),
-        QStringLiteral("MedicalAidPhysicalAddress5"),
-        QStringLiteral("MedicalAidPhysicalAddress6"),
-        QStringLiteral("MedicalAidPostalAddress1"),
-        QStringLiteral("MedicalAidPostalAddress2"),
-        QStringLiteral("MedicalAidPostalAddress3"),
-        QStringLiteral("MedicalAidPostalAddress4"),
-        QStringLiteral("MedicalAidPostalAddress5"),
-        QStringLiteral("MedicalAidPostalAddress6"),
-        QStringLiteral("MedicalAidContactPerson"),
-        QStringLiteral("MedicalAidEMailAddress"),
-        QStringLiteral("MedicalAidPhoneNumber"),
-        QStringLiteral("MedicalAidFaxNumber"),
-        QStringLiteral("EDICode"),
-    };
-    QList<int> indexes;
-    indexes.reserve(columns.size());
-    for (const QString& column : columns)
-        indexes << ScreenParts::column(table, column);
-
+    const std::optional<MedicalAidDetails> details =
+        valueOrThrow(MedicalAidCatalog(Init->practiceData()).details(sMedicalAidKey));
     sCurrentMedicalAidKey = sMedicalAidKey;
 
-    // When several rows carry the key, the last one in table order is the one shown.
-    std::optional<QStringList> texts;
-    for (table.first(); !table.eof(); table.next()) {
-        if (!Values::equals(table.value(keyColumn), sMedicalAidKey))
-            continue;
-        QStringList row;
-        row.reserve(indexes.size());
-        for (const int index : indexes)
-            row << Values::toText(table.value(index));
-        texts = std::move(row);
-    }
-
     // No matching row: what the previous aid (or the user) put in the boxes stays.
-    if (texts) {
-        ui->lblHeading->setText(texts->at(0));
+    if (details) {
+        ui->lblHeading->setText(details->name);
         const std::array<QLineEdit*, 20> boxes = {
             ui->edtAdministrator, ui->edtPeriod, ui->edtContracted, ui->edtPA1,
             ui->edtPA2,           ui->edtPA3,    ui->edtPA4,        ui->edtPA5,
@@ -132,7 +89,7 @@ void TfrmMedicalAidView::ShowScreen(const QString& sMedicalAidKey)
             ui->edtEmailAddress,  ui->edtPhone,  ui->edtFax,        ui->edtEDICode,
         };
         for (std::size_t i = 0; i < boxes.size(); ++i) {
-            boxes[i]->setText(texts->at(qsizetype(i) + 1));
+            boxes[i]->setText(details->fields.at(qsizetype(i)));
             // Long addresses read from their start, not their end.
             boxes[i]->setCursorPosition(0);
         }

@@ -2,8 +2,8 @@
 
 #include "app/Forms.h"
 #include "app/Init_u.h"
-#include "database/Values.h"
 #include "dialogs/HandlerGuard.h"
+#include "practice/MedicalAidCatalog.h"
 #include "screens/Dashboard_u.h"
 #include "screens/MedicalAidView_u.h"
 #include "screens/ScreenParts.h"
@@ -35,15 +35,8 @@ TfrmMedicalAid::~TfrmMedicalAid() = default;
 
 void TfrmMedicalAid::ShowScreen()
 {
-    Table& table = ScreenParts::table(Init->tblMedicalAid, QStringLiteral("medical aid"));
-    const int nameColumn = ScreenParts::column(table, QStringLiteral("MedicalAidName"));
-
     // Table order, duplicates kept: the list mirrors the table row for row.
-    QStringList names;
-    names.reserve(table.rowCount());
-    for (table.first(); !table.eof(); table.next())
-        names << Values::toText(table.value(nameColumn));
-
+    const QStringList names = valueOrThrow(MedicalAidCatalog(Init->practiceData()).names());
     ui->lbMedicalAid->clear();
     ui->lbMedicalAid->addItems(names);
 
@@ -58,21 +51,9 @@ void TfrmMedicalAid::btnViewClick()
     const QList<QListWidgetItem*> selected = ui->lbMedicalAid->selectedItems();
     if (selected.isEmpty())
         return;
-    const QString sItem = selected.constFirst()->text();
-
-    Table& table = ScreenParts::table(Init->tblMedicalAid, QStringLiteral("medical aid"));
-    const int nameColumn = ScreenParts::column(table, QStringLiteral("MedicalAidName"));
-    const int keyColumn = ScreenParts::column(table, QStringLiteral("MedicalAidKey"));
-
-    // Names are not unique; the last row carrying the name decides which aid opens, so both
-    // items of a duplicated name open the same aid.
-    QString sMedicalAidKey;
-    for (table.first(); !table.eof(); table.next()) {
-        if (Values::equals(table.value(nameColumn), sItem))
-            sMedicalAidKey = Values::toText(table.value(keyColumn));
-    }
-
-    frmMedicalAidView->ShowScreen(sMedicalAidKey);
+    const std::optional<QString> key = valueOrThrow(
+        MedicalAidCatalog(Init->practiceData()).keyForName(selected.constFirst()->text()));
+    frmMedicalAidView->ShowScreen(key.value_or(QString()));
 }
 
 void TfrmMedicalAid::btnCloseClick()

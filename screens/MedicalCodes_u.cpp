@@ -2,8 +2,8 @@
 
 #include "app/Forms.h"
 #include "app/Init_u.h"
-#include "database/Values.h"
 #include "dialogs/HandlerGuard.h"
+#include "practice/IcdCodeIndex.h"
 #include "screens/Dashboard_u.h"
 #include "screens/ScreenParts.h"
 #include "ui_MedicalCodes_u.h"
@@ -123,15 +123,8 @@ bool TfrmMedicalCodes::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmMedicalCodes::ShowScreen()
 {
-    Table& table = ScreenParts::table(Init->tblICD, QStringLiteral("ICD-10 code"));
-    const int codeColumn = ScreenParts::column(table, QStringLiteral("ICDCode"));
-
     // Table order, duplicates kept: the tree mirrors the table row for row.
-    QStringList codes;
-    codes.reserve(table.rowCount());
-    for (table.first(); !table.eof(); table.next())
-        codes << Values::toText(table.value(codeColumn));
-    m_codes->setCodes(std::move(codes));
+    m_codes->setCodes(valueOrThrow(IcdCodeIndex(Init->practiceData()).codes()));
 
     frmDashboard->HostScreen(this, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                        Qt::WindowCloseButtonHint);
@@ -147,20 +140,8 @@ void TfrmMedicalCodes::ItemClicked()
 
     // Cleared before anything can fail, so no other code's entry stays beside an error.
     ui->redText->clear();
-    Table& table = ScreenParts::table(Init->tblICD, QStringLiteral("ICD-10 code"));
-    const int codeColumn = ScreenParts::column(table, QStringLiteral("ICDCode"));
-    const int descriptionColumn = ScreenParts::column(table, QStringLiteral("ICDDescription"));
-
-    QTextDocument* document = ui->redText->document();
-    ScreenParts::addParagraph(document, QStringLiteral("ICD-10 Code Index\r"));
-    // A code can occur in several rows; each gets its own pair of lines, in table order.
-    for (table.first(); !table.eof(); table.next()) {
-        if (!Values::equals(table.value(codeColumn), sCode))
-            continue;
-        ScreenParts::addParagraph(document, QStringLiteral("Selected Code:\t") + sCode);
-        ScreenParts::addParagraph(document, Values::join(QStringLiteral("Description:\t"),
-                                                         table.value(descriptionColumn)));
-    }
+    ScreenParts::addParagraphs(ui->redText->document(),
+                               valueOrThrow(IcdCodeIndex(Init->practiceData()).entry(sCode)));
 }
 
 void TfrmMedicalCodes::btnCloseClick()

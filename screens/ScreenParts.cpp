@@ -1,8 +1,5 @@
 #include "screens/ScreenParts.h"
 
-#include "core/Result.h"
-#include "database/Table.h"
-
 #include <QStringList>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -22,21 +19,6 @@ QFont headingFont()
     return font(22, true);
 }
 
-Table& table(Table* table, const QString& what)
-{
-    if (!table) {
-        throw Failure(QStringLiteral("The %1 table is not available: the practice database is "
-                                     "not open in this session.")
-                          .arg(what));
-    }
-    return *table;
-}
-
-int column(const Table& table, const QString& name)
-{
-    return valueOrThrow(table.column(name));
-}
-
 void addParagraph(QTextDocument* document, QString line)
 {
     line.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -49,6 +31,12 @@ void addParagraph(QTextDocument* document, QString line)
             cursor.insertBlock();
         cursor.insertText(paragraph);
     }
+}
+
+void addParagraphs(QTextDocument* document, const QStringList& lines)
+{
+    for (const QString& line : lines)
+        addParagraph(document, line);
 }
 
 FixedRowHeightDelegate::FixedRowHeightDelegate(int height, QObject* parent)

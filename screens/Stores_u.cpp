@@ -2,8 +2,8 @@
 
 #include "app/Forms.h"
 #include "app/Init_u.h"
-#include "database/Values.h"
 #include "dialogs/HandlerGuard.h"
+#include "practice/StoreDirectory.h"
 #include "screens/Dashboard_u.h"
 #include "screens/ScreenParts.h"
 #include "ui_Stores_u.h"
@@ -111,26 +111,16 @@ void TfrmStores::OptivaneStores()
 void TfrmStores::LenstroveStores()
 {
     fillGroup(QStringLiteral("LT"), QStringLiteral("Logo_Lenstrove.png"));
-    ScreenParts::addParagraph(
-        ui->redStore->document(),
-        QStringLiteral("There are no longer any Lenstrove stores in operation. All stores "
-                       "listed in this directory are inactive and no longer open to the "
-                       "public."));
+    ScreenParts::addParagraph(ui->redStore->document(),
+                              StoreDirectory::buyingGroups().at(2).notice);
 }
 
 void TfrmStores::fillGroup(const QString& sBuyingGroup, const QString& sLogoFile)
 {
     showLogo(sLogoFile);
 
-    Table& table = ScreenParts::table(Init->tblStores, QStringLiteral("store"));
-    const int groupColumn = ScreenParts::column(table, QStringLiteral("BuyingGroup"));
-    const int nameColumn = ScreenParts::column(table, QStringLiteral("StoreName"));
-
-    QStringList names;
-    for (table.first(); !table.eof(); table.next()) {
-        if (Values::equals(table.value(groupColumn), sBuyingGroup))
-            names << Values::toText(table.value(nameColumn));
-    }
+    const QStringList names =
+        valueOrThrow(StoreDirectory(Init->practiceData()).storeNames(sBuyingGroup));
     ui->lbStores->addItems(names);
 }
 
@@ -143,35 +133,9 @@ void TfrmStores::OnStoreClick()
 
     // Cleared before anything can fail, so no other store's details stay beside an error.
     ui->redStore->clear();
-    Table& table = ScreenParts::table(Init->tblStores, QStringLiteral("store"));
-    const int nameColumn = ScreenParts::column(table, QStringLiteral("StoreName"));
-    const int activeColumn = ScreenParts::column(table, QStringLiteral("IsActive"));
-    const int branchColumn = ScreenParts::column(table, QStringLiteral("BranchCode"));
-    const int groupColumn = ScreenParts::column(table, QStringLiteral("BuyingGroup"));
-    const int practiceColumn = ScreenParts::column(table, QStringLiteral("PracticeNo"));
-    const int addressColumn = ScreenParts::column(table, QStringLiteral("StoreAdress"));
-
-    // Names are not unique, not even across groups: every row with the name gets its block,
-    // in table order.
-    QTextDocument* document = ui->redStore->document();
-    for (table.first(); !table.eof(); table.next()) {
-        if (!Values::equals(table.value(nameColumn), sStore))
-            continue;
-        // Only a stored 0 means closed; an unknown (NULL) or any other state does not.
-        if (Values::equalsNumber(table.value(activeColumn), 0))
-            ScreenParts::addParagraph(document,
-                                      QStringLiteral("This store is no longer in operation\r"));
-        ScreenParts::addParagraph(
-            document, Values::join(QStringLiteral("Store Name: \t"), table.value(nameColumn)));
-        ScreenParts::addParagraph(
-            document, Values::join(QStringLiteral("Branch Code: \t"), table.value(branchColumn)));
-        ScreenParts::addParagraph(
-            document, Values::join(QStringLiteral("Buying Group: \t"), table.value(groupColumn)));
-        ScreenParts::addParagraph(
-            document, Values::join(QStringLiteral("Practice No: \t"), table.value(practiceColumn)));
-        ScreenParts::addParagraph(document, Values::join(QStringLiteral("\rStore Address: \r"),
-                                                         table.value(addressColumn)));
-    }
+    ScreenParts::addParagraphs(
+        ui->redStore->document(),
+        valueOrThrow(StoreDirectory(Init->practiceData()).storeDetails(sStore)));
 }
 
 void TfrmStores::btnCloseClick()

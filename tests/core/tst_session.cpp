@@ -1,7 +1,7 @@
 #include "FixtureDatabase.h"
 #include "SilentServer.h"
 #include "database/Connection.h"
-#include "database/Session.h"
+#include "database/PracticeData.h"
 #include "database/Values.h"
 
 #include <QRegularExpression>
@@ -25,16 +25,22 @@ QStringList typedRows()
 }
 
 // Every value of a table as the screens would show it, row by row.
-QStringList shownValues(Table& table)
+QStringList shownValues(const Table& table)
 {
     QStringList shown;
-    for (table.first(); !table.eof(); table.next()) {
-        QStringList row;
-        for (const QString& column : table.columns())
-            row << Values::toText(table.fieldByName(column).value());
-        shown << row.join(QLatin1Char('|'));
+    for (qsizetype row = 0; row < table.rowCount(); ++row) {
+        QStringList values;
+        for (int column = 0; column < table.columns().size(); ++column)
+            values << table.text(row, column);
+        shown << values.join(QLatin1Char('|'));
     }
     return shown;
+}
+
+// The value of a named column in one row.
+QVariant valueOf(const Table& table, qsizetype row, const QString& column)
+{
+    return table.value(row, table.columnIndex(column));
 }
 
 } // namespace
@@ -46,80 +52,83 @@ class TestSession : public QObject
 private slots:
     void demoDatabaseLoadsAllTablesInOrder()
     {
-        Session session;
         QStringList progress;
-        const Outcome opened =
-            session.open(DatabaseSettings(), [&](const QString& text) { progress << text; });
+        const Result<PracticeData> opened =
+            PracticeData::load(DatabaseSettings(), [&](const QString& text) { progress << text; });
         QVERIFY2(opened.ok(), qPrintable(opened.message()));
-        QVERIFY(session.isDemo());
+        const PracticeData& data = opened.value();
+        QVERIFY(data.isDemo());
+        QVERIFY(data.isLoaded());
         QCOMPARE(progress,
                  QStringList({"Getting Pellora ICD-10 Codes", "Getting Pellora Stock Index",
                               "Getting Pellora Stock Suppliers", "Getting Pellora Stores",
                               "Getting Pellora Medical Aid Index"}));
-        QVERIFY(session.table(Session::ICD)->rowCount() >= 300);
-        QVERIFY(session.table(Session::Stock)->rowCount() > 0);
-        QVERIFY(session.table(Session::Suppliers)->rowCount() > 0);
-        QVERIFY(session.table(Session::MedicalAid)->rowCount() >= 40);
-        QCOMPARE(session.table(Session::Stores)->name(), QStringLiteral("dbo.Stores"));
+        QVERIFY(data.table(PracticeData::IcdCodes)->rowCount() >= 300);
+        QVERIFY(data.table(PracticeData::Stock)->rowCount() > 0);
+        QVERIFY(data.table(PracticeData::Suppliers)->rowCount() > 0);
+        QVERIFY(data.table(PracticeData::MedicalAids)->rowCount() >= 40);
+        QCOMPARE(data.table(PracticeData::Stores)->name(), QStringLiteral("dbo.Stores"));
 
         // Stores of all three buying groups, some of them closed.
-        Table& stores = *session.table(Session::Stores);
+        const Table& stores = *data.table(PracticeData::Stores);
         QSet<QString> groups;
         int closed = 0;
-        for (stores.first(); !stores.eof(); stores.next()) {
-            groups << Values::toText(stores.fieldByName(QStringLiteral("BuyingGroup")).value());
-            closed +=
-                Values::equalsNumber(stores.fieldByName(QStringLiteral("IsActive")).value(), 0);
+        for (qsizetype row = 0; row < stores.rowCount(); ++row) {
+            groups << Values::toText(valueOf(stores, row, QStringLiteral("BuyingGroup")));
+            closed += Values::equalsNumber(valueOf(stores, row, QStringLiteral("IsActive")), 0);
         }
         QCOMPARE(groups, QSet<QString>({"GW", "OV", "LT"}));
         QVERIFY(closed > 0);
     }
 
-    void walkVisitsEveryRowInOrder()
+    void rowsKeepTableOrderAndColumnsIgnoreCase()
     {
         FixtureDatabase db;
         QVERIFY(db.create(typedRows()));
-        Session session;
-        QVERIFY(session.open(db.settings().database).ok());
-        Table& icd = *session.table(Session::ICD);
-        QStringList seen;
-        for (icd.first(); !icd.eof(); icd.next())
-            seen << Values::toText(icd.fieldByName(QStringLiteral("ICDDescription")).value());
-        QCOMPARE(seen, QStringList({"Myopia", ""}));
-        // A second scan starts again from the first row.
-        icd.first();
-        QCOMPARE(icd.fieldByName(QStringLiteral("icdcode")).value().toString(), "H52.1");
+        const Result<PracticeData> opened = PracticeData::load(db.settings().database);
+        QVERIFY2(opened.ok(), qPrintable(opened.message()));
+        const Table& icd = *opened.value().table(PracticeData::IcdCodes);
+        const int description = icd.columnIndex(QStringLiteral("ICDDescription"));
+        QCOMPARE(icd.rowCount(), 2);
+        QCOMPARE(icd.text(0, description), QStringLiteral("Myopia"));
+        QCOMPARE(icd.text(1, description), QString());
+        QVERIFY(Values::isNull(icd.value(1, description)));
+        QCOMPARE(icd.columnIndex(QStringLiteral("icdcode")), icd.columnIndex("ICDCode"));
+        QVERIFY(icd.equals(0, icd.columnIndex(QStringLiteral("ICDCODE")), "H52.1"));
+        // Outside the table there is nothing, never another row's value.
+        QVERIFY(!icd.value(2, description).isValid());
+        QVERIFY(!icd.value(0, 99).isValid());
     }
 
     void missingColumnIsAnError()
     {
         FixtureDatabase db;
         QVERIFY(db.create(typedRows()));
-        Session session;
-        QVERIFY(session.open(db.settings().database).ok());
-        Table& stores = *session.table(Session::Stores);
-        stores.first();
-        const Result<QVariant> missing = stores.fieldByName(QStringLiteral("StoreAddress"));
+        const Result<PracticeData> opened = PracticeData::load(db.settings().database);
+        QVERIFY(opened.ok());
+        const Table& stores = *opened.value().table(PracticeData::Stores);
+        const Result<int> missing = stores.column(QStringLiteral("StoreAddress"));
         QVERIFY(!missing.ok());
         QCOMPARE(missing.message(), QStringLiteral("Field 'StoreAddress' not found"));
+        const Result<QList<int>> several =
+            stores.columns({QStringLiteral("StoreName"), QStringLiteral("Nowhere")});
+        QCOMPARE(several.message(), QStringLiteral("Field 'Nowhere' not found"));
     }
 
-    void missingTableIsAnErrorAndEarlierTablesStay()
+    void missingTableIsAnError()
     {
         QStringList schema = FixtureDatabase::standardSchema();
         schema.removeIf([](const QString& s) { return s.contains(QLatin1String("Stores")); });
         FixtureDatabase db;
         QVERIFY(db.create(schema, {}));
-        Session session;
         QStringList progress;
-        const Outcome opened =
-            session.open(db.settings().database, [&](const QString& text) { progress << text; });
+        const Result<PracticeData> opened = PracticeData::load(
+            db.settings().database, [&](const QString& text) { progress << text; });
         QVERIFY(!opened.ok());
         QVERIFY2(opened.message().contains(QLatin1String("dbo.Stores")),
                  qPrintable(opened.message()));
         QCOMPARE(progress.last(), QStringLiteral("Getting Pellora Stores"));
-        QVERIFY(session.table(Session::Suppliers) != nullptr);
-        QVERIFY(session.table(Session::MedicalAid) == nullptr);
+        QVERIFY(!opened.value().isLoaded());
     }
 
     void sqliteFileMayKeepServerNames()
@@ -133,13 +142,11 @@ private slots:
         FixtureDatabase db;
         QVERIFY(db.create(schema, {QStringLiteral("INSERT INTO \"dbo.Stores\" (StoreName) "
                                                   "VALUES ('Menlyn Eyecare')")}));
-        Session session;
-        const Outcome opened = session.open(db.settings().database);
+        const Result<PracticeData> opened = PracticeData::load(db.settings().database);
         QVERIFY2(opened.ok(), qPrintable(opened.message()));
-        Table& stores = *session.table(Session::Stores);
-        stores.first();
+        const Table& stores = *opened.value().table(PracticeData::Stores);
         QCOMPARE(stores.rowCount(), 1);
-        QCOMPARE(stores.fieldByName(QStringLiteral("StoreName")).value().toString(),
+        QCOMPARE(valueOf(stores, 0, QStringLiteral("StoreName")).toString(),
                  QStringLiteral("Menlyn Eyecare"));
     }
 
@@ -147,12 +154,11 @@ private slots:
     {
         DatabaseSettings settings;
         settings.sqliteFile = QStringLiteral("/nonexistent/practice.sqlite");
-        Session session;
-        const Outcome opened = session.open(settings);
+        const Result<PracticeData> opened = PracticeData::load(settings);
         QVERIFY(!opened.ok());
         QVERIFY2(opened.message().contains(QLatin1String("/nonexistent/practice.sqlite")),
                  qPrintable(opened.message()));
-        QVERIFY(session.table(Session::ICD) == nullptr);
+        QVERIFY(opened.value().table(PracticeData::IcdCodes) == nullptr);
     }
 
     void readsThroughOdbcAsThroughSqlite()
@@ -177,27 +183,25 @@ private slots:
         FixtureDatabase db;
         QVERIFY(db.create(schema, rows));
 
-        Session direct;
-        QVERIFY(direct.open(db.settings().database).ok());
+        const Result<PracticeData> direct = PracticeData::load(db.settings().database);
+        QVERIFY(direct.ok());
 
         DatabaseSettings odbc;
         odbc.server = QStringLiteral("localhost");
         odbc.odbcDriver = QStringLiteral("SQLite3");
         odbc.name = db.path();
-        Session viaOdbc;
-        const Outcome opened = viaOdbc.open(odbc);
-        QVERIFY2(opened.ok(), qPrintable(opened.message()));
-        QVERIFY(!viaOdbc.isDemo());
+        const Result<PracticeData> viaOdbc = PracticeData::load(odbc);
+        QVERIFY2(viaOdbc.ok(), qPrintable(viaOdbc.message()));
+        QVERIFY(!viaOdbc.value().isDemo());
 
-        for (Session::TableId id : {Session::ICD, Session::Stores}) {
-            const QStringList expected = shownValues(*direct.table(id));
-            QCOMPARE(shownValues(*viaOdbc.table(id)), expected);
+        for (PracticeData::TableId id : {PracticeData::IcdCodes, PracticeData::Stores}) {
+            const QStringList expected = shownValues(*direct.value().table(id));
+            QCOMPARE(shownValues(*viaOdbc.value().table(id)), expected);
         }
-        Table& stores = *viaOdbc.table(Session::Stores);
-        stores.first();
-        QVERIFY(Values::equals(stores.fieldByName(QStringLiteral("BranchCode")).value(), "1042"));
-        QVERIFY(Values::equalsNumber(stores.fieldByName(QStringLiteral("IsActive")).value(), 0));
-        QCOMPARE(Values::toText(stores.fieldByName(QStringLiteral("StoreName")).value()),
+        const Table& stores = *viaOdbc.value().table(PracticeData::Stores);
+        QVERIFY(Values::equals(valueOf(stores, 0, QStringLiteral("BranchCode")), "1042"));
+        QVERIFY(Values::equalsNumber(valueOf(stores, 0, QStringLiteral("IsActive")), 0));
+        QCOMPARE(Values::toText(valueOf(stores, 0, QStringLiteral("StoreName"))),
                  QStringLiteral("Optique Élégance"));
     }
 
@@ -260,8 +264,7 @@ private slots:
         settings.port = silent ? server.port() : SilentServer::closedPort();
         settings.password = kPassword;
         settings.loginTimeoutSeconds = 2;
-        Session session;
-        const Outcome opened = session.open(settings);
+        const Result<PracticeData> opened = PracticeData::load(settings);
         QVERIFY(!opened.ok());
         QVERIFY2(opened.message().contains(QLatin1String("127.0.0.1")),
                  qPrintable(opened.message()));
@@ -270,7 +273,7 @@ private slots:
         // The driver's own tags are no help at the desk.
         QVERIFY2(!opened.message().contains(QLatin1String("[FreeTDS]")),
                  qPrintable(opened.message()));
-        QVERIFY(session.table(Session::ICD) == nullptr);
+        QVERIFY(!opened.value().isLoaded());
     }
 };
 

@@ -1,5 +1,5 @@
 #include "PostgresServer.h"
-#include "database/Session.h"
+#include "database/PracticeData.h"
 #include "database/Values.h"
 
 #include <QLocale>
@@ -67,9 +67,9 @@ class TestSessionServer : public QObject
     int m_logins = 0;
 
     // The practice database as the desk login sees it, with each progress text reported.
-    Outcome open(Session& session, QStringList* progress = nullptr)
+    Result<PracticeData> open(QStringList* progress = nullptr)
     {
-        return session.open(m_server->settings(), [progress](const QString& text) {
+        return PracticeData::load(m_server->settings(), [progress](const QString& text) {
             if (progress)
                 *progress << text;
         });
@@ -101,15 +101,14 @@ private slots:
 
     void opensEveryTableInOrder()
     {
-        Session session;
         QStringList progress;
-        const Outcome opened = open(session, &progress);
+        const Result<PracticeData> opened = open(&progress);
         QVERIFY2(opened.ok(), qPrintable(opened.message()));
-        QVERIFY(!session.isDemo());
+        QVERIFY(!opened.value().isDemo());
         QCOMPARE(progress, kProgress);
-        for (const Session::PracticeTable& entry : Session::practiceTables()) {
-            QVERIFY2(session.table(entry.id) != nullptr, qPrintable(entry.name));
-            QCOMPARE(session.table(entry.id)->name(), QStringLiteral("dbo.") + entry.name);
+        for (const PracticeData::Source& entry : PracticeData::sources()) {
+            QVERIFY2(opened.value().table(entry.id) != nullptr, qPrintable(entry.name));
+            QCOMPARE(opened.value().table(entry.id)->name(), QStringLiteral("dbo.") + entry.name);
         }
     }
 
@@ -119,18 +118,19 @@ private slots:
         QTest::addColumn<QStringList>("columns");
         QTest::addColumn<int>("rows");
         QTest::newRow("Codes_ICD")
-            << int(Session::ICD) << QStringList{"ICDCode", "ICDDescription"} << 3;
+            << int(PracticeData::IcdCodes) << QStringList{"ICDCode", "ICDDescription"} << 3;
         QTest::newRow("Stock_FieldsStd")
-            << int(Session::Stock)
+            << int(PracticeData::Stock)
             << QStringList{"StockCode", "Description", "SellPrice", "QtyOnHand", "LastCounted"}
             << 4;
         QTest::newRow("Stock_Supplier")
-            << int(Session::Suppliers) << QStringList{"SupplierCode", "SupplierName"} << 2;
-        QTest::newRow("Stores") << int(Session::Stores)
+            << int(PracticeData::Suppliers) << QStringList{"SupplierCode", "SupplierName"} << 2;
+        QTest::newRow("Stores") << int(PracticeData::Stores)
                                 << QStringList{"StoreName",  "BuyingGroup", "IsActive",
                                                "BranchCode", "PracticeNo",  "StoreAdress"}
                                 << 3;
-        QTest::newRow("Sec_MedicalAid") << int(Session::MedicalAid) << medicalAidColumns() << 5;
+        QTest::newRow("Sec_MedicalAid")
+            << int(PracticeData::MedicalAids) << medicalAidColumns() << 5;
     }
 
     void tablesArriveWhole()
@@ -138,10 +138,9 @@ private slots:
         QFETCH(int, table);
         QFETCH(QStringList, columns);
         QFETCH(int, rows);
-        Session session;
-        const Outcome opened = open(session);
+        const Result<PracticeData> opened = open();
         QVERIFY2(opened.ok(), qPrintable(opened.message()));
-        const Table& read = *session.table(Session::TableId(table));
+        const Table& read = *opened.value().table(PracticeData::TableId(table));
         QCOMPARE(read.columns(), columns);
         QCOMPARE(read.rowCount(), qsizetype(rows));
     }
@@ -153,9 +152,9 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("null");
-        const int aid = Session::MedicalAid;
-        const int stock = Session::Stock;
-        const int stores = Session::Stores;
+        const int aid = PracticeData::MedicalAids;
+        const int stock = PracticeData::Stock;
+        const int stores = PracticeData::Stores;
         QTest::newRow("integer") << aid << 0 << "MedicalAidKey"
                                  << "1042" << false;
         QTest::newRow("negative integer") << stock << 2 << "QtyOnHand"
@@ -185,13 +184,13 @@ private slots:
                               << "2024/03/05" << false;
         QTest::newRow("date NULL") << stock << 1 << "LastCounted"
                                    << "" << true;
-        QTest::newRow("text NULL") << int(Session::ICD) << 2 << "ICDDescription"
+        QTest::newRow("text NULL") << int(PracticeData::IcdCodes) << 2 << "ICDDescription"
                                    << "" << true;
         QTest::newRow("empty text is not NULL") << stores << 2 << "StoreAdress"
                                                 << "" << false;
         QTest::newRow("short text") << stores << 0 << "BuyingGroup"
                                     << "GW" << false;
-        QTest::newRow("accented text") << int(Session::Suppliers) << 0 << "SupplierName"
+        QTest::newRow("accented text") << int(PracticeData::Suppliers) << 0 << "SupplierName"
                                        << "Société Générale Médicale" << false;
         QTest::newRow("Greek text") << aid << 2 << "MedicalAidName"
                                     << "Ωmega Medical" << false;
@@ -206,18 +205,14 @@ private slots:
         QFETCH(QString, column);
         QFETCH(QString, expected);
         QFETCH(bool, null);
-        Session session;
-        const Outcome opened = open(session);
+        const Result<PracticeData> opened = open();
         QVERIFY2(opened.ok(), qPrintable(opened.message()));
-        Table& read = *session.table(Session::TableId(table));
-        read.first();
-        for (int i = 0; i < row; ++i)
-            read.next();
-        QVERIFY(!read.eof());
-        const Result<QVariant> value = read.fieldByName(column);
-        QVERIFY2(value.ok(), qPrintable(value.message()));
-        QCOMPARE(Values::toText(value.value()), expected);
-        QCOMPARE(Values::isNull(value.value()), null);
+        const Table& read = *opened.value().table(PracticeData::TableId(table));
+        QVERIFY(row < read.rowCount());
+        const Result<int> index = read.column(column);
+        QVERIFY2(index.ok(), qPrintable(index.message()));
+        QCOMPARE(read.text(row, index.value()), expected);
+        QCOMPARE(Values::isNull(read.value(row, index.value())), null);
     }
 
     void valuesFindTheirRows_data()
@@ -226,7 +221,7 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("text");
         QTest::addColumn<Rows>("expected");
-        const int aid = Session::MedicalAid;
+        const int aid = PracticeData::MedicalAids;
         QTest::newRow("integer key") << aid << "MedicalAidKey"
                                      << "1042" << Rows{0};
         QTest::newRow("integer key is no prefix") << aid << "MedicalAidKey"
@@ -249,11 +244,11 @@ private slots:
                                        << "Ωmega Medical" << Rows{2};
         QTest::newRow("Greek small") << aid << "MedicalAidName"
                                      << "ωmega medical" << Rows{3};
-        QTest::newRow("code") << int(Session::ICD) << "ICDCode"
+        QTest::newRow("code") << int(PracticeData::IcdCodes) << "ICDCode"
                               << "H52.1" << Rows{0};
-        QTest::newRow("numeric as shown") << int(Session::Stock) << "SellPrice"
+        QTest::newRow("numeric as shown") << int(PracticeData::Stock) << "SellPrice"
                                           << "12.5" << Rows{0};
-        QTest::newRow("date as shown") << int(Session::Stock) << "LastCounted"
+        QTest::newRow("date as shown") << int(PracticeData::Stock) << "LastCounted"
                                        << "2024/03/05" << Rows{0};
     }
 
@@ -263,16 +258,14 @@ private slots:
         QFETCH(QString, column);
         QFETCH(QString, text);
         QFETCH(Rows, expected);
-        Session session;
-        const Outcome opened = open(session);
+        const Result<PracticeData> opened = open();
         QVERIFY2(opened.ok(), qPrintable(opened.message()));
-        Table& read = *session.table(Session::TableId(table));
+        const Table& read = *opened.value().table(PracticeData::TableId(table));
         const int index = read.columnIndex(column);
         QVERIFY(index >= 0);
         Rows found;
-        int row = 0;
-        for (read.first(); !read.eof(); read.next(), ++row) {
-            if (Values::equals(read.value(index), text))
+        for (int row = 0; row < read.rowCount(); ++row) {
+            if (read.equals(row, index, text))
                 found << row;
         }
         QCOMPARE(found, expected);
@@ -281,15 +274,14 @@ private slots:
     void flagsCountAsNumbers()
     {
         // Closed stores are those whose IsActive equals 0; an unknown flag is neither.
-        Session session;
-        const Outcome opened = open(session);
+        const Result<PracticeData> opened = open();
         QVERIFY2(opened.ok(), qPrintable(opened.message()));
-        Table& stores = *session.table(Session::Stores);
+        const Table& stores = *opened.value().table(PracticeData::Stores);
         const int active = stores.columnIndex(QStringLiteral("IsActive"));
         QList<QPair<bool, bool>> seen; // (equals 1, equals 0) per row
-        for (stores.first(); !stores.eof(); stores.next()) {
-            seen << qMakePair(Values::equalsNumber(stores.value(active), 1),
-                              Values::equalsNumber(stores.value(active), 0));
+        for (qsizetype row = 0; row < stores.rowCount(); ++row) {
+            seen << qMakePair(Values::equalsNumber(stores.value(row, active), 1),
+                              Values::equalsNumber(stores.value(row, active), 0));
         }
         const QList<QPair<bool, bool>> expected = {{true, false}, {false, true}, {false, false}};
         QCOMPARE(seen, expected);
@@ -318,10 +310,9 @@ private slots:
         DatabaseSettings settings = m_server->settings();
         settings.user = user;
         settings.password = password;
-        Session session;
-        const Outcome opened = session.open(settings);
+        const Result<PracticeData> opened = PracticeData::load(settings);
         QVERIFY2(opened.ok(), qPrintable(opened.message()));
-        QCOMPARE(session.table(Session::MedicalAid)->rowCount(), qsizetype(5));
+        QCOMPARE(opened.value().table(PracticeData::MedicalAids)->rowCount(), qsizetype(5));
     }
 
     void refusedLoginFailsClearly_data()
@@ -350,10 +341,9 @@ private slots:
         DatabaseSettings settings = m_server->settings();
         settings.user = user;
         settings.password = password;
-        Session session;
         QStringList progress;
-        const Outcome opened =
-            session.open(settings, [&](const QString& text) { progress << text; });
+        const Result<PracticeData> opened =
+            PracticeData::load(settings, [&](const QString& text) { progress << text; });
         QVERIFY(!opened.ok());
         const QString message = opened.message();
         QVERIFY2(message.startsWith(
@@ -366,8 +356,7 @@ private slots:
         QVERIFY2(!message.contains(QLatin1String("pa}ss"), Qt::CaseInsensitive),
                  qPrintable(message));
         QVERIFY(progress.isEmpty());
-        QVERIFY(!session.isOpen());
-        QVERIFY(session.table(Session::ICD) == nullptr);
+        QVERIFY(!opened.value().isLoaded());
     }
 
     void missingTableIsNamed_data()
@@ -395,10 +384,9 @@ private slots:
                  qPrintable(m_server->errorString()));
         DatabaseSettings settings = m_server->settings();
         settings.name = database;
-        Session session;
         QStringList progress;
-        const Outcome opened =
-            session.open(settings, [&](const QString& text) { progress << text; });
+        const Result<PracticeData> opened =
+            PracticeData::load(settings, [&](const QString& text) { progress << text; });
         QVERIFY(!opened.ok());
         const QString message = opened.message();
         QVERIFY2(message.startsWith(QStringLiteral("Could not read the table dbo.%1 from the "
@@ -407,12 +395,9 @@ private slots:
                  qPrintable(message));
         QVERIFY2(message.contains(QLatin1String("does not exist")), qPrintable(message));
         QVERIFY2(!message.contains(PostgresServer::password()), qPrintable(message));
-        // Reading stopped at the missing table; the ones before it stay loaded.
+        // Reading stopped at the missing table.
         QCOMPARE(progress, kProgress.mid(0, missing + 1));
-        for (const Session::PracticeTable& entry : Session::practiceTables()) {
-            const bool readBefore = entry.id < Session::TableId(missing);
-            QVERIFY2((session.table(entry.id) != nullptr) == readBefore, qPrintable(entry.name));
-        }
+        QVERIFY(!opened.value().isLoaded());
     }
 
     void nothingIsWritten()
@@ -422,19 +407,18 @@ private slots:
         QVERIFY2(before.ok(), qPrintable(before.message()));
         {
             // A whole session, every value read and shown as the screens would.
-            Session session;
-            const Outcome opened = open(session);
+            const Result<PracticeData> opened = open();
             QVERIFY2(opened.ok(), qPrintable(opened.message()));
-            for (const Session::PracticeTable& entry : Session::practiceTables()) {
-                Table& table = *session.table(entry.id);
-                for (table.first(); !table.eof(); table.next()) {
+            for (const PracticeData::Source& entry : PracticeData::sources()) {
+                const Table& table = *opened.value().table(entry.id);
+                for (qsizetype row = 0; row < table.rowCount(); ++row) {
                     for (int i = 0; i < table.columns().size(); ++i)
-                        Values::toText(table.value(i));
+                        (void)table.text(row, i);
                 }
             }
-            QCOMPARE(otherSessions(), QStringLiteral("1"));
         }
-        // The server counts a session's writes when the session ends.
+        // Everything is held in memory once loaded, so the connection is gone; the server
+        // counts a session's writes when the session ends.
         QTRY_COMPARE_WITH_TIMEOUT(otherSessions(), QStringLiteral("0"), 10000);
         const Result<QString> after = m_server->query(QStringLiteral("Pellora"), kSnapshotSql);
         QVERIFY2(after.ok(), qPrintable(after.message()));

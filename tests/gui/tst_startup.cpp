@@ -79,8 +79,8 @@ private slots:
         forms.startUp();
 
         QCOMPARE(Init->bPellora, features);
-        QCOMPARE(Init->tblICD != nullptr, features);
-        QCOMPARE(Init->tblMedicalAid != nullptr, features);
+        QCOMPARE(Init->practiceData().table(PracticeData::IcdCodes) != nullptr, features);
+        QCOMPARE(Init->practiceData().isLoaded(), features);
         QStringList expected = {"Pellora Advanced Features"};
         if (features) {
             expected << "Getting Pellora ICD-10 Codes"

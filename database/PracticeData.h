@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/Result.h"
+#include "database/Table.h"
+#include "settings/Settings.h"
+
+#include <QList>
+#include <QString>
+#include <array>
+#include <functional>
+#include <optional>
+
+// The practice database as this session holds it: five tables read whole at start-up, never
+// written back. Screens get it as a const reference, a read-only view that stays valid for
+// the program's life; until the practice database is loaded every table is missing.
+class PracticeData
+{
+public:
+    enum TableId
+    {
+        IcdCodes,
+        Stock,
+        Suppliers,
+        Stores,
+        MedicalAids,
+        TableCount
+    };
+
+    struct Source
+    {
+        TableId id;
+        QString schema;
+        QString name;
+        QString progressText; // shown while the table is read
+    };
+    // The tables in the order they are read.
+    static const QList<Source>& sources();
+
+    using Progress = std::function<void(const QString& text)>;
+
+    // Connects with the settings and reads every table in turn, reporting each one's progress
+    // text before it is read. The connection is used only in the calling thread and closed
+    // before this returns.
+    static Result<PracticeData> load(const DatabaseSettings& settings,
+                                     const Progress& progress = {});
+
+    bool isLoaded() const { return m_loaded; }
+    // True while the built-in demo database is in use.
+    bool isDemo() const { return m_demo; }
+    // Which database this is, for people: never contains a password.
+    const QString& description() const { return m_description; }
+
+    // Null while the table is not loaded.
+    const Table* table(TableId id) const;
+    // A table with the indexes of the columns a scan reads, looked up once before the scan.
+    // Fails for a table this session does not have (naming it as `what`, e.g. "store") and for
+    // a column the table lacks ("Field 'X' not found"), so a scan never stops half way.
+    struct Scan
+    {
+        const Table* table = nullptr;
+        QList<int> columns;
+    };
+    Result<Scan> scan(TableId id, const QString& what, const QStringList& columns) const;
+
+private:
+    std::array<std::optional<Table>, TableCount> m_tables;
+    QString m_description;
+    bool m_demo = false;
+    bool m_loaded = false;
+};

@@ -1,0 +1,46 @@
+#include "practice/IcdCodeIndex.h"
+
+namespace {
+
+const QString kCode = QStringLiteral("ICDCode");
+
+} // namespace
+
+Result<PracticeData::Scan> IcdCodeIndex::scan(const QStringList& columns) const
+{
+    return m_data.scan(PracticeData::IcdCodes, QStringLiteral("ICD-10 code"), columns);
+}
+
+Result<QStringList> IcdCodeIndex::codes() const
+{
+    const Result<PracticeData::Scan> scan = this->scan({kCode});
+    if (!scan)
+        return Result<QStringList>::failure(scan.outcome());
+    const Table& icd = *scan.value().table;
+    const int codeColumn = scan.value().columns.at(0);
+
+    QStringList codes;
+    codes.reserve(icd.rowCount());
+    for (qsizetype row = 0; row < icd.rowCount(); ++row)
+        codes << icd.text(row, codeColumn);
+    return Result<QStringList>::success(std::move(codes));
+}
+
+Result<QStringList> IcdCodeIndex::entry(const QString& code) const
+{
+    const Result<PracticeData::Scan> scan = this->scan({kCode, QStringLiteral("ICDDescription")});
+    if (!scan)
+        return Result<QStringList>::failure(scan.outcome());
+    const Table& icd = *scan.value().table;
+    const int codeColumn = scan.value().columns.at(0);
+    const int descriptionColumn = scan.value().columns.at(1);
+
+    QStringList paragraphs = {QStringLiteral("ICD-10 Code Index\r")};
+    for (qsizetype row = 0; row < icd.rowCount(); ++row) {
+        if (!icd.equals(row, codeColumn, code))
+            continue;
+        paragraphs << QStringLiteral("Selected Code:\t") + code
+                   << QStringLiteral("Description:\t") + icd.text(row, descriptionColumn);
+    }
+    return Result<QStringList>::success(std::move(paragraphs));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/Result.h"
+#include "database/PracticeData.h"
+
+#include <QString>
+#include <QStringList>
+
+// The ICD-10 code browser's rules: the list of codes and what the detail of one code says,
+// read from the ICD-10 code table.
+class IcdCodeIndex
+{
+public:
+    explicit IcdCodeIndex(const PracticeData& data) : m_data(data) {}
+
+    // Every code in table order, duplicates kept.
+    Result<QStringList> codes() const;
+    // The detail of a code as its paragraphs: a heading, then for every row whose code equals
+    // `code` (exactly, as the database compares its type) the code and that row's description,
+    // in table order.
+    Result<QStringList> entry(const QString& code) const;
+
+private:
+    Result<PracticeData::Scan> scan(const QStringList& columns) const;
+
+    const PracticeData& m_data;
+};
