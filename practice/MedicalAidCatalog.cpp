@@ -1,5 +1,7 @@
 #include "practice/MedicalAidCatalog.h"
 
+#include "database/Values.h"
+
 namespace {
 
 const QString kName = QStringLiteral("MedicalAidName");
@@ -65,7 +67,12 @@ Result<std::optional<QString>> MedicalAidCatalog::keyForName(const QString& name
 
     std::optional<QString> key;
     for (qsizetype row = 0; row < aids.rowCount(); ++row) {
-        if (aids.equals(row, nameColumn, name))
+        if (!aids.equals(row, nameColumn, name))
+            continue;
+        // An aid recorded without a key cannot be looked up: it has no detail to show.
+        if (Values::isNull(aids.value(row, keyColumn)))
+            key.reset();
+        else
             key = aids.text(row, keyColumn);
     }
     return Result<std::optional<QString>>::success(std::move(key));

@@ -29,7 +29,7 @@ public:
     // Every aid's name in table order, duplicates kept.
     Result<QStringList> names() const;
     // The key of the last row carrying the name (so both entries of a duplicated name open the
-    // same aid), as text; nothing when no row has the name.
+    // same aid), as text; nothing when no row has the name or that row's key is NULL.
     Result<std::optional<QString>> keyForName(const QString& name) const;
     // The detail of the last row whose key equals `key`; nothing when no row has it.
     Result<std::optional<MedicalAidDetails>> details(const QString& key) const;

@@ -1,0 +1,322 @@
+#include "FixtureDatabase.h"
+#include "database/PracticeData.h"
+#include "practice/IcdCodeIndex.h"
+#include "practice/MedicalAidCatalog.h"
+#include "practice/StoreDirectory.h"
+
+#include <QTest>
+#include <optional>
+
+// The rules behind every list and detail the screens show, on small practice files made for
+// each case. Values keep the type each INSERT gives them, so numbers and NULLs arrive as the
+// drivers deliver them.
+
+namespace {
+
+using OptionalText = std::optional<QString>;
+
+// A medical aid row whose detail columns all read "<tag> <column>".
+QString aidRow(const QString& key, const QString& name, const QString& tag)
+{
+    QStringList columns = {QStringLiteral("MedicalAidKey"), QStringLiteral("MedicalAidName")};
+    QStringList values = {key, name};
+    for (const QString& column : MedicalAidCatalog::detailColumns()) {
+        columns << column;
+        values << QStringLiteral("'%1 %2'").arg(tag, column);
+    }
+    return QStringLiteral("INSERT INTO Sec_MedicalAid (%1) VALUES (%2)")
+        .arg(columns.join(QLatin1String(", ")), values.join(QLatin1String(", ")));
+}
+
+QStringList aidFields(const QString& tag)
+{
+    QStringList fields;
+    for (const QString& column : MedicalAidCatalog::detailColumns())
+        fields << tag + QLatin1Char(' ') + column;
+    return fields;
+}
+
+QString storeRow(const QString& values)
+{
+    return QStringLiteral("INSERT INTO Stores (StoreName, BuyingGroup, IsActive, BranchCode, "
+                          "PracticeNo, StoreAdress) VALUES (%1)")
+        .arg(values);
+}
+
+// A practice file with these rows, loaded as the program loads it.
+struct Loaded
+{
+    FixtureDatabase db;
+    PracticeData data;
+
+    bool load(const QStringList& rows,
+              const QStringList& schema = FixtureDatabase::standardSchema())
+    {
+        if (!db.create(schema, rows))
+            return false;
+        Result<PracticeData> loaded = PracticeData::load(db.settings().database);
+        if (!loaded) {
+            QWARN(qPrintable(loaded.message()));
+            return false;
+        }
+        data = std::move(loaded).value();
+        return true;
+    }
+};
+
+const QStringList kAids = {
+    aidRow(QStringLiteral("1042"), QStringLiteral("'Discovery Health'"), QStringLiteral("A")),
+    aidRow(QStringLiteral("'B7'"), QStringLiteral("'Bonitas'"), QStringLiteral("B")),
+    aidRow(QStringLiteral("2001"), QStringLiteral("'Discovery Health'"), QStringLiteral("C")),
+    aidRow(QStringLiteral("NULL"), QStringLiteral("'Keyless'"), QStringLiteral("D")),
+    aidRow(QStringLiteral("1042"), QStringLiteral("'Discovery Health (old)'"), QStringLiteral("E")),
+    aidRow(QStringLiteral("3003"), QStringLiteral("NULL"), QStringLiteral("F")),
+    aidRow(QStringLiteral("4004"), QStringLiteral("'Ωmega Médical'"), QStringLiteral("G")),
+};
+
+} // namespace
+
+class TestPracticeRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void medicalAidNamesKeepTableOrder()
+    {
+        Loaded practice;
+        QVERIFY(practice.load(kAids));
+        const Result<QStringList> names = MedicalAidCatalog(practice.data).names();
+        QVERIFY2(names.ok(), qPrintable(names.message()));
+        QCOMPARE(names.value(),
+                 QStringList({"Discovery Health", "Bonitas", "Discovery Health", "Keyless",
+                              "Discovery Health (old)", "", "Ωmega Médical"}));
+    }
+
+    void medicalAidKeyForName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<OptionalText>("key");
+        QTest::newRow("last of a duplicated name wins")
+            << "Discovery Health" << OptionalText(QStringLiteral("2001"));
+        QTest::newRow("text key") << "Bonitas" << OptionalText(QStringLiteral("B7"));
+        QTest::newRow("non-ASCII name") << "Ωmega Médical" << OptionalText(QStringLiteral("4004"));
+        QTest::newRow("NULL key is no key") << "Keyless" << OptionalText();
+        QTest::newRow("case counts") << "discovery health" << OptionalText();
+        QTest::newRow("no prefix match") << "Discovery" << OptionalText();
+        QTest::newRow("unknown name") << "Nowhere" << OptionalText();
+        QTest::newRow("empty text never finds a NULL name") << "" << OptionalText();
+    }
+
+    void medicalAidKeyForName()
+    {
+        QFETCH(QString, name);
+        QFETCH(OptionalText, key);
+        Loaded practice;
+        QVERIFY(practice.load(kAids));
+        const Result<OptionalText> found = MedicalAidCatalog(practice.data).keyForName(name);
+        QVERIFY2(found.ok(), qPrintable(found.message()));
+        QCOMPARE(found.value(), key);
+    }
+
+    void medicalAidDetails_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("tag"); // empty: no aid has the key
+        QTest::newRow("integer key, last row with it wins") << "1042"
+                                                            << "Discovery Health (old)"
+                                                            << "E";
+        QTest::newRow("text key") << "B7"
+                                  << "Bonitas"
+                                  << "B";
+        QTest::newRow("NULL name shows empty") << "3003"
+                                               << ""
+                                               << "F";
+        QTest::newRow("integer key is no prefix") << "104" << QString() << QString();
+        QTest::newRow("empty key never finds a NULL key") << "" << QString() << QString();
+        QTest::newRow("unknown key") << "9999" << QString() << QString();
+    }
+
+    void medicalAidDetails()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, name);
+        QFETCH(QString, tag);
+        Loaded practice;
+        QVERIFY(practice.load(kAids));
+        const Result<std::optional<MedicalAidDetails>> details =
+            MedicalAidCatalog(practice.data).details(key);
+        QVERIFY2(details.ok(), qPrintable(details.message()));
+        if (tag.isEmpty()) {
+            QVERIFY(!details.value().has_value());
+            return;
+        }
+        QVERIFY(details.value().has_value());
+        QCOMPARE(details.value()->name, name);
+        QCOMPARE(details.value()->fields, aidFields(tag));
+    }
+
+    void storesOfAGroup_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("GW, table order, duplicates kept")
+            << "GW" << QStringList{"Menlyn Eyecare", "Optique Élégance", "Menlyn Eyecare"};
+        QTest::newRow("OV") << "OV" << QStringList{"Menlyn Eyecare", "1042"};
+        QTest::newRow("LT, NULL name shows empty") << "LT" << QStringList{""};
+        QTest::newRow("group code compares exactly") << "gw" << QStringList{};
+        QTest::newRow("unknown group") << "XX" << QStringList{};
+    }
+
+    void storesOfAGroup()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, names);
+        Loaded practice;
+        QVERIFY(practice.load({
+            storeRow(QStringLiteral("'Menlyn Eyecare', 'GW', 1, 1042, 7012345, 'Shop 12'")),
+            storeRow(QStringLiteral("'Optique Élégance', 'GW', 0, 'B-7', NULL, NULL")),
+            storeRow(QStringLiteral("'Menlyn Eyecare', 'OV', NULL, 77, '0123', 'Mall'")),
+            storeRow(QStringLiteral("NULL, 'LT', 0, NULL, NULL, NULL")),
+            storeRow(QStringLiteral("'Menlyn Eyecare', 'GW', 2, 1043, 12.5, ''")),
+            storeRow(QStringLiteral("1042, 'OV', 1, NULL, NULL, NULL")),
+        }));
+        const Result<QStringList> found = StoreDirectory(practice.data).storeNames(group);
+        QVERIFY2(found.ok(), qPrintable(found.message()));
+        QCOMPARE(found.value(), names);
+    }
+
+    void storeDetails_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("paragraphs");
+        const auto block = [](const QString& name, const QString& branch, const QString& group,
+                              const QString& practice, const QString& address) {
+            return QStringList{QStringLiteral("Store Name: \t") + name,
+                               QStringLiteral("Branch Code: \t") + branch,
+                               QStringLiteral("Buying Group: \t") + group,
+                               QStringLiteral("Practice No: \t") + practice,
+                               QStringLiteral("\rStore Address: \r") + address};
+        };
+        const QString closed = QStringLiteral("This store is no longer in operation\r");
+        QTest::newRow("every row with the name, any group, table order")
+            << "Menlyn Eyecare"
+            << block("Menlyn Eyecare", "1042", "GW", "7012345", "Shop 12") +
+                   block("Menlyn Eyecare", "77", "OV", "0123", "Mall") +
+                   block("Menlyn Eyecare", "1043", "GW", "12.5", "");
+        QTest::newRow("closed store leads with the closure line; NULLs show empty")
+            << "Optique Élégance"
+            << QStringList{closed} + block("Optique Élégance", "B-7", "GW", "", "");
+        QTest::newRow("IsActive stored as the text 0 is closed too")
+            << "Text Flag" << QStringList{closed} + block("Text Flag", "5", "LT", "", "");
+        QTest::newRow("numeric store name") << "1042" << block("1042", "", "OV", "", "");
+        QTest::newRow("unknown store") << "Nowhere" << QStringList{};
+        QTest::newRow("name compares exactly") << "menlyn eyecare" << QStringList{};
+    }
+
+    void storeDetails()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, paragraphs);
+        Loaded practice;
+        QVERIFY(practice.load({
+            storeRow(QStringLiteral("'Menlyn Eyecare', 'GW', 1, 1042, 7012345, 'Shop 12'")),
+            storeRow(QStringLiteral("'Optique Élégance', 'GW', 0, 'B-7', NULL, NULL")),
+            storeRow(QStringLiteral("'Menlyn Eyecare', 'OV', NULL, 77, '0123', 'Mall'")),
+            storeRow(QStringLiteral("'Menlyn Eyecare', 'GW', 2, 1043, 12.5, ''")),
+            storeRow(QStringLiteral("1042, 'OV', 1, NULL, NULL, NULL")),
+            storeRow(QStringLiteral("'Text Flag', 'LT', '0', 5, NULL, NULL")),
+        }));
+        const Result<QStringList> details = StoreDirectory(practice.data).storeDetails(name);
+        QVERIFY2(details.ok(), qPrintable(details.message()));
+        QCOMPARE(details.value(), paragraphs);
+    }
+
+    void icdCodes()
+    {
+        Loaded practice;
+        QVERIFY(practice.load({
+            QStringLiteral("INSERT INTO Codes_ICD VALUES ('H52.1', 'Myopia')"),
+            QStringLiteral("INSERT INTO Codes_ICD VALUES ('H52.0', 'Hypermetropia')"),
+            QStringLiteral("INSERT INTO Codes_ICD VALUES ('H52.1', NULL)"),
+            QStringLiteral("INSERT INTO Codes_ICD VALUES (NULL, 'No code')"),
+            QStringLiteral("INSERT INTO Codes_ICD VALUES (521, 'A number')"),
+        }));
+        const IcdCodeIndex index(practice.data);
+        const Result<QStringList> codes = index.codes();
+        QVERIFY2(codes.ok(), qPrintable(codes.message()));
+        QCOMPARE(codes.value(), QStringList({"H52.1", "H52.0", "H52.1", "", "521"}));
+
+        const QString heading = QStringLiteral("ICD-10 Code Index\r");
+        const QList<QPair<QString, QStringList>> entries = {
+            {"H52.1",
+             {heading, "Selected Code:\tH52.1", "Description:\tMyopia", "Selected Code:\tH52.1",
+              "Description:\t"}},
+            {"H52.0", {heading, "Selected Code:\tH52.0", "Description:\tHypermetropia"}},
+            {"521", {heading, "Selected Code:\t521", "Description:\tA number"}},
+            {"h52.1", {heading}},
+            {"H52.1 ", {heading}},
+            {"H52", {heading}},
+            {"", {heading}},
+        };
+        for (const auto& [code, expected] : entries) {
+            const Result<QStringList> entry = index.entry(code);
+            QVERIFY2(entry.ok(), qPrintable(entry.message()));
+            QCOMPARE(entry.value(), expected);
+        }
+    }
+
+    void failuresNameWhatIsMissing_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("aid key") << "Sec_MedicalAid"
+                                 << "MedicalAidKey"
+                                 << "Field 'MedicalAidKey' not found";
+        QTest::newRow("EDI code") << "Sec_MedicalAid"
+                                  << "EDICode"
+                                  << "Field 'EDICode' not found";
+        QTest::newRow("store address") << "Stores"
+                                       << "StoreAdress"
+                                       << "Field 'StoreAdress' not found";
+        QTest::newRow("ICD description") << "Codes_ICD"
+                                         << "ICDDescription"
+                                         << "Field 'ICDDescription' not found";
+    }
+
+    // A column the table lacks fails the rule that reads it, also on an empty table, so a
+    // screen never fills half way.
+    void failuresNameWhatIsMissing()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, message);
+        Loaded practice;
+        QVERIFY(practice.load({}, FixtureDatabase::standardSchemaWithout(table, column)));
+        const PracticeData& data = practice.data;
+        QString failure;
+        if (table == QLatin1String("Sec_MedicalAid"))
+            failure = MedicalAidCatalog(data).details(QStringLiteral("1")).message();
+        else if (table == QLatin1String("Stores"))
+            failure = StoreDirectory(data).storeDetails(QStringLiteral("x")).message();
+        else
+            failure = IcdCodeIndex(data).entry(QStringLiteral("x")).message();
+        QCOMPARE(failure, message);
+    }
+
+    void nothingLoadedIsAFailure()
+    {
+        const PracticeData none;
+        const QString expected =
+            QStringLiteral("The %1 table is not available: the practice database is not open "
+                           "in this session.");
+        QCOMPARE(MedicalAidCatalog(none).names().message(), expected.arg("medical aid"));
+        QCOMPARE(StoreDirectory(none).storeNames(QStringLiteral("GW")).message(),
+                 expected.arg("store"));
+        QCOMPARE(IcdCodeIndex(none).codes().message(), expected.arg("ICD-10 code"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPracticeRules)
+#include "tst_practice_rules.moc"
