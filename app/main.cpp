@@ -11,7 +11,7 @@ int main(int argc, char* argv[])
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     FrontwiseApplication app(argc, argv);
-    CreateForms(AppSettings::load());
+    CreateForms(AppSettings::load().settings);
     const int status = FrontwiseApplication::exec();
     DestroyForms();
     return status;

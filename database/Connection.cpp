@@ -127,6 +127,8 @@ Outcome Connection::open(const DatabaseSettings& settings)
     if (isOpen())
         return Outcome::success();
     m_secret = settings.password;
+    if (!settings.problem.isEmpty())
+        return Outcome::failure(settings.problem);
     if (settings.hasServer())
         return openOdbc(settings);
     if (!settings.sqliteFile.trimmed().isEmpty())
@@ -236,6 +238,25 @@ Result<Table> Connection::readTable(const QString& schema, const QString& table)
             QStringLiteral("Could not read the table %1 from").arg(shownName), query.lastError()));
     }
     return Result<Table>::success(Table(shownName, std::move(columns), std::move(rows)));
+}
+
+Outcome Connection::checkTable(const QString& schema, const QString& table) const
+{
+    const QString shownName = schema + QLatin1Char('.') + table;
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (!db.isOpen()) {
+        return Outcome::failure(
+            QStringLiteral("Could not read the table %1: the practice database is not open.")
+                .arg(shownName));
+    }
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT * FROM ") + tableSource(schema, table) +
+                    QStringLiteral(" WHERE 1=0"))) {
+        return Outcome::failure(errorText(
+            QStringLiteral("Could not read the table %1 from").arg(shownName), query.lastError()));
+    }
+    return Outcome::success();
 }
 
 QString Connection::tableSource(const QString& schema, const QString& table) const

@@ -28,6 +28,9 @@ public:
     // Reads a whole table, every row and every column. Names are our own fixed identifiers,
     // quoted by the driver; nothing typed by a user ever reaches SQL.
     Result<Table> readTable(const QString& schema, const QString& table) const;
+    // Whether the table is there and readable, without reading a row. Fails with the same
+    // text as readTable() would.
+    Outcome checkTable(const QString& schema, const QString& table) const;
 
     static QString demoDatabasePath();
     // The ODBC connection string for a server; exposed for tests. Values are braced, so a

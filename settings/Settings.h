@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class QSettings;
+class IniFile;
 
 // Where the practice database lives. With no server set, the program opens a SQLite practice
 // file instead: the one named by sqliteFile, or the demo database shipped beside the program.
@@ -17,6 +17,9 @@ struct DatabaseSettings
     QString tdsVersion = QStringLiteral("7.3"); // FreeTDS only; 7.3 speaks to SQL Server 2008 on
     int loginTimeoutSeconds = 15;
     QString sqliteFile; // another SQLite practice file instead of the demo
+    // Set when the settings could not be read: opening fails with this text rather than
+    // falling back to the demo, which would show another practice's data as if it were ours.
+    QString problem;
 
     bool hasServer() const { return !server.trimmed().isEmpty(); }
     static QString defaultOdbcDriver();
@@ -36,14 +39,34 @@ struct MailSettings
     bool hasServer() const { return !server.trimmed().isEmpty(); }
 };
 
+struct SettingsLoad;
+
 // Every setting the program reads, read in one place. Keys are listed in the README.
 struct AppSettings
 {
     DatabaseSettings database;
     MailSettings mail;
 
-    static AppSettings load(const QSettings& store);
+    static AppSettings fromIni(const IniFile& file);
+    // The settings in the file at `path` alone (passwords as the file has them). When the file
+    // is there but cannot be read, every setting keeps its default, the problem is given, and
+    // the database settings carry it so that they open nothing.
+    static SettingsLoad fromFile(const QString& path);
+    // What the program starts with: the file at defaultFilePath(), then each password the
+    // system keychain holds in place of the file's. Waits for the keychain at most a few
+    // seconds; call it off the GUI thread where that matters.
+    static SettingsLoad load();
     // The user's settings file, or the file named by FRONTWISE_SETTINGS when that is set.
-    static AppSettings load();
     static QString defaultFilePath();
+};
+
+// Settings as loaded, with what got in the way. Both texts are for the person at the desk.
+struct SettingsLoad
+{
+    AppSettings settings;
+    // The settings file could not be read (path and reason); empty when it could, or when
+    // there is none. With a problem, settings.database.problem holds the same text.
+    QString problem;
+    // The keychain could not be asked for a password, so the file's is used (possibly none).
+    QString keychainProblem;
 };

@@ -1,8 +1,9 @@
+#include "database/Connection.h"
 #include "settings/Settings.h"
 
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 class TestSettings : public QObject
 {
@@ -18,7 +19,10 @@ class TestSettings : public QObject
             qFatal("cannot write the settings file");
         file.write(ini);
         file.close();
-        return AppSettings::load(QSettings(path, QSettings::IniFormat));
+        const SettingsLoad loaded = AppSettings::fromFile(path);
+        if (!loaded.problem.isEmpty())
+            qFatal("the settings file was not read: %s", qPrintable(loaded.problem));
+        return loaded.settings;
     }
 
 private slots:
@@ -107,6 +111,115 @@ private slots:
         QFETCH(QString, password);
         const AppSettings s = loadFrom("[Mail]\n" + line + "\n");
         QCOMPARE(s.mail.password, password);
+    }
+
+    // A section header followed by a comment, or one the reader cannot make out, must never
+    // leave the keys below it filed under the section before: the mail screen would log in to
+    // the mail server with the database password.
+    void keysStayInTheirSection_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("mail");
+        const QByteArray mailFirst = "[Mail]\nPassword=mail-pw\n";
+        QTest::newRow("header with ; comment")
+            << mailFirst + "[Database] ; practice server login\nPassword=db-pw\n"
+            << "db-pw"
+            << "mail-pw";
+        QTest::newRow("header with # comment")
+            << mailFirst + "[Database]   # login\nPassword=db-pw\n"
+            << "db-pw"
+            << "mail-pw";
+        QTest::newRow("header missing its ]") << mailFirst + "[Database\nPassword=db-pw\n"
+                                              << "db-pw"
+                                              << "mail-pw";
+        QTest::newRow("header with text after ]") << mailFirst + "[Database] x\nPassword=db-pw\n"
+                                                  << "db-pw"
+                                                  << "mail-pw";
+        QTest::newRow("spaced, lower-case header") << mailFirst + "[ database ]\nPassword=db-pw\n"
+                                                   << "db-pw"
+                                                   << "mail-pw";
+        QTest::newRow("header with comment, no key of its own")
+            << QByteArray("[Database]\nPassword=db-pw\n[Mail] ; none yet\nServer=smtp\n") << "db-pw"
+            << QString();
+        QTest::newRow("unplaceable line keeps the section")
+            << mailFirst + "[Database]\nthis is not a setting\nPassword=db-pw\n"
+            << "db-pw"
+            << "mail-pw";
+        QTest::newRow("unknown section in between")
+            << QByteArray("[Database]\nPassword=db-pw\n[Other] ; c\nPassword=other\n") << "db-pw"
+            << QString();
+    }
+
+    void keysStayInTheirSection()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, database);
+        QFETCH(QString, mail);
+        const AppSettings s = loadFrom(ini);
+        QCOMPARE(s.database.password, database);
+        QCOMPARE(s.mail.password, mail);
+    }
+
+    void missingFileGivesTheDemo()
+    {
+        const SettingsLoad loaded =
+            AppSettings::fromFile(m_dir.filePath(QStringLiteral("none/Frontwise.ini")));
+        QCOMPARE(loaded.problem, QString());
+        QCOMPARE(loaded.settings.database.problem, QString());
+        QVERIFY(!loaded.settings.database.hasServer());
+    }
+
+    // A settings file that is there but cannot be read must not quietly open the demo: the
+    // desk would take the demo's data for the practice's.
+    void unreadableFileIsAProblem_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder") << "folder"
+                                  << "it is a folder.";
+        QTest::newRow("a named pipe") << "fifo"
+                                      << "it is not an ordinary file.";
+        QTest::newRow("NUL bytes") << "nul"
+                                   << "it holds NUL bytes, so it is not text.";
+        QTest::newRow("invalid UTF-8") << "latin1"
+                                       << "it is not UTF-8 text.";
+        QTest::newRow("binary garbage") << "binary"
+                                        << "it holds NUL bytes, so it is not text.";
+    }
+
+    void unreadableFileIsAProblem()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString path = m_dir.filePath(kind + QStringLiteral(".ini"));
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QByteArray bytes = "[Database]\nServer=DESK\n";
+            if (kind == QLatin1String("nul"))
+                bytes += QByteArray("Name=a\0b\n", 9);
+            else if (kind == QLatin1String("latin1"))
+                bytes += "Password=caf\xE9\n";
+            else
+                for (int i = 0; i < 512; ++i)
+                    bytes += char((i * 37) % 256);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        const SettingsLoad loaded = AppSettings::fromFile(path);
+        QCOMPARE(loaded.problem,
+                 QStringLiteral("The settings file %1 could not be read: %2").arg(path, reason));
+        QCOMPARE(loaded.settings.database.problem, loaded.problem);
+
+        Connection connection;
+        const Outcome opened = connection.open(loaded.settings.database);
+        QCOMPARE(opened.message(), loaded.problem);
+        QVERIFY(!connection.isOpen());
+        QVERIFY(!connection.isDemo());
     }
 
     void unusableNumbersFallBack_data()

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <chrono>
+
+struct AppSettings;
+
+// Passwords in the system keychain (the Secret Service on Linux), one per settings key:
+// "Database/Password" and "Mail/Password". Each call waits for the keychain's answer, at most
+// the time limit, running a local event loop meanwhile; call it off the GUI thread. Nothing is
+// thrown: every call answers with a Reply.
+//
+//   PasswordStore::Reply saved = PasswordStore().save(settingsPath, "Mail/Password", typed);
+//   if (saved.status == PasswordStore::NoKeychain)   // offer to keep it in the file instead
+//       saved = PasswordStore().save(settingsPath, "Mail/Password", typed, KeepInFile);
+class PasswordStore
+{
+public:
+    enum Status
+    {
+        Done,       // read: password holds it; write/remove/save: it is done
+        NotFound,   // read: the keychain has no password for the key
+        NoKeychain, // no keychain service answered (none running, no session bus, time-out)
+        Failed,     // the keychain answered with an error (locked, refused, ...); see message
+        KeptInFile, // save: with no keychain, the password went into the settings file
+    };
+    struct Reply
+    {
+        Status status = Failed;
+        QString password; // read only
+        QString message;  // why, for NoKeychain and Failed; never holds a password
+        bool ok() const { return status == Done || status == KeptInFile; }
+    };
+    enum FileFallback
+    {
+        KeychainOnly, // without a keychain, answer NoKeychain and change nothing
+        KeepInFile,   // without a keychain, keep the password in the settings file (0600)
+    };
+
+    explicit PasswordStore(std::chrono::milliseconds timeLimit = std::chrono::seconds(5));
+
+    Reply read(const QString& key) const;
+    Reply write(const QString& key, const QString& password) const;
+    // Done also when there was nothing to remove.
+    Reply remove(const QString& key) const;
+
+    // Saves the password typed for `key`: into the keychain, and then out of the settings file
+    // at `settingsPath`, so only the keychain holds it. Without a keychain it either answers
+    // NoKeychain or, when allowed, writes it into the file. An empty password removes it from
+    // both.
+    Reply save(const QString& settingsPath, const QString& key, const QString& password,
+               FileFallback fallback = KeychainOnly) const;
+
+    // Puts each password the keychain holds into the settings, over the file's; where the
+    // keychain has none, the file's stays. Returns why the keychain could not be asked, or an
+    // empty text.
+    QString fillPasswords(AppSettings& settings) const;
+
+    // The name the passwords are filed under in the keychain.
+    static QString service();
+
+private:
+    std::chrono::milliseconds m_timeLimit;
+};

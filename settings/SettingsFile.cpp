@@ -1,0 +1,95 @@
+#include "settings/SettingsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// Far more than any settings file; a bigger file is something else, not worth reading.
+constexpr qint64 kMaximumSize = 1024 * 1024;
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+bool holdsPassword(const IniFile& file)
+{
+    for (const char* key : {"Database/Password", "Mail/Password"}) {
+        if (!file.value(QLatin1String(key)).value_or(QString()).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString SettingsFile::problem(const QString& path, const QString& reason)
+{
+    return QStringLiteral("The settings file %1 could not be read: %2")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+Result<IniFile> SettingsFile::read(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return Result<IniFile>::success(IniFile());
+    const auto fail = [&](const QString& reason) {
+        return Result<IniFile>::failure(problem(path, reason));
+    };
+    if (info.isDir())
+        return fail(QStringLiteral("it is a folder."));
+    // Checked before opening: opening a named pipe would wait for a writer for ever.
+    if (!info.isFile())
+        return fail(QStringLiteral("it is not an ordinary file."));
+    if (info.size() > kMaximumSize)
+        return fail(QStringLiteral("it is too large to be a settings file."));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("it could not be opened (%1).").arg(file.errorString()));
+    const QByteArray bytes = file.read(kMaximumSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        return fail(QStringLiteral("reading it failed (%1).").arg(file.errorString()));
+    Result<IniFile> parsed = IniFile::parse(bytes);
+    if (!parsed)
+        return fail(parsed.message());
+    return parsed;
+}
+
+Outcome SettingsFile::change(const QString& path, const QList<Change>& changes)
+{
+    Result<IniFile> read = SettingsFile::read(path);
+    if (!read)
+        return read.outcome();
+    IniFile file = std::move(read).value();
+    for (const Change& change : changes) {
+        if (!change.value) {
+            file.remove(change.key);
+            continue;
+        }
+        const Outcome set = file.setValue(change.key, *change.value);
+        if (!set)
+            return set;
+    }
+
+    const QFileInfo info(path);
+    const bool exists = info.exists();
+    QFileDevice::Permissions permissions = exists ? info.permissions() : kOwnerOnly;
+    if (holdsPassword(file))
+        permissions &= kOwnerOnly;
+    const auto fail = [&](const QString& reason) {
+        return Outcome::failure(QStringLiteral("The settings file %1 could not be saved: %2")
+                                    .arg(QDir::toNativeSeparators(path), reason));
+    };
+    if (!QDir().mkpath(info.absolutePath()))
+        return fail(QStringLiteral("its folder could not be made."));
+    QSaveFile out(path);
+    // Narrowed before a byte is written, so a password is never readable by others, not even
+    // in the temporary file.
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(permissions))
+        return fail(out.errorString() + QLatin1Char('.'));
+    const QByteArray bytes = file.toBytes();
+    if (out.write(bytes) != bytes.size() || !out.commit())
+        return fail(out.errorString() + QLatin1Char('.'));
+    return Outcome::success();
+}

@@ -1,0 +1,77 @@
+#include "database/OdbcDrivers.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The ODBC drivers the driver manager knows, as the Preferences screen offers them.
+
+class TestOdbcDrivers : public QObject
+{
+    Q_OBJECT
+
+    // The driver names odbcinst, the driver manager's own tool, lists.
+    static QStringList odbcinstDrivers()
+    {
+        QProcess odbcinst;
+        odbcinst.start(QStringLiteral("odbcinst"), {QStringLiteral("-q"), QStringLiteral("-d")});
+        if (!odbcinst.waitForFinished(20000) || odbcinst.exitCode() != 0)
+            return {QStringLiteral("odbcinst failed: ") + odbcinst.errorString()};
+        QStringList names;
+        for (const QString& line : QString::fromUtf8(odbcinst.readAllStandardOutput())
+                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            names << line.trimmed().mid(1).chopped(1); // "[name]"
+        return names;
+    }
+
+private slots:
+    void listsWhatTheDriverManagerKnows()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("odbcinst")).isEmpty())
+            QSKIP("unixODBC's odbcinst is not installed (package unixodbc)");
+        const Result<QStringList> drivers = OdbcDrivers::installed();
+        QVERIFY2(drivers.ok(), qPrintable(drivers.message()));
+        QCOMPARE(drivers.value(), odbcinstDrivers());
+        // The drivers this program is used and tested with (see scripts/install-deps.sh).
+        for (const char* name : {"FreeTDS", "PostgreSQL Unicode", "SQLite3"})
+            QVERIFY2(drivers.value().contains(QLatin1String(name)), name);
+    }
+
+    // Another driver list, from a configuration of our own: names with spaces and non-ASCII
+    // come through whole, in the file's order. The driver manager reads its configuration once
+    // per process, so this runs in a fresh copy of this test program pointed at the file.
+    void readsTheConfiguredList()
+    {
+        const QString configured = qEnvironmentVariable("ODBCSYSINI");
+        if (!configured.isEmpty()) {
+            const Result<QStringList> drivers = OdbcDrivers::installed();
+            QVERIFY2(drivers.ok(), qPrintable(drivers.message()));
+            QCOMPARE(drivers.value(),
+                     (QStringList{QStringLiteral("ODBC Driver 18 for SQL Server"),
+                                  QStringLiteral("Zeta"), QStringLiteral("Ωmega ODBC")}));
+            return;
+        }
+        QTemporaryDir dir;
+        QFile ini(dir.filePath(QStringLiteral("odbcinst.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[ODBC Driver 18 for SQL Server]\nDriver=/nonexistent/libmsodbcsql.so\n\n"
+                  "[Zeta]\nDriver=/nonexistent/libzeta.so\n\n"
+                  "[Ωmega ODBC]\nDriver=/nonexistent/libomega.so\n");
+        ini.close();
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ODBCSYSINI"), dir.path());
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("readsTheConfiguredList")});
+        QVERIFY(child.waitForFinished(60000));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 child.readAll().constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOdbcDrivers)
+#include "tst_odbc_drivers.moc"

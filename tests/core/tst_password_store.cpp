@@ -1,0 +1,119 @@
+#include "SecretService.h"
+#include "settings/PasswordStore.h"
+#include "settings/Settings.h"
+#include "settings/SettingsFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Passwords in a real Secret Service: a GNOME keyring on a private session bus, started here.
+
+class TestPasswordStore : public QObject
+{
+    Q_OBJECT
+
+    SecretService m_service;
+    QTemporaryDir m_dir;
+    PasswordStore m_store;
+
+    QString settingsPath() const { return m_dir.filePath(QStringLiteral("Frontwise.ini")); }
+
+    void writeSettings(const QByteArray& bytes)
+    {
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    QByteArray settingsBytes()
+    {
+        QFile file(settingsPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString missing = SecretService::missingReason();
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no Secret Service to test against: ") + missing));
+        QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
+    }
+
+    void init()
+    {
+        for (const QString& key :
+             {QStringLiteral("Database/Password"), QStringLiteral("Mail/Password")})
+            QCOMPARE(m_store.remove(key).status, PasswordStore::Done);
+        QFile::remove(settingsPath());
+    }
+
+    void passwordsComeBackAsWritten_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("plain") << "secret";
+        QTest::newRow("punctuation") << "p;w=d}\\\"#";
+        QTest::newRow("spaces at the ends") << "  spaced  ";
+        QTest::newRow("non-ascii") << "Ωmega-é";
+    }
+
+    void passwordsComeBackAsWritten()
+    {
+        QFETCH(QString, password);
+        const PasswordStore::Reply written =
+            m_store.write(QStringLiteral("Mail/Password"), password);
+        QVERIFY2(written.ok(), qPrintable(written.message));
+        const PasswordStore::Reply read = m_store.read(QStringLiteral("Mail/Password"));
+        QCOMPARE(read.status, PasswordStore::Done);
+        QCOMPARE(read.password, password);
+        // Each key has its own password.
+        QCOMPARE(m_store.read(QStringLiteral("Database/Password")).status, PasswordStore::NotFound);
+
+        QCOMPARE(m_store.remove(QStringLiteral("Mail/Password")).status, PasswordStore::Done);
+        QCOMPARE(m_store.read(QStringLiteral("Mail/Password")).status, PasswordStore::NotFound);
+    }
+
+    void savingMovesThePasswordOutOfTheFile()
+    {
+        writeSettings("; desk settings\n[Mail]\nServer=smtp:587\nPassword=old\n\n[Database]\n"
+                      "Server=DESK\n");
+        const PasswordStore::Reply saved =
+            m_store.save(settingsPath(), QStringLiteral("Mail/Password"), QStringLiteral("new;1"));
+        QVERIFY2(saved.status == PasswordStore::Done, qPrintable(saved.message));
+        QCOMPARE(m_store.read(QStringLiteral("Mail/Password")).password, QStringLiteral("new;1"));
+        QCOMPARE(
+            settingsBytes(),
+            QByteArray("; desk settings\n[Mail]\nServer=smtp:587\n\n[Database]\nServer=DESK\n"));
+
+        // An empty password takes it out of the keychain as well.
+        QCOMPARE(m_store.save(settingsPath(), QStringLiteral("Mail/Password"), QString()).status,
+                 PasswordStore::Done);
+        QCOMPARE(m_store.read(QStringLiteral("Mail/Password")).status, PasswordStore::NotFound);
+    }
+
+    void keychainPasswordWinsOverTheFile_data()
+    {
+        QTest::addColumn<QString>("inKeychain");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("keychain has one") << "from-keychain"
+                                          << "from-keychain";
+        QTest::newRow("keychain has none") << QString() << "from-file";
+    }
+
+    void keychainPasswordWinsOverTheFile()
+    {
+        QFETCH(QString, inKeychain);
+        QFETCH(QString, expected);
+        writeSettings("[Database]\nPassword=from-file\n[Mail]\nPassword=from-file\n");
+        if (!inKeychain.isEmpty())
+            QVERIFY(m_store.write(QStringLiteral("Database/Password"), inKeychain).ok());
+        AppSettings settings = AppSettings::fromFile(settingsPath()).settings;
+        QCOMPARE(m_store.fillPasswords(settings), QString());
+        QCOMPARE(settings.database.password, expected);
+        QCOMPARE(settings.mail.password, QStringLiteral("from-file"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPasswordStore)
+#include "tst_password_store.moc"

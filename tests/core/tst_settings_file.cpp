@@ -1,0 +1,242 @@
+#include "settings/Settings.h"
+#include "settings/SettingsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Change = SettingsFile::Change;
+using Permissions = QFileDevice::Permissions;
+
+// The settings file as the Preferences screen changes it: only the keys it is given, each one
+// read back exactly as typed, every other byte left alone.
+
+namespace {
+
+const QByteArray kSample = "; Frontwise settings for the front desk\r\n"
+                           "[Database] ; practice server\r\n"
+                           "Server = DESK\\SQLEXPRESS\r\n"
+                           "Password=old;pw\r\n"
+                           "\r\n"
+                           "# mail\r\n"
+                           "[Mail]\r\n"
+                           "Address=desk@example.co.za\r\n";
+
+constexpr Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+} // namespace
+
+class TestSettingsFile : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString path() const { return m_dir.filePath(QStringLiteral("Frontwise.ini")); }
+
+    bool write(const QByteArray& bytes)
+    {
+        QFile::remove(path());
+        QFile file(path());
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
+    QByteArray bytes() const
+    {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+
+    static Permissions ownerBits(Permissions permissions)
+    {
+        // The "User" flags repeat the owner's for the user running the test; leave them out.
+        return permissions &
+               ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    }
+
+private slots:
+    void init() { QFile::remove(path()); }
+
+    void valuesReadBackAsTyped_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        const QStringList values = {
+            QStringLiteral("plain"),
+            QStringLiteral("DESK\\SQLEXPRESS"),
+            QStringLiteral("a;b ; c"),
+            QStringLiteral("  spaces at both ends  "),
+            QStringLiteral("\"quoted\""),
+            QStringLiteral("in\"side"),
+            QStringLiteral(" \\\" "),
+            QStringLiteral("#1 hash"),
+            QStringLiteral("; leading semicolon"),
+            QStringLiteral("Ωmega-é 日本"),
+            QString(),
+            QStringLiteral("\ttab"),
+            QStringLiteral("bell\a7"),
+            QStringLiteral("key=value"),
+        };
+        for (const QString& key :
+             {QStringLiteral("Database/Password"), QStringLiteral("Mail/Password")}) {
+            for (const QString& value : values)
+                QTest::addRow("%s %s", qPrintable(key.section(QLatin1Char('/'), 0, 0)),
+                              qPrintable(value))
+                    << key << value;
+        }
+    }
+
+    // Database/Password is in the sample and changed in place; Mail/Password is new.
+    void valuesReadBackAsTyped()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QVERIFY(write(kSample));
+        const Outcome changed = SettingsFile::change(path(), {SettingsFile::set(key, value)});
+        QVERIFY2(changed.ok(), qPrintable(changed.message()));
+
+        const Result<IniFile> read = SettingsFile::read(path());
+        QVERIFY2(read.ok(), qPrintable(read.message()));
+        QCOMPARE(read.value().value(key), std::optional<QString>(value));
+        const AppSettings settings = AppSettings::fromIni(read.value());
+        QCOMPARE(settings.database.server, QStringLiteral("DESK\\SQLEXPRESS"));
+        QCOMPARE(settings.mail.address, QStringLiteral("desk@example.co.za"));
+
+        // Every line of the sample but the one changed is still there, byte for byte.
+        QList<QByteArray> after = bytes().split('\n');
+        const QList<QByteArray> before = kSample.split('\n');
+        QCOMPARE(after.size(), before.size() + (key.startsWith(QLatin1String("Mail")) ? 1 : 0));
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            if (before.at(i).startsWith("Password"))
+                continue;
+            QVERIFY2(after.contains(before.at(i)), before.at(i).constData());
+        }
+    }
+
+    void onlyTheGivenKeysChange_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QList<Change>>("changes");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("in place, spacing and spelling kept")
+            << QByteArray("[Mail]\nserver =  old ; not a comment\n# note\n")
+            << QList<Change>{SettingsFile::set("Mail/Server", "new")}
+            << QByteArray("[Mail]\nserver =  new\n# note\n");
+        QTest::newRow("new key at the end of its section, before the blank line")
+            << QByteArray("[Database]\nServer=DESK\n\n; mail\n[Mail]\nServer=smtp\n")
+            << QList<Change>{SettingsFile::set("Database/Port", "1433")}
+            << QByteArray("[Database]\nServer=DESK\nPort=1433\n\n; mail\n[Mail]\nServer=smtp\n");
+        QTest::newRow("new key under a header with a comment")
+            << QByteArray("[Mail] ; none yet\n\n[Database]\nServer=DESK\n")
+            << QList<Change>{SettingsFile::set("Mail/Server", "smtp")}
+            << QByteArray("[Mail] ; none yet\nServer=smtp\n\n[Database]\nServer=DESK\n");
+        QTest::newRow("missing section added at the end")
+            << QByteArray("[Database]\nServer=DESK\n")
+            << QList<Change>{SettingsFile::set("Mail/Timeout", "30")}
+            << QByteArray("[Database]\nServer=DESK\n\n[Mail]\nTimeout=30\n");
+        QTest::newRow("last line without a line end")
+            << QByteArray("[Database]\nServer=DESK")
+            << QList<Change>{SettingsFile::set("Database/Port", "1")}
+            << QByteArray("[Database]\nServer=DESK\nPort=1\n");
+        QTest::newRow("Windows line ends kept and used")
+            << QByteArray("[Mail]\r\nServer=smtp\r\n")
+            << QList<Change>{SettingsFile::set("Mail/Server", "x"),
+                             SettingsFile::set("Mail/Address", "a@b")}
+            << QByteArray("[Mail]\r\nServer=x\r\nAddress=a@b\r\n");
+        QTest::newRow("removal takes every copy of the key")
+            << QByteArray("[Mail]\nPassword=one\nServer=smtp\npassword = two\n")
+            << QList<Change>{SettingsFile::removal("Mail/Password")}
+            << QByteArray("[Mail]\nServer=smtp\n");
+        QTest::newRow("removal leaves other sections' keys")
+            << QByteArray("[Database]\nPassword=db\n[Mail]\nPassword=mail\n")
+            << QList<Change>{SettingsFile::removal("Mail/Password")}
+            << QByteArray("[Database]\nPassword=db\n[Mail]\n");
+        QTest::newRow("empty file")
+            << QByteArray() << QList<Change>{SettingsFile::set("Database/Server", "DESK")}
+            << QByteArray("[Database]\nServer=DESK\n");
+        QTest::newRow("byte order mark kept")
+            << QByteArray("\xEF\xBB\xBF[Mail]\nServer=a\n")
+            << QList<Change>{SettingsFile::set("Mail/Server", "b")}
+            << QByteArray("\xEF\xBB\xBF[Mail]\nServer=b\n");
+    }
+
+    void onlyTheGivenKeysChange()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QList<Change>, changes);
+        QFETCH(QByteArray, after);
+        QVERIFY(write(before));
+        const Outcome changed = SettingsFile::change(path(), changes);
+        QVERIFY2(changed.ok(), qPrintable(changed.message()));
+        QCOMPARE(bytes(), after);
+    }
+
+    void refusedChangesLeaveTheFileAlone_data()
+    {
+        QTest::addColumn<QList<Change>>("changes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("line break") << QList<Change>{SettingsFile::set("Mail/Server", "x"),
+                                                     SettingsFile::set("Mail/Password", "a\nb")}
+                                    << "The setting Mail/Password cannot hold a line break.";
+        QTest::newRow("carriage return")
+            << QList<Change>{SettingsFile::set("Mail/Password", "a\rb")}
+            << "The setting Mail/Password cannot hold a line break.";
+        QTest::newRow("no section") << QList<Change>{SettingsFile::set("Password", "x")}
+                                    << "\"Password\" is not a setting's name.";
+    }
+
+    void refusedChangesLeaveTheFileAlone()
+    {
+        QFETCH(QList<Change>, changes);
+        QFETCH(QString, message);
+        QVERIFY(write(kSample));
+        QCOMPARE(SettingsFile::change(path(), changes).message(), message);
+        QCOMPARE(bytes(), kSample);
+    }
+
+    void unreadableFileIsNeverOverwritten()
+    {
+        const QByteArray garbage("[Mail]\nServer=\xFF\xFE\n");
+        QVERIFY(write(garbage));
+        const Outcome changed =
+            SettingsFile::change(path(), {SettingsFile::set("Mail/Server", "smtp")});
+        QCOMPARE(changed.message(),
+                 QStringLiteral("The settings file %1 could not be read: it is not UTF-8 text.")
+                     .arg(path()));
+        QCOMPARE(bytes(), garbage);
+    }
+
+    void permissionsNeverLetOthersReadAPassword_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("after");
+        QTest::newRow("new file") << false << 0 << "Database/Server" << int(kOwnerOnly);
+        const int shared = int(kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        QTest::newRow("shared file without a password keeps its permissions")
+            << true << shared << "Database/Server" << shared;
+        QTest::newRow("shared file given a password")
+            << true << shared << "Mail/Password" << int(kOwnerOnly);
+        QTest::newRow("owner-only file stays so")
+            << true << int(kOwnerOnly) << "Database/Server" << int(kOwnerOnly);
+    }
+
+    void permissionsNeverLetOthersReadAPassword()
+    {
+        QFETCH(bool, exists);
+        QFETCH(int, before);
+        QFETCH(QString, key);
+        QFETCH(int, after);
+        if (exists) {
+            QVERIFY(write("[Database]\nServer=DESK\n"));
+            QVERIFY(QFile::setPermissions(path(), Permissions(before)));
+        }
+        QVERIFY(SettingsFile::change(path(), {SettingsFile::set(key, QStringLiteral("pw"))}).ok());
+        QCOMPARE(ownerBits(QFile::permissions(path())), Permissions(after));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsFile)
+#include "tst_settings_file.moc"
