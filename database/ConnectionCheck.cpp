@@ -1,7 +1,7 @@
 #include "database/ConnectionCheck.h"
 
 #include "database/Connection.h"
-#include "database/Session.h"
+#include "database/PracticeData.h"
 
 Result<QString> ConnectionCheck::run(const DatabaseSettings& settings)
 {
@@ -10,7 +10,7 @@ Result<QString> ConnectionCheck::run(const DatabaseSettings& settings)
     const Outcome opened = connection.open(settings);
     if (!opened)
         return Result<QString>::failure(opened);
-    for (const Session::PracticeTable& table : Session::practiceTables()) {
+    for (const PracticeData::Source& table : PracticeData::sources()) {
         const Outcome there = connection.checkTable(table.schema, table.name);
         if (!there)
             return Result<QString>::failure(there);
