@@ -3,7 +3,7 @@
 #include "app/Forms.h"
 #include "dialogs/HandlerGuard.h"
 #include "dialogs/MessageBoxes.h"
-#include "mail/SmtpMail.h"
+#include "mail/SmtpClient.h"
 #include "screens/Dashboard_u.h"
 #include "ui_Init_u.h"
 
@@ -139,38 +139,24 @@ bool TInit::PelloraCheck()
 
 void TInit::SendEmail(const QString& sReceipient, const QString& sSubject, const QString& sBody)
 {
-    // A fresh message every time, so nothing of an earlier one (a recipient, an error) carries
-    // over into this one.
-    const auto oSMTP = std::make_unique<SmtpMail>();
-    // The CA file and the time-outs come from the settings; everything else is set below.
-    oSMTP->applySettings(m_settings.mail);
-    oSMTP->setFromAddress(sEmailAddress);
-    // Handed over as typed; a list the mail layer cannot read makes sendMail() fail with the
-    // reason, so the result here can be left alone.
-    oSMTP->addRecipientEx(sReceipient, SmtpMail::RecipientTo);
-    oSMTP->setSubject(sSubject);
-    // What the user types is plain text, and goes out as exactly that.
-    oSMTP->setBodyFormat(SmtpMail::BodyPlainText);
-    oSMTP->setBodyText(sBody);
-    oSMTP->setServerAddress(sEmailServer);
-    // The mailbox logs in only when it has a password. A user name without one would make the
-    // layer insist on encryption, which a practice relay that needs no login may not offer.
-    oSMTP->setUserName(sEmailPassword.isEmpty() ? QString() : sEmailAddress);
-    oSMTP->setPassword(sEmailPassword);
-    oSMTP->setConnectionType(SmtpMail::ConnectTryTLS);
+    // The practice mailbox as taken during start-up; the CA file and time-outs as set.
+    MailSettings mailbox = m_settings.mail;
+    mailbox.server = sEmailServer;
+    mailbox.address = sEmailAddress;
+    mailbox.password = sEmailPassword;
 
     MessageBoxes::plain(this, QStringLiteral("start to send email ..."));
 
-    int nResult = 0;
+    Outcome sent = Outcome::success();
     {
         // The exchange blocks the program until the server is done or the time-outs run out.
         const WaitCursor waiting;
-        nResult = oSMTP->sendMail();
+        sent = SmtpClient::send(mailbox, {sReceipient, sSubject, sBody});
     }
-    if (nResult == 0)
+    if (sent)
         MessageBoxes::plain(this, QStringLiteral("email was sent successfully!"));
     else
         MessageBoxes::plain(this,
                             QStringLiteral("failed to send email with the following error: ") +
-                                oSMTP->lastErrorDescription());
+                                sent.message());
 }

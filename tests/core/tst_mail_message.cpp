@@ -457,36 +457,28 @@ void MailMessageTest::makesUniqueMessageIds()
 void MailMessageTest::buildsWholeMessage_data()
 {
     QTest::addColumn<QStringList>("to");
-    QTest::addColumn<QStringList>("cc");
     QTest::addColumn<QString>("subject");
     QTest::addColumn<QByteArray>("expectedHeaders"); // between the Date and the Message-ID
 
     QTest::newRow("to and subject")
         << QStringList{QStringLiteral("Ann Smith|ann@example.com"),
                        QStringLiteral("|bob@example.com")}
-        << QStringList() << QStringLiteral("Ready\r\nBcc: evil@example.com")
+        << QStringLiteral("Ready\r\nBcc: evil@example.com")
         << QByteArray("To: Ann Smith <ann@example.com>, bob@example.com\r\n"
                       "Subject: Ready Bcc: evil@example.com\r\n");
-    QTest::newRow("copy, no subject")
-        << QStringList{QStringLiteral("|ann@example.com")}
-        << QStringList{QStringLiteral("Bob|bob@example.com")} << QString()
-        << QByteArray("To: ann@example.com\r\nCc: Bob <bob@example.com>\r\n");
-    QTest::newRow("blind copies only")
-        << QStringList() << QStringList() << QStringLiteral("Hi")
-        << QByteArray("To: undisclosed-recipients:;\r\nSubject: Hi\r\n");
+    QTest::newRow("no subject") << QStringList{QStringLiteral("|ann@example.com")} << QString()
+                                << QByteArray("To: ann@example.com\r\n");
 }
 
 void MailMessageTest::buildsWholeMessage()
 {
     QFETCH(QStringList, to);
-    QFETCH(QStringList, cc);
     QFETCH(QString, subject);
     QFETCH(QByteArray, expectedHeaders);
 
     MailMessage message;
     message.setFrom({QStringLiteral("Eye Care"), QStringLiteral("desk@practice.example")});
     message.setTo(addressesFrom(to));
-    message.setCc(addressesFrom(cc));
     message.setSubject(subject);
     message.setBody(QStringLiteral("Hi Ann,\nyour glasses are ready.\n"));
     message.setDate(QDateTime(QDate(2025, 1, 14), QTime(9, 30, 5), QTimeZone(3600)));

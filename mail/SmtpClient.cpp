@@ -1,12 +1,13 @@
-#include "mail/SmtpMail.h"
+#include "mail/SmtpClient.h"
 
+#include "mail/AddressList.h"
 #include "mail/CaBundle.h"
 #include "mail/MailMessage.h"
+#include "mail/MailText.h"
 #include "settings/Settings.h"
 
 #include <QSet>
 #include <QSysInfo>
-#include <QUrl>
 #include <algorithm>
 #include <cstring>
 #include <curl/curl.h>
@@ -16,30 +17,12 @@ static_assert(LIBCURL_VERSION_NUM >= 0x075500, "libcurl 7.85 or later is needed"
 
 namespace {
 
-constexpr int kImplicitTlsPort = 465;
-
 // libcurl wants one global initialisation per process; a function-local static makes it happen
 // exactly once, from whichever thread sends first.
 bool curlReady()
 {
     static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     return ready;
-}
-
-bool hasControlCharacter(const QString& text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return u < 0x20 || u == 0x7f || u == 0x85 || u == 0x2028 || u == 0x2029;
-    });
-}
-
-bool isBlankList(const QString& text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c == u' ' || c == u'\t' || c == u',' || c == u';' ||
-               c.category() == QChar::Separator_Space;
-    });
 }
 
 struct Endpoint
@@ -51,15 +34,6 @@ struct Endpoint
     QString urlHost() const { return isIpv6() ? u'[' + host + u']' : host; }
     QString display() const { return urlHost() + u':' + QString::number(port); }
 };
-
-bool isValidHostName(const QString& host)
-{
-    if (host.isEmpty() || host.size() > 253 || host.startsWith(u'.') || host.startsWith(u'-'))
-        return false;
-    return std::all_of(host.begin(), host.end(), [](QChar c) {
-        return c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'.' || c == u'-' || c == u'_');
-    });
-}
 
 bool isValidIpv6(const QString& host)
 {
@@ -105,11 +79,8 @@ std::optional<Endpoint> parseServer(const QString& text, int defaultPort)
     }
 
     if (!endpoint.isIpv6()) {
-        const bool ascii = std::all_of(endpoint.host.begin(), endpoint.host.end(),
-                                       [](QChar c) { return c.unicode() < 0x80; });
-        if (!ascii)
-            endpoint.host = QString::fromLatin1(QUrl::toAce(endpoint.host));
-        if (!isValidHostName(endpoint.host))
+        endpoint.host = MailText::asciiHost(endpoint.host);
+        if (!MailText::isHostName(endpoint.host))
             return std::nullopt;
     }
 
@@ -129,23 +100,40 @@ std::optional<Endpoint> parseServer(const QString& text, int defaultPort)
 QString greetingName()
 {
     const QString name = QSysInfo::machineHostName();
-    return isValidHostName(name) ? name : QStringLiteral("localhost");
+    return MailText::isHostName(name) ? name : QStringLiteral("localhost");
 }
 
-struct Upload
+// What libcurl's callbacks share with send(). The message counts as handed over once libcurl
+// has read all of it: from then on the server may hold it, whatever happens next.
+struct Exchange
 {
-    const QByteArray* data;
+    const QByteArray* data = nullptr;
     qsizetype offset = 0;
+    const std::atomic_bool* cancel = nullptr;
+    bool cancelled = false;
+
+    bool handedOver() const { return offset == data->size(); }
 };
 
 size_t readUpload(char* buffer, size_t size, size_t count, void* userData)
 {
-    auto* upload = static_cast<Upload*>(userData);
-    const size_t left = static_cast<size_t>(upload->data->size() - upload->offset);
+    auto* exchange = static_cast<Exchange*>(userData);
+    const size_t left = static_cast<size_t>(exchange->data->size() - exchange->offset);
     const size_t length = std::min(size * count, left);
-    std::memcpy(buffer, upload->data->constData() + upload->offset, length);
-    upload->offset += static_cast<qsizetype>(length);
+    std::memcpy(buffer, exchange->data->constData() + exchange->offset, length);
+    exchange->offset += static_cast<qsizetype>(length);
     return length;
+}
+
+// Called by libcurl at least once a second, also while it waits for the server.
+int onProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* exchange = static_cast<Exchange*>(userData);
+    if (exchange->cancel && exchange->cancel->load() && !exchange->handedOver()) {
+        exchange->cancelled = true;
+        return 1;
+    }
+    return 0;
 }
 
 struct CurlDeleter
@@ -267,240 +255,118 @@ QString failureText(CURLcode code, const QString& errorBuffer, long response, do
     return text + technicalDetails(code, errorBuffer, response);
 }
 
-} // namespace
-
-SmtpMail::SmtpMail() = default;
-
-SmtpMail::~SmtpMail() = default;
-
-void SmtpMail::applySettings(const MailSettings& settings)
+// Everything send() settles before it connects.
+struct Plan
 {
-    setServerAddress(settings.server);
-    m_defaultPort = settings.defaultPort;
-    setFromAddress(settings.address);
-    setPassword(settings.password);
-    // The mailbox address doubles as the login; without a password there is no login at all,
-    // so a relay inside the practice that needs none keeps working.
-    setUserName(settings.password.isEmpty() ? QString() : settings.address);
-    setCaFile(settings.caFile);
-    setConnectTimeout(settings.connectTimeoutSeconds);
-    setTimeout(settings.timeoutSeconds);
-}
+    Endpoint endpoint;
+    MailAddress from;
+    QList<MailAddress> to;
+    QStringList envelope; // each recipient once
+    bool loggingIn = false;
+    curl_usessl tls = CURLUSESSL_ALL;
+    QByteArray caBundle; // empty: the system's authorities alone
+};
 
-void SmtpMail::setFromAddress(const QString& address)
+Result<Plan> makePlan(const MailSettings& settings, const OutgoingMail& mail)
 {
-    m_from = address;
-}
-
-void SmtpMail::setSubject(const QString& subject)
-{
-    m_subject = subject;
-}
-
-void SmtpMail::setBodyFormat(int format)
-{
-    m_bodyFormat = format;
-}
-
-void SmtpMail::setBodyText(const QString& text)
-{
-    m_body = text;
-}
-
-void SmtpMail::setServerAddress(const QString& server)
-{
-    m_server = server;
-}
-
-void SmtpMail::setUserName(const QString& userName)
-{
-    m_userName = userName;
-}
-
-void SmtpMail::setPassword(const QString& password)
-{
-    m_password = password;
-}
-
-void SmtpMail::setConnectionType(int type)
-{
-    m_connectionType = type;
-}
-
-void SmtpMail::setCaFile(const QString& path)
-{
-    m_caFile = path;
-}
-
-void SmtpMail::setConnectTimeout(int seconds)
-{
-    m_connectTimeoutSeconds = std::max(1, seconds);
-}
-
-void SmtpMail::setTimeout(int seconds)
-{
-    // Zero would mean "wait forever" to libcurl, which is never what the desk wants.
-    m_timeoutSeconds = std::max(1, seconds);
-}
-
-int SmtpMail::fail(int code, const QString& text)
-{
-    m_lastErrorText = text;
-    return code;
-}
-
-int SmtpMail::addRecipientEx(const QString& addressList, int flags)
-{
-    int code = NoError;
-    QString text;
-    if (flags < RecipientTo || flags > RecipientBcc) {
-        code = ErrorUnsupported;
-        text = QStringLiteral("Unknown kind of recipient (%1).").arg(flags);
-    } else if (isBlankList(addressList)) {
-        code = ErrorNoRecipient;
-        text = QStringLiteral("No recipient was given.");
-    } else if (Result<QList<MailAddress>> parsed = AddressList::parse(addressList); !parsed) {
-        code = ErrorInvalidRecipient;
-        text = parsed.message();
-    } else {
-        QList<MailAddress>& list =
-            flags == RecipientTo ? m_to : (flags == RecipientCc ? m_cc : m_bcc);
-        list << parsed.value();
-        return NoError;
-    }
-    // The first problem is the one to report: later lists may be fine, but the message as a
-    // whole must not go out to only some of the people it was meant for.
-    if (m_recipientError == NoError) {
-        m_recipientError = code;
-        m_recipientErrorText = text;
-    }
-    return fail(code, text);
-}
-
-int SmtpMail::sendMail()
-{
-    m_lastErrorText.clear();
-
-    if (m_recipientError != NoError)
-        return fail(m_recipientError, m_recipientErrorText);
-    if (m_bodyFormat != BodyPlainText)
-        return fail(ErrorUnsupported, QStringLiteral("Only plain-text e-mails can be sent."));
-    if (m_connectionType < ConnectNormal || m_connectionType > ConnectTryTLS)
-        return fail(ErrorUnsupported,
-                    QStringLiteral("Unknown mail connection type (%1).").arg(m_connectionType));
-
-    if (m_server.trimmed().isEmpty())
-        return fail(ErrorNoServer,
-                    QStringLiteral("No outgoing mail server is set up. Enter it in the settings "
-                                   "(Mail/Server), for example mail.example.com:587."));
-    const std::optional<Endpoint> endpoint = parseServer(m_server, m_defaultPort);
-    if (!endpoint)
-        return fail(ErrorInvalidServer,
-                    QStringLiteral("The outgoing mail server \"%1\" in the settings (Mail/Server) "
-                                   "is not valid. Enter a server name, or a name and port such "
-                                   "as mail.example.com:587.")
-                        .arg(m_server.trimmed()));
-
-    if (m_from.trimmed().isEmpty())
-        return fail(ErrorInvalidSender,
-                    QStringLiteral("No sender address is set up. Enter the practice's e-mail "
-                                   "address in the settings (Mail/Address)."));
-    const Result<MailAddress> from = AddressList::parseSingle(m_from);
-    if (!from)
-        return fail(ErrorInvalidSender,
-                    QStringLiteral("The sender address in the settings (Mail/Address) is not "
-                                   "usable: ") +
-                        from.message());
-
-    QStringList envelope;
+    using R = Result<Plan>;
+    Plan plan;
+    Result<QList<MailAddress>> to = AddressList::parse(mail.recipients);
+    if (!to)
+        return R::failure(to.outcome());
+    plan.to = std::move(to).value();
     QSet<QString> seen;
-    for (const QList<MailAddress>* list : {&m_to, &m_cc, &m_bcc}) {
-        for (const MailAddress& recipient : *list) {
-            if (!seen.contains(recipient.address.toLower())) {
-                seen.insert(recipient.address.toLower());
-                envelope << recipient.address;
-            }
+    for (const MailAddress& recipient : plan.to) {
+        if (!seen.contains(recipient.address.toLower())) {
+            seen.insert(recipient.address.toLower());
+            plan.envelope << recipient.address;
         }
     }
-    if (envelope.isEmpty())
-        return fail(ErrorNoRecipient, QStringLiteral("No recipient was given."));
 
-    if (hasControlCharacter(m_userName))
-        return fail(ErrorInvalidUserName,
-                    QStringLiteral("The mail user name contains a line break or another control "
-                                   "character."));
-    const bool loggingIn = !m_password.isEmpty();
-    const QString userName = m_userName.isEmpty() ? from.value().address : m_userName;
+    if (settings.server.trimmed().isEmpty())
+        return R::failure(
+            QStringLiteral("No outgoing mail server is set up. Enter it in the settings "
+                           "(Mail/Server), for example mail.example.com:587."));
+    const std::optional<Endpoint> endpoint = parseServer(settings.server, settings.defaultPort);
+    if (!endpoint)
+        return R::failure(QStringLiteral("The outgoing mail server \"%1\" in the settings "
+                                         "(Mail/Server) is not valid. Enter a server name, or a "
+                                         "name and port such as mail.example.com:587.")
+                              .arg(settings.server.trimmed()));
+    plan.endpoint = *endpoint;
 
-    // Which scheme, and how much encryption to insist on. A login always insists: libcurl's
-    // "try" would fall back to sending the password in clear to a server without STARTTLS.
-    bool implicitTls = false;
-    curl_usessl tls = CURLUSESSL_ALL;
-    switch (m_connectionType) {
-    case ConnectNormal:
-        if (loggingIn)
-            return fail(ErrorUnencryptedLogin,
-                        QStringLiteral("The mail connection type in use does not encrypt, so the "
-                                       "password was not sent. Choose an encrypted connection "
-                                       "type."));
-        tls = CURLUSESSL_NONE;
-        break;
-    case ConnectSSLAuto:
-        implicitTls = endpoint->port == kImplicitTlsPort;
-        break;
-    case ConnectSTARTTLS:
-        break;
-    case ConnectDirectSSL:
-        implicitTls = true;
-        break;
-    case ConnectTryTLS:
-        tls = loggingIn || !m_userName.isEmpty() ? CURLUSESSL_ALL : CURLUSESSL_TRY;
-        break;
-    }
+    if (settings.address.trimmed().isEmpty())
+        return R::failure(QStringLiteral("No sender address is set up. Enter the practice's "
+                                         "e-mail address in the settings (Mail/Address)."));
+    const Result<MailAddress> from = AddressList::parseSingle(settings.address);
+    if (!from)
+        return R::failure(
+            QStringLiteral("The sender address in the settings (Mail/Address) is not usable: ") +
+            from.message());
+    plan.from = from.value();
 
-    QByteArray caBundle;
-    if (!m_caFile.trimmed().isEmpty()) {
-        Result<QByteArray> bundle = CaBundle::withExtraFile(m_caFile.trimmed());
+    // Without a password there is no login at all, so a relay inside the practice that needs
+    // none keeps working. A login always insists on encryption: libcurl's "try" would fall back
+    // to sending the password in clear to a server without STARTTLS.
+    plan.loggingIn = !settings.password.isEmpty();
+    plan.tls = plan.loggingIn ? CURLUSESSL_ALL : CURLUSESSL_TRY;
+
+    if (const QString caFile = settings.caFile.trimmed(); !caFile.isEmpty()) {
+        Result<QByteArray> bundle = CaBundle::withExtraFile(caFile);
         if (!bundle)
-            return fail(ErrorCaFile, bundle.message());
-        caBundle = std::move(bundle).value();
+            return R::failure(bundle.outcome());
+        plan.caBundle = std::move(bundle).value();
     }
+    return R::success(std::move(plan));
+}
+
+} // namespace
+
+Outcome SmtpClient::send(const MailSettings& settings, const OutgoingMail& mail,
+                         const std::atomic_bool* cancel)
+{
+    Result<Plan> planned = makePlan(settings, mail);
+    if (!planned)
+        return planned.outcome();
+    Plan plan = std::move(planned).value();
+    const int connectTimeoutSeconds = std::max(1, settings.connectTimeoutSeconds);
+    // Zero would mean "wait forever" to libcurl, which is never what the desk wants.
+    const int timeoutSeconds = std::max(1, settings.timeoutSeconds);
 
     MailMessage message;
-    message.setFrom(from.value());
-    message.setTo(m_to);
-    message.setCc(m_cc);
-    message.setSubject(m_subject);
-    message.setBody(m_body);
-    message.setMessageId(MailMessage::newMessageId(from.value().address));
+    message.setFrom(plan.from);
+    message.setTo(plan.to);
+    message.setSubject(mail.subject);
+    message.setBody(mail.body);
+    message.setMessageId(MailMessage::newMessageId(plan.from.address));
     const QByteArray data = message.toBytes();
 
+    const Outcome noLibrary =
+        Outcome::failure(QStringLiteral("The mail library could not be started."));
     if (!curlReady())
-        return fail(ErrorCurl, QStringLiteral("The mail library could not be started."));
+        return noLibrary;
     std::unique_ptr<curl_slist, CurlDeleter> recipients;
-    for (const QString& address : envelope) {
+    for (const QString& address : plan.envelope) {
         const QByteArray rcpt = '<' + address.toLatin1() + '>';
         // On success the list head stays the same, except for the first entry which creates it.
         curl_slist* head = curl_slist_append(recipients.get(), rcpt.constData());
         if (!head)
-            return fail(ErrorCurl, QStringLiteral("Out of memory while preparing the e-mail."));
+            return Outcome::failure(QStringLiteral("Out of memory while preparing the e-mail."));
         (void)recipients.release();
         recipients.reset(head);
     }
 
-    const QByteArray url =
-        (implicitTls ? QByteArrayLiteral("smtps://") : QByteArrayLiteral("smtp://")) +
-        endpoint->urlHost().toLatin1() + ':' + QByteArray::number(endpoint->port) + '/' +
-        greetingName().toLatin1();
-    const QByteArray mailFrom = '<' + from.value().address.toLatin1() + '>';
-    Upload upload{&data};
+    const QByteArray url = QByteArrayLiteral("smtp://") + plan.endpoint.urlHost().toLatin1() + ':' +
+                           QByteArray::number(plan.endpoint.port) + '/' + greetingName().toLatin1();
+    const QByteArray mailFrom = '<' + plan.from.address.toLatin1() + '>';
+    Exchange exchange{&data, 0, cancel, false};
     // Declared before the handle so that it outlives it: libcurl may still report into it while
     // saying goodbye to the server during cleanup.
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
-        return fail(ErrorCurl, QStringLiteral("The mail library could not be started."));
+        return noLibrary;
 
     // Every option that keeps the exchange safe must take; a libcurl that refuses one of them
     // gets no chance to send.
@@ -514,9 +380,9 @@ int SmtpMail::sendMail()
     set(CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     set(CURLOPT_PROXY, ""); // never through a proxy picked up from the environment
     set(CURLOPT_NOSIGNAL, 1L);
-    set(CURLOPT_CONNECTTIMEOUT, long(m_connectTimeoutSeconds));
-    set(CURLOPT_TIMEOUT, long(m_timeoutSeconds));
-    set(CURLOPT_USE_SSL, long(tls));
+    set(CURLOPT_CONNECTTIMEOUT, long(connectTimeoutSeconds));
+    set(CURLOPT_TIMEOUT, long(timeoutSeconds));
+    set(CURLOPT_USE_SSL, long(plan.tls));
     set(CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
@@ -524,33 +390,39 @@ int SmtpMail::sendMail()
     set(CURLOPT_MAIL_RCPT, recipients.get());
     set(CURLOPT_UPLOAD, 1L);
     set(CURLOPT_READFUNCTION, &readUpload);
-    set(CURLOPT_READDATA, &upload);
+    set(CURLOPT_READDATA, &exchange);
     set(CURLOPT_INFILESIZE_LARGE, curl_off_t(data.size()));
-    if (!caBundle.isEmpty()) {
-        curl_blob blob{caBundle.data(), size_t(caBundle.size()), CURL_BLOB_COPY};
+    set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_XFERINFOFUNCTION, &onProgress);
+    set(CURLOPT_XFERINFODATA, &exchange);
+    if (!plan.caBundle.isEmpty()) {
+        curl_blob blob{plan.caBundle.data(), size_t(plan.caBundle.size()), CURL_BLOB_COPY};
         set(CURLOPT_CAINFO_BLOB, &blob);
     }
-    if (loggingIn) {
-        QByteArray user = userName.toUtf8();
-        QByteArray password = m_password.toUtf8();
+    if (plan.loggingIn) {
+        QByteArray user = settings.address.trimmed().toUtf8();
+        QByteArray password = settings.password.toUtf8();
         set(CURLOPT_USERNAME, user.constData());
         set(CURLOPT_PASSWORD, password.constData()); // libcurl keeps its own copy
         password.fill('\0');
     }
     if (setup != CURLE_OK)
-        return fail(setup, QStringLiteral("The mail library does not support a setting this "
-                                          "program needs, so nothing was sent.") +
-                               technicalDetails(setup, QString(), 0));
+        return Outcome::failure(QStringLiteral("The mail library does not support a setting "
+                                               "this program needs, so nothing was sent.") +
+                                technicalDetails(setup, QString(), 0));
 
     const CURLcode result = curl_easy_perform(curl.get());
     if (result == CURLE_OK)
-        return NoError;
+        return Outcome::success();
+    if (exchange.cancelled)
+        return Outcome::failure(
+            QStringLiteral("The sending was cancelled, so the e-mail was not sent."));
 
     long response = 0;
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &response);
     curl_off_t elapsedMicroseconds = 0;
     curl_easy_getinfo(curl.get(), CURLINFO_TOTAL_TIME_T, &elapsedMicroseconds);
-    const Attempt attempt{*endpoint, loggingIn, m_connectTimeoutSeconds, m_timeoutSeconds};
-    return fail(result, failureText(result, QString::fromUtf8(errorBuffer), response,
-                                    double(elapsedMicroseconds) / 1e6, attempt));
+    const Attempt attempt{plan.endpoint, plan.loggingIn, connectTimeoutSeconds, timeoutSeconds};
+    return Outcome::failure(failureText(result, QString::fromUtf8(errorBuffer), response,
+                                        double(elapsedMicroseconds) / 1e6, attempt));
 }
