@@ -43,6 +43,24 @@ QByteArray fold(const QByteArray& name, const QList<QByteArray>& tokens)
     return field + kCrlf;
 }
 
+// The words of a text for fold(): a run of several spaces stays in front of the word that
+// follows it, so a fold can only come before a word, and no folded line is only spaces (which
+// RFC 5322 forbids). fold() joins with one space, so unfolding gives back the text.
+QList<QByteArray> wordsWithTheirSpaces(const QByteArray& text)
+{
+    QList<QByteArray> words;
+    QByteArray spaces;
+    for (const QByteArray& word : text.split(' ')) {
+        if (word.isEmpty() && !words.isEmpty()) {
+            spaces += ' ';
+            continue;
+        }
+        words << spaces + word;
+        spaces.clear();
+    }
+    return words;
+}
+
 // RFC 2047 "B" encoded-words, each holding whole characters: a character split across two
 // words would decode to garbage in some readers.
 QList<QByteArray> encodedWords(const QString& text, qsizetype firstMaxLength)
@@ -170,7 +188,7 @@ QByteArray MailMessage::unstructuredField(const QByteArray& name, const QString&
 {
     const QString value = MailText::singleLine(text).trimmed();
     if (MailText::isPlainAscii(value)) {
-        const QList<QByteArray> words = value.toLatin1().split(' ');
+        const QList<QByteArray> words = wordsWithTheirSpaces(value.toLatin1());
         bool fits = true;
         for (const QByteArray& word : words)
             fits = fits && word.size() <= maxPlainWord(name);

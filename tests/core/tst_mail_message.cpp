@@ -347,6 +347,8 @@ void MailMessageTest::foldsLongSubjects_data()
     QTest::newRow("runs of spaces at fold points")
         << QString(words.trimmed()).replace(u' ', QStringLiteral("   "));
     QTest::newRow("one very long ASCII word") << QString(120, u'x');
+    QTest::newRow("a run of spaces longer than a line")
+        << QString(QStringLiteral("Ready") + QString(200, u' ') + QStringLiteral("now"));
     QTest::newRow("long UTF-8")
         << QStringLiteral("Ihre Brille ist fertig – Größe ✓ 👓 ").repeated(5);
     QTest::newRow("emoji only") << QStringLiteral("👓").repeated(40);
