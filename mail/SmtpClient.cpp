@@ -4,18 +4,29 @@
 #include "mail/CaBundle.h"
 #include "mail/MailMessage.h"
 #include "mail/MailText.h"
+#include "mail/SmtpEndpoint.h"
 #include "settings/Settings.h"
 
+#include <QDeadlineTimer>
 #include <QSet>
 #include <QSysInfo>
 #include <algorithm>
 #include <cstring>
 #include <curl/curl.h>
 #include <memory>
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#define SHUT_RDWR SD_BOTH
+#else
+#include <sys/socket.h>
+#endif
 
 static_assert(LIBCURL_VERSION_NUM >= 0x075500, "libcurl 7.85 or later is needed");
 
 namespace {
+
+// A server's reply is shown to the desk; a long one is cut, it only has to be recognisable.
+constexpr qsizetype kMaxReplyShown = 200;
 
 // libcurl wants one global initialisation per process; a function-local static makes it happen
 // exactly once, from whichever thread sends first.
@@ -23,77 +34,6 @@ bool curlReady()
 {
     static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     return ready;
-}
-
-struct Endpoint
-{
-    QString host; // an IPv6 address without brackets
-    int port = 0;
-
-    bool isIpv6() const { return host.contains(u':'); }
-    QString urlHost() const { return isIpv6() ? u'[' + host + u']' : host; }
-    QString display() const { return urlHost() + u':' + QString::number(port); }
-};
-
-bool isValidIpv6(const QString& host)
-{
-    return host.count(u':') >= 2 && std::all_of(host.begin(), host.end(), [](QChar c) {
-               return c.unicode() < 0x80 && (c.isDigit() || c == u':' || c == u'.' ||
-                                             QStringView(u"abcdefABCDEF").contains(c));
-           });
-}
-
-// Only what can be a host and a port gets into the URL: anything else ("smtp://...",
-// "user@host", a path) would change what libcurl does with it.
-std::optional<Endpoint> parseServer(const QString& text, int defaultPort)
-{
-    const QString server = text.trimmed();
-    Endpoint endpoint;
-    QString portText;
-    bool hasPort = false;
-    if (server.startsWith(u'[')) {
-        const qsizetype close = server.indexOf(u']');
-        if (close < 0)
-            return std::nullopt;
-        endpoint.host = server.mid(1, close - 1);
-        const QString rest = server.mid(close + 1);
-        if (!rest.isEmpty()) {
-            if (!rest.startsWith(u':'))
-                return std::nullopt;
-            portText = rest.mid(1);
-            hasPort = true;
-        }
-        if (!isValidIpv6(endpoint.host))
-            return std::nullopt;
-    } else if (server.count(u':') == 1) {
-        const qsizetype colon = server.indexOf(u':');
-        endpoint.host = server.left(colon);
-        portText = server.mid(colon + 1);
-        hasPort = true;
-    } else if (server.count(u':') > 1) {
-        endpoint.host = server;
-        if (!isValidIpv6(endpoint.host))
-            return std::nullopt;
-    } else {
-        endpoint.host = server;
-    }
-
-    if (!endpoint.isIpv6()) {
-        endpoint.host = MailText::asciiHost(endpoint.host);
-        if (!MailText::isHostName(endpoint.host))
-            return std::nullopt;
-    }
-
-    endpoint.port = defaultPort;
-    if (hasPort) {
-        bool ok = false;
-        endpoint.port = portText.toInt(&ok);
-        if (!ok || portText.startsWith(u'+') || portText.startsWith(u'-'))
-            return std::nullopt;
-    }
-    if (endpoint.port < 1 || endpoint.port > 65535)
-        return std::nullopt;
-    return endpoint;
 }
 
 // The name this machine greets the server with (EHLO); libcurl would otherwise say "localhost".
@@ -110,7 +50,14 @@ struct Exchange
     const QByteArray* data = nullptr;
     qsizetype offset = 0;
     const std::atomic_bool* cancel = nullptr;
+    QDeadlineTimer deadline;
     bool cancelled = false;
+    bool timedOut = false;
+    // The server's last refusal (a 4xx or 5xx reply line), for the failure text: the goodbye
+    // after it must not hide it. Only what the server says is kept; of what we send, only
+    // whether a line was a RCPT command, so no secret is ever recorded.
+    QString lastRefusal;
+    qsizetype recipientsOffered = 0;
 
     bool handedOver() const { return offset == data->size(); }
 };
@@ -125,13 +72,35 @@ size_t readUpload(char* buffer, size_t size, size_t count, void* userData)
     return length;
 }
 
-// Called by libcurl at least once a second, also while it waits for the server.
+// Called by libcurl at least once a second, also while it waits for the server and while it
+// says goodbye. libcurl's own time-out does not cover every wait for a reply, this one does.
 int onProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     auto* exchange = static_cast<Exchange*>(userData);
     if (exchange->cancel && exchange->cancel->load() && !exchange->handedOver()) {
         exchange->cancelled = true;
         return 1;
+    }
+    if (exchange->deadline.hasExpired()) {
+        exchange->timedOut = true;
+        return 1;
+    }
+    return 0;
+}
+
+int onProtocolLine(CURL*, curl_infotype type, char* data, size_t size, void* userData)
+{
+    auto* exchange = static_cast<Exchange*>(userData);
+    if (type == CURLINFO_HEADER_IN) {
+        const QStringList lines =
+            QString::fromUtf8(data, qsizetype(size)).split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& line : lines) {
+            const QString reply = MailText::singleLine(line).trimmed();
+            if (reply.startsWith(u'4') || reply.startsWith(u'5'))
+                exchange->lastRefusal = reply.left(kMaxReplyShown);
+        }
+    } else if (type == CURLINFO_HEADER_OUT && size >= 8 && qstrnicmp(data, "RCPT TO:", 8) == 0) {
+        ++exchange->recipientsOffered;
     }
     return 0;
 }
@@ -145,10 +114,13 @@ struct CurlDeleter
 // Everything the failure text may draw on. No secrets here by construction.
 struct Attempt
 {
-    Endpoint endpoint;
+    SmtpEndpoint endpoint;
     bool loggingIn = false;
     int connectTimeoutSeconds = 0;
     int timeoutSeconds = 0;
+    bool handedOver = false;
+    QString reply;            // the server's last reply line, if it was about this failure
+    QString refusedRecipient; // the recipient the server answered last, if it refused one
 };
 
 QString technicalDetails(CURLcode code, const QString& errorBuffer, long response)
@@ -168,8 +140,36 @@ QString failureText(CURLcode code, const QString& errorBuffer, long response, do
                     const Attempt& attempt)
 {
     const QString server = attempt.endpoint.display();
-    const QString reply = response > 0 ? QStringLiteral(" (%1)").arg(response) : QString();
+    // The server's own words where there are any, its reply code otherwise.
+    QString reply = response > 0 ? QStringLiteral(" (%1)").arg(response) : QString();
+    if (!attempt.reply.isEmpty()) {
+        reply = QStringLiteral(": ") + attempt.reply;
+        while (reply.endsWith(u'.'))
+            reply.chop(1);
+    }
+    const bool temporary = response >= 400 && response < 500;
     QString text;
+    if (attempt.handedOver &&
+        (code == CURLE_OPERATION_TIMEDOUT || code == CURLE_ABORTED_BY_CALLBACK)) {
+        // Whether the server kept the message is unknown: sending it again might deliver it
+        // twice, so the desk has to find out first.
+        return QStringLiteral("The mail server %1 took the whole e-mail but did not confirm it "
+                              "within %2 seconds. The e-mail may have been delivered: check the "
+                              "sent folder or ask the recipient before sending it again.")
+                   .arg(attempt.endpoint.display())
+                   .arg(attempt.timeoutSeconds) +
+               technicalDetails(code, errorBuffer, response);
+    }
+    if (temporary && code != CURLE_OPERATION_TIMEDOUT) {
+        text = attempt.refusedRecipient.isEmpty()
+                   ? QStringLiteral("The mail server cannot take the e-mail just now%1. Try "
+                                    "again later.")
+                         .arg(reply)
+                   : QStringLiteral("The mail server cannot take the e-mail for %1 just now%2. "
+                                    "Try again later.")
+                         .arg(attempt.refusedRecipient, reply);
+        return text + technicalDetails(code, errorBuffer, response);
+    }
     switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
         text = QStringLiteral("The mail server \"%1\" could not be found. Check the server name "
@@ -182,6 +182,7 @@ QString failureText(CURLcode code, const QString& errorBuffer, long response, do
                               "connection.")
                    .arg(server);
         break;
+    case CURLE_ABORTED_BY_CALLBACK: // our own deadline, before the message was handed over
     case CURLE_OPERATION_TIMEDOUT: {
         // Until the login is done the connect time-out applies, after it the total one.
         const int limit = elapsed + 0.5 >= attempt.timeoutSeconds
@@ -232,6 +233,10 @@ QString failureText(CURLcode code, const QString& errorBuffer, long response, do
         if (response == 530 && !attempt.loggingIn) {
             text = QStringLiteral("The mail server requires a login (530). Enter the mailbox "
                                   "password in the settings (Mail/Password).");
+        } else if (response >= 400 && !attempt.refusedRecipient.isEmpty()) {
+            text = QStringLiteral("The mail server refused the recipient %1%2. Check the "
+                                  "recipient addresses.")
+                       .arg(attempt.refusedRecipient, reply);
         } else if (response >= 400 && errorBuffer.startsWith(QStringLiteral("RCPT"))) {
             text = QStringLiteral("The mail server refused a recipient%1. Check the recipient "
                                   "addresses.")
@@ -258,12 +263,11 @@ QString failureText(CURLcode code, const QString& errorBuffer, long response, do
 // Everything send() settles before it connects.
 struct Plan
 {
-    Endpoint endpoint;
+    SmtpEndpoint endpoint;
     MailAddress from;
     QList<MailAddress> to;
     QStringList envelope; // each recipient once
     bool loggingIn = false;
-    curl_usessl tls = CURLUSESSL_ALL;
     QByteArray caBundle; // empty: the system's authorities alone
 };
 
@@ -283,17 +287,10 @@ Result<Plan> makePlan(const MailSettings& settings, const OutgoingMail& mail)
         }
     }
 
-    if (settings.server.trimmed().isEmpty())
-        return R::failure(
-            QStringLiteral("No outgoing mail server is set up. Enter it in the settings "
-                           "(Mail/Server), for example mail.example.com:587."));
-    const std::optional<Endpoint> endpoint = parseServer(settings.server, settings.defaultPort);
+    Result<SmtpEndpoint> endpoint = SmtpEndpoint::fromSettings(settings);
     if (!endpoint)
-        return R::failure(QStringLiteral("The outgoing mail server \"%1\" in the settings "
-                                         "(Mail/Server) is not valid. Enter a server name, or a "
-                                         "name and port such as mail.example.com:587.")
-                              .arg(settings.server.trimmed()));
-    plan.endpoint = *endpoint;
+        return R::failure(endpoint.outcome());
+    plan.endpoint = std::move(endpoint).value();
 
     if (settings.address.trimmed().isEmpty())
         return R::failure(QStringLiteral("No sender address is set up. Enter the practice's "
@@ -304,12 +301,9 @@ Result<Plan> makePlan(const MailSettings& settings, const OutgoingMail& mail)
             QStringLiteral("The sender address in the settings (Mail/Address) is not usable: ") +
             from.message());
     plan.from = from.value();
-
     // Without a password there is no login at all, so a relay inside the practice that needs
-    // none keeps working. A login always insists on encryption: libcurl's "try" would fall back
-    // to sending the password in clear to a server without STARTTLS.
+    // none keeps working.
     plan.loggingIn = !settings.password.isEmpty();
-    plan.tls = plan.loggingIn ? CURLUSESSL_ALL : CURLUSESSL_TRY;
 
     if (const QString caFile = settings.caFile.trimmed(); !caFile.isEmpty()) {
         Result<QByteArray> bundle = CaBundle::withExtraFile(caFile);
@@ -318,6 +312,20 @@ Result<Plan> makePlan(const MailSettings& settings, const OutgoingMail& mail)
         plan.caBundle = std::move(bundle).value();
     }
     return R::success(std::move(plan));
+}
+
+curl_usessl tlsDemand(SmtpEndpoint::Encryption encryption)
+{
+    switch (encryption) {
+    case SmtpEndpoint::Encryption::StartTlsIfOffered:
+        return CURLUSESSL_TRY;
+    case SmtpEndpoint::Encryption::None:
+        return CURLUSESSL_NONE;
+    case SmtpEndpoint::Encryption::ImplicitTls:
+    case SmtpEndpoint::Encryption::StartTlsRequired:
+        break;
+    }
+    return CURLUSESSL_ALL;
 }
 
 } // namespace
@@ -356,10 +364,16 @@ Outcome SmtpClient::send(const MailSettings& settings, const OutgoingMail& mail,
         recipients.reset(head);
     }
 
-    const QByteArray url = QByteArrayLiteral("smtp://") + plan.endpoint.urlHost().toLatin1() + ':' +
-                           QByteArray::number(plan.endpoint.port) + '/' + greetingName().toLatin1();
+    const bool implicitTls = plan.endpoint.encryption == SmtpEndpoint::Encryption::ImplicitTls;
+    const QByteArray url =
+        (implicitTls ? QByteArrayLiteral("smtps://") : QByteArrayLiteral("smtp://")) +
+        plan.endpoint.urlHost().toLatin1() + ':' + QByteArray::number(plan.endpoint.port) + '/' +
+        greetingName().toLatin1();
     const QByteArray mailFrom = '<' + plan.from.address.toLatin1() + '>';
-    Exchange exchange{&data, 0, cancel, false};
+    Exchange exchange;
+    exchange.data = &data;
+    exchange.cancel = cancel;
+    exchange.deadline = QDeadlineTimer(std::chrono::seconds(timeoutSeconds));
     // Declared before the handle so that it outlives it: libcurl may still report into it while
     // saying goodbye to the server during cleanup.
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -382,7 +396,10 @@ Outcome SmtpClient::send(const MailSettings& settings, const OutgoingMail& mail,
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_CONNECTTIMEOUT, long(connectTimeoutSeconds));
     set(CURLOPT_TIMEOUT, long(timeoutSeconds));
-    set(CURLOPT_USE_SSL, long(plan.tls));
+    // libcurl's own bound leaves out some waits for a reply (it would wait 120 s for the one
+    // after the message); the progress callback holds the whole exchange to the deadline.
+    set(CURLOPT_SERVER_RESPONSE_TIMEOUT, long(timeoutSeconds));
+    set(CURLOPT_USE_SSL, long(tlsDemand(plan.endpoint.encryption)));
     set(CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
@@ -395,12 +412,16 @@ Outcome SmtpClient::send(const MailSettings& settings, const OutgoingMail& mail,
     set(CURLOPT_NOPROGRESS, 0L);
     set(CURLOPT_XFERINFOFUNCTION, &onProgress);
     set(CURLOPT_XFERINFODATA, &exchange);
+    set(CURLOPT_DEBUGFUNCTION, &onProtocolLine);
+    set(CURLOPT_DEBUGDATA, &exchange);
+    set(CURLOPT_VERBOSE, 1L); // only so that the protocol lines reach onProtocolLine
     if (!plan.caBundle.isEmpty()) {
         curl_blob blob{plan.caBundle.data(), size_t(plan.caBundle.size()), CURL_BLOB_COPY};
         set(CURLOPT_CAINFO_BLOB, &blob);
     }
     if (plan.loggingIn) {
-        QByteArray user = settings.address.trimmed().toUtf8();
+        // The bare address: "Front Desk <desk@example.org>" is the sender, not the login.
+        QByteArray user = plan.from.address.toUtf8();
         QByteArray password = settings.password.toUtf8();
         set(CURLOPT_USERNAME, user.constData());
         set(CURLOPT_PASSWORD, password.constData()); // libcurl keeps its own copy
@@ -412,6 +433,17 @@ Outcome SmtpClient::send(const MailSettings& settings, const OutgoingMail& mail,
                                 technicalDetails(setup, QString(), 0));
 
     const CURLcode result = curl_easy_perform(curl.get());
+    // The goodbye (QUIT) comes during cleanup, and its reply is waited for too: it gets what is
+    // left of the time, and past the deadline the connection is cut without one.
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (exchange.deadline.hasExpired() &&
+        curl_easy_getinfo(curl.get(), CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
+        socket != CURL_SOCKET_BAD)
+        ::shutdown(socket, SHUT_RDWR);
+    else
+        curl_easy_setopt(
+            curl.get(), CURLOPT_SERVER_RESPONSE_TIMEOUT,
+            long(std::max<qint64>(1, (exchange.deadline.remainingTime() + 999) / 1000)));
     if (result == CURLE_OK)
         return Outcome::success();
     if (exchange.cancelled)
@@ -422,7 +454,15 @@ Outcome SmtpClient::send(const MailSettings& settings, const OutgoingMail& mail,
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &response);
     curl_off_t elapsedMicroseconds = 0;
     curl_easy_getinfo(curl.get(), CURLINFO_TOTAL_TIME_T, &elapsedMicroseconds);
-    const Attempt attempt{plan.endpoint, plan.loggingIn, connectTimeoutSeconds, timeoutSeconds};
-    return Outcome::failure(failureText(result, QString::fromUtf8(errorBuffer), response,
-                                        double(elapsedMicroseconds) / 1e6, attempt));
+    Attempt attempt{plan.endpoint,  plan.loggingIn,        connectTimeoutSeconds,
+                    timeoutSeconds, exchange.handedOver(), QString(),
+                    QString()};
+    if (response >= 400 && exchange.lastRefusal.startsWith(QString::number(response)))
+        attempt.reply = exchange.lastRefusal;
+    const QString errorText = QString::fromUtf8(errorBuffer);
+    if (errorText.startsWith(QStringLiteral("RCPT")) && exchange.recipientsOffered > 0 &&
+        exchange.recipientsOffered <= plan.envelope.size())
+        attempt.refusedRecipient = plan.envelope.at(exchange.recipientsOffered - 1);
+    return Outcome::failure(
+        failureText(result, errorText, response, double(elapsedMicroseconds) / 1e6, attempt));
 }

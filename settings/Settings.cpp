@@ -28,6 +28,21 @@ int number(const QSettings& store, const char* key, int fallback, int minimum, i
     return value;
 }
 
+// An unknown word falls back to the default, which never sends a password unencrypted.
+MailSecurity security(const QString& word, MailSecurity fallback)
+{
+    const QString key = word.trimmed().toLower();
+    if (key == u"auto")
+        return MailSecurity::Auto;
+    if (key == u"starttls")
+        return MailSecurity::StartTls;
+    if (key == u"tls")
+        return MailSecurity::Tls;
+    if (key == u"none")
+        return MailSecurity::None;
+    return fallback;
+}
+
 // Values as they stand in the file, by "Section/Key". The INI format would read a backslash as
 // an escape and a semicolon as the start of a comment, so "HOST\SQLEXPRESS" or a password with
 // a ';' written the way anyone writes them would come out changed. A value is therefore taken as
@@ -93,6 +108,7 @@ AppSettings AppSettings::load(const QSettings& store)
     mail.address = text(store, written, "Mail/Address", mail.address).trimmed();
     mail.password = text(store, written, "Mail/Password", mail.password);
     mail.caFile = text(store, written, "Mail/CaFile", mail.caFile);
+    mail.security = security(text(store, written, "Mail/Security", QString()), mail.security);
     mail.connectTimeoutSeconds =
         number(store, "Mail/ConnectTimeout", mail.connectTimeoutSeconds, 1, 600);
     mail.timeoutSeconds = number(store, "Mail/Timeout", mail.timeoutSeconds, 1, 3600);

@@ -4,15 +4,18 @@
 #include "mail/CaBundle.h"
 #include "mail/MailSender.h"
 #include "mail/SmtpClient.h"
+#include "mail/SmtpEndpoint.h"
 #include "settings/Settings.h"
 #include "tests/support/SmtpServer.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -79,6 +82,11 @@ private slots:
     void caFileAddsToSystemAuthorities();
     void cancelStopsSendingBeforeHandOver();
     void cancelAfterHandOverStillSends();
+    void readsEndpointFromSettings_data();
+    void readsEndpointFromSettings();
+    void sendsOverImplicitTls_data();
+    void sendsOverImplicitTls();
+    void logsInWithTheBareAddress();
 
     void refusesWrongPassword();
     void neverSendsPasswordUnencrypted_data();
@@ -87,6 +95,9 @@ private slots:
     void sendsWithoutLoginWhereNoneIsNeeded();
     void reportsServerNotListening();
     void givesUpOnSilentServer();
+    void boundsTheWaitAfterTheMessage();
+    void reportsTheServersRefusal_data();
+    void reportsTheServersRefusal();
 
     void refusesBadRecipients_data();
     void refusesBadRecipients();
@@ -316,6 +327,132 @@ void MailSmtpTest::cancelAfterHandOverStillSends()
     QCOMPARE(server.messages().size(), 1);
 }
 
+void MailSmtpTest::readsEndpointFromSettings_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<MailSecurity>("security");
+    QTest::addColumn<bool>("password");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("expected"); // "host:port encryption", or part of the failure
+
+    using S = MailSecurity;
+    QTest::newRow("default port") << "mail.example.com" << S::Auto << true << true
+                                  << "mail.example.com:25 starttls-required";
+    QTest::newRow("no password: STARTTLS when offered")
+        << "mail.example.com:587" << S::Auto << false << true
+        << "mail.example.com:587 starttls-if-offered";
+    QTest::newRow("port 465 is implicit TLS")
+        << "mail.example.com:465" << S::Auto << true << true << "mail.example.com:465 implicit";
+    QTest::newRow("smtps:// without port")
+        << "smtps://mail.example.com" << S::Auto << true << true << "mail.example.com:465 implicit";
+    QTest::newRow("smtps:// on another port") << "SMTPS://mail.example.com:2465" << S::Auto << false
+                                              << true << "mail.example.com:2465 implicit";
+    QTest::newRow("smtp:// on port 465") << "smtp://mail.example.com:465" << S::Auto << true << true
+                                         << "mail.example.com:465 starttls-required";
+    QTest::newRow("tls") << "mail.example.com" << S::Tls << false << true
+                         << "mail.example.com:465 implicit";
+    QTest::newRow("starttls without password") << "mail.example.com:465" << S::StartTls << false
+                                               << true << "mail.example.com:465 starttls-required";
+    QTest::newRow("none without password")
+        << "mail.example.com" << S::None << false << true << "mail.example.com:25 none";
+    QTest::newRow("IPv6") << "[::1]:2525" << S::Auto << false << true
+                          << "[::1]:2525 starttls-if-offered";
+    QTest::newRow("international name") << "smtp.müller.de" << S::Auto << true << true
+                                        << "smtp.xn--mller-kva.de:25 starttls-required";
+    QTest::newRow("none with password")
+        << "mail.example.com" << S::None << true << false << "Mail/Security is none";
+    QTest::newRow("smtps:// but starttls") << "smtps://mail.example.com" << S::StartTls << true
+                                           << false << "(Mail/Security) in the settings";
+    QTest::newRow("smtp:// but tls") << "smtp://mail.example.com" << S::Tls << true << false
+                                     << "(Mail/Security) in the settings";
+    QTest::newRow("scheme and nothing else")
+        << "smtps://" << S::Auto << true << false << "is not valid";
+}
+
+void MailSmtpTest::readsEndpointFromSettings()
+{
+    QFETCH(QString, server);
+    QFETCH(MailSecurity, security);
+    QFETCH(bool, password);
+    QFETCH(bool, valid);
+    QFETCH(QString, expected);
+
+    MailSettings settings;
+    settings.server = server;
+    settings.security = security;
+    settings.password = password ? SmtpServer::password() : QString();
+    const Result<SmtpEndpoint> endpoint = SmtpEndpoint::fromSettings(settings);
+    if (!valid) {
+        QVERIFY(!endpoint.ok());
+        QVERIFY2(endpoint.message().contains(expected), qPrintable(endpoint.message()));
+        QVERIFY(!mentionsPassword(endpoint.message()));
+        return;
+    }
+    QVERIFY2(endpoint.ok(), qPrintable(endpoint.message()));
+    static const QStringList names{QStringLiteral("implicit"), QStringLiteral("starttls-required"),
+                                   QStringLiteral("starttls-if-offered"), QStringLiteral("none")};
+    QCOMPARE(endpoint.value().display() + u' ' + names.at(int(endpoint.value().encryption)),
+             expected);
+}
+
+void MailSmtpTest::sendsOverImplicitTls_data()
+{
+    QTest::addColumn<QString>("server"); // %1: the port
+    QTest::addColumn<MailSecurity>("security");
+    QTest::addColumn<bool>("trustCertificate");
+
+    QTest::newRow("smtps://") << QStringLiteral("smtps://127.0.0.1:%1") << MailSecurity::Auto
+                              << true;
+    QTest::newRow("tls") << QStringLiteral("127.0.0.1:%1") << MailSecurity::Tls << true;
+    QTest::newRow("tls, not trusted")
+        << QStringLiteral("127.0.0.1:%1") << MailSecurity::Tls << false;
+}
+
+void MailSmtpTest::sendsOverImplicitTls()
+{
+    QFETCH(QString, server);
+    QFETCH(MailSecurity, security);
+    QFETCH(bool, trustCertificate);
+
+    SHARED_SMTP_SERVER(implicit, SmtpServer::Mode::ImplicitTls);
+    MailSettings settings = settingsFor(implicit);
+    settings.server = server.arg(implicit.port());
+    settings.security = security;
+    settings.timeoutSeconds = 5; // speaking plain SMTP here would wait for a greeting
+    if (!trustCertificate)
+        settings.caFile.clear();
+    const Outcome sent = SmtpClient::send(settings, mailTo());
+
+    const QStringList commands = implicit.commands();
+    if (trustCertificate) {
+        QVERIFY2(sent.ok(), qPrintable(sent.message()));
+        QCOMPARE(implicit.messages().size(), 1);
+        QVERIFY2(hasAuth(commands) && !commands.contains(QStringLiteral("STARTTLS")),
+                 qPrintable(commands.join(u' ')));
+    } else {
+        QVERIFY(!sent.ok());
+        QVERIFY2(sent.message().contains(QStringLiteral("could not be verified")),
+                 qPrintable(sent.message()));
+        QVERIFY2(commands.isEmpty(), qPrintable(commands.join(u' ')));
+        QVERIFY(implicit.messages().isEmpty());
+    }
+}
+
+void MailSmtpTest::logsInWithTheBareAddress()
+{
+    SHARED_SMTP_SERVER(server);
+    MailSettings settings = settingsFor(server);
+    settings.address = QStringLiteral("Front Desk <%1>").arg(SmtpServer::userName());
+    const Outcome sent = SmtpClient::send(settings, mailTo());
+
+    QVERIFY2(sent.ok(), qPrintable(sent.message()));
+    const QList<SmtpServer::Message> messages = server.messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().mailFrom, SmtpServer::userName());
+    QCOMPARE(SmtpServer::addressPairs(messages.first().parsed.value(QStringLiteral("from"))),
+             QStringList{QStringLiteral("Front Desk|") + SmtpServer::userName()});
+}
+
 void MailSmtpTest::refusesWrongPassword()
 {
     SHARED_SMTP_SERVER(server);
@@ -324,7 +461,7 @@ void MailSmtpTest::refusesWrongPassword()
 
     QVERIFY(!sent.ok());
     const QString text = sent.message();
-    QVERIFY2(text.contains(QStringLiteral("refused the login (535)")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("refused the login: 535 ")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Mail/Password")), qPrintable(text));
     QVERIFY(!mentionsPassword(text));
     QVERIFY(hasAuth(server.commands()));
@@ -334,25 +471,34 @@ void MailSmtpTest::refusesWrongPassword()
 void MailSmtpTest::neverSendsPasswordUnencrypted_data()
 {
     QTest::addColumn<QString>("server"); // %1: the port
+    QTest::addColumn<MailSecurity>("security");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("connects");
 
     const QString noStarttls = QStringLiteral(
         "The mail server does not offer an encrypted connection (STARTTLS), so the password was "
         "not sent.");
-    QTest::newRow("password, server without STARTTLS")
-        << QStringLiteral("127.0.0.1:%1") << noStarttls << true;
+    const QString hostAndPort = QStringLiteral("127.0.0.1:%1");
+    QTest::newRow("auto") << hostAndPort << MailSecurity::Auto << noStarttls << true;
+    QTest::newRow("starttls") << hostAndPort << MailSecurity::StartTls << noStarttls << true;
+    QTest::newRow("smtp:// scheme")
+        << QStringLiteral("smtp://127.0.0.1:%1") << MailSecurity::Auto << noStarttls << true;
+    QTest::newRow("none") << hostAndPort << MailSecurity::None
+                          << QStringLiteral("(Mail/Security is none), so the password was not sent")
+                          << false;
 }
 
 void MailSmtpTest::neverSendsPasswordUnencrypted()
 {
     QFETCH(QString, server);
+    QFETCH(MailSecurity, security);
     QFETCH(QString, expected);
     QFETCH(bool, connects);
 
     SHARED_SMTP_SERVER(plain, SmtpServer::Mode::Plain);
     MailSettings settings = settingsFor(plain);
     settings.server = server.arg(plain.port());
+    settings.security = security;
     const Outcome sent = SmtpClient::send(settings, mailTo());
 
     QVERIFY(!sent.ok());
@@ -367,17 +513,22 @@ void MailSmtpTest::neverSendsPasswordUnencrypted()
 void MailSmtpTest::sendsWithoutLoginWhereNoneIsNeeded_data()
 {
     QTest::addColumn<QString>("server"); // %1: the port
+    QTest::addColumn<MailSecurity>("security");
 
-    QTest::newRow("STARTTLS when offered") << QStringLiteral("127.0.0.1:%1");
+    QTest::newRow("STARTTLS when offered") << QStringLiteral("127.0.0.1:%1") << MailSecurity::Auto;
+    QTest::newRow("smtp:// scheme") << QStringLiteral("smtp://127.0.0.1:%1") << MailSecurity::Auto;
+    QTest::newRow("none") << QStringLiteral("127.0.0.1:%1") << MailSecurity::None;
 }
 
 void MailSmtpTest::sendsWithoutLoginWhereNoneIsNeeded()
 {
     QFETCH(QString, server);
+    QFETCH(MailSecurity, security);
 
     SHARED_SMTP_SERVER(plain, SmtpServer::Mode::Plain);
     MailSettings settings = settingsFor(plain, QString());
     settings.server = server.arg(plain.port());
+    settings.security = security;
     const Outcome sent = SmtpClient::send(settings, mailTo());
 
     QVERIFY2(sent.ok(), qPrintable(sent.message()));
@@ -411,6 +562,57 @@ void MailSmtpTest::givesUpOnSilentServer()
                  QStringLiteral("The mail server %1 did not answer within 2 seconds.")
                      .arg(server.address())),
              qPrintable(sent.message()));
+}
+
+void MailSmtpTest::boundsTheWaitAfterTheMessage()
+{
+    // The server stores the message and then never confirms it.
+    SHARED_SMTP_SERVER(server, SmtpServer::Mode::StartTls, kBothNames, -1);
+    MailSettings settings = settingsFor(server);
+    settings.timeoutSeconds = 3;
+    QElapsedTimer clock;
+    clock.start();
+    const Outcome sent = SmtpClient::send(settings, mailTo());
+
+    // Not a measurement: the time-out must bound the wait for the reply and for the goodbye.
+    QVERIFY2(clock.elapsed() < (settings.timeoutSeconds + 2) * 1000,
+             qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!sent.ok());
+    QVERIFY2(sent.message().contains(QStringLiteral("The e-mail may have been delivered: check "
+                                                    "the sent folder or ask the recipient")),
+             qPrintable(sent.message()));
+    QCOMPARE(server.messages().size(), 1);
+}
+
+void MailSmtpTest::reportsTheServersRefusal_data()
+{
+    QTest::addColumn<QString>("recipients");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("no such user")
+        << QStringLiteral("ann@example.com; nosuch@example.org")
+        << QStringLiteral("The mail server refused the recipient nosuch@example.org: 550 5.1.1 "
+                          "No such user");
+    QTest::newRow("busy for now")
+        << QStringLiteral("busy@example.org, ann@example.com")
+        << QStringLiteral("cannot take the e-mail for busy@example.org just now: 451 4.3.2 "
+                          "Mailbox busy. Try again later.");
+}
+
+void MailSmtpTest::reportsTheServersRefusal()
+{
+    QFETCH(QString, recipients);
+    QFETCH(QString, expected);
+
+    SHARED_SMTP_SERVER(server);
+    const Outcome sent = SmtpClient::send(settingsFor(server), mailTo(recipients));
+
+    QVERIFY(!sent.ok());
+    QVERIFY2(sent.message().contains(expected), qPrintable(sent.message()));
+    // The recipient or the server's load, not the settings, is what to look at.
+    QVERIFY2(!sent.message().contains(QStringLiteral("Mail/")), qPrintable(sent.message()));
+    QVERIFY(!mentionsPassword(sent.message()));
+    QVERIFY(server.messages().isEmpty());
 }
 
 void MailSmtpTest::refusesBadRecipients_data()
@@ -454,8 +656,8 @@ void MailSmtpTest::refusesUnusableSettings_data()
     QTest::newRow("no server") << QStringLiteral("server") << QStringLiteral("  ")
                                << QStringLiteral("No outgoing mail server is set up. Enter it in "
                                                  "the settings (Mail/Server)");
-    QTest::newRow("URL as server")
-        << QStringLiteral("server") << QStringLiteral("smtp://127.0.0.1") << invalidServer;
+    QTest::newRow("other scheme") << QStringLiteral("server") << QStringLiteral("http://127.0.0.1")
+                                  << invalidServer;
     QTest::newRow("port out of range")
         << QStringLiteral("server") << QStringLiteral("127.0.0.1:99999") << invalidServer;
     QTest::newRow("user in server")
@@ -473,6 +675,14 @@ void MailSmtpTest::refusesUnusableSettings_data()
     QTest::newRow("missing CA file")
         << QStringLiteral("ca") << QStringLiteral("/nonexistent/ca.pem")
         << QStringLiteral("could not be read");
+    QTest::newRow("CA file is a device")
+        << QStringLiteral("ca") << QStringLiteral("/dev/zero")
+        << QStringLiteral(
+               "\"/dev/zero\" named in the settings (Mail/CaFile) is not a regular file");
+    QTest::newRow("CA file is a FIFO") << QStringLiteral("ca") << QStringLiteral("fifo")
+                                       << QStringLiteral("(Mail/CaFile) is not a regular file");
+    QTest::newRow("CA file too large") << QStringLiteral("ca") << QStringLiteral("large")
+                                       << QStringLiteral("(Mail/CaFile) is larger than 1 MiB");
     QTest::newRow("CA file without certificate")
         << QStringLiteral("ca") << QStringLiteral(FRONTWISE_TEST_SUPPORT_DIR "/smtp_server.py")
         << QStringLiteral("contains no certificate in PEM format");
@@ -494,6 +704,20 @@ void MailSmtpTest::refusesUnusableSettings()
         settings.caFile = value;
     else
         QFAIL("unknown setting in the test table");
+
+    // Files that would make reading them hang: a FIFO nobody writes to, and a file of PEM
+    // certificates far larger than any practice's authority.
+    QTemporaryDir dir;
+    if (value == u"fifo") {
+        settings.caFile = dir.filePath(QStringLiteral("ca.pem"));
+        QCOMPARE(mkfifo(QFile::encodeName(settings.caFile).constData(), 0600), 0);
+    } else if (value == u"large") {
+        settings.caFile = dir.filePath(QStringLiteral("ca.pem"));
+        QFile large(settings.caFile);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        const QByteArray pem = "-----BEGIN CERTIFICATE-----\nTUlJ\n-----END CERTIFICATE-----\n";
+        large.write(pem.repeated(1024 * 1024 / pem.size() + 1));
+    }
 
     const Outcome sent = SmtpClient::send(settings, mailTo());
     QVERIFY(!sent.ok());

@@ -13,6 +13,8 @@ Every received message is written to DIR/message-NNN.json, together with how Pyt
 parser reads it, so the tests compare against an independent decoder. Every command line the
 server reads is appended to DIR/commands.log (the verb only, plus the AUTH mechanism).
 
+Recipients named nosuch@... are refused for good (550), busy@... for now (451).
+
 With --reply-delay the server stores each message and then holds its reply for that many
 seconds, or for ever when negative.
 
@@ -111,6 +113,17 @@ class Saver:
         self.reply_delay = reply_delay
         self.count = 0
         self.lock = threading.Lock()
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        # Two kinds of recipient a real server refuses: one that does not exist, and one it
+        # cannot take just now.
+        local = address.split("@")[0].lower()
+        if local == "nosuch":
+            return "550 5.1.1 No such user"
+        if local == "busy":
+            return "451 4.3.2 Mailbox busy"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         with self.lock:
