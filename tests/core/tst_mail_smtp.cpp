@@ -96,11 +96,9 @@ private slots:
     void reportsServerNotListening();
     void givesUpOnSilentServer();
     void boundsTheWaitAfterTheMessage();
-    void reportsTheServersRefusal_data();
-    void reportsTheServersRefusal();
 
-    void refusesBadRecipients_data();
-    void refusesBadRecipients();
+    void refusesRecipients_data();
+    void refusesRecipients();
     void refusesUnusableSettings_data();
     void refusesUnusableSettings();
 };
@@ -584,57 +582,37 @@ void MailSmtpTest::boundsTheWaitAfterTheMessage()
     QCOMPARE(server.messages().size(), 1);
 }
 
-void MailSmtpTest::reportsTheServersRefusal_data()
+void MailSmtpTest::refusesRecipients_data()
 {
-    QTest::addColumn<QString>("recipients");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("connects"); // false: refused before any connection
     QTest::addColumn<QString>("expected");
 
+    QTest::newRow("empty") << QString() << false << QStringLiteral("No recipient was given.");
+    QTest::newRow("only separators")
+        << QStringLiteral(" ;, ") << false << QStringLiteral("No recipient was given.");
+    // One bad entry stops the message: it must not go out to only some of its recipients.
+    QTest::newRow("malformed after a good one")
+        << QStringLiteral("ann@example.com; x@") << false
+        << QStringLiteral("\"x@\" is not a valid e-mail address.");
+    QTest::newRow("line break adds a recipient")
+        << QStringLiteral("ann@example.com\r\nRCPT TO:<evil@example.com>") << false
+        << QStringLiteral("line break");
+    // The server's own words, and which address it refused.
     QTest::newRow("no such user")
-        << QStringLiteral("ann@example.com; nosuch@example.org")
+        << QStringLiteral("ann@example.com; nosuch@example.org") << true
         << QStringLiteral("The mail server refused the recipient nosuch@example.org: 550 5.1.1 "
                           "No such user");
     QTest::newRow("busy for now")
-        << QStringLiteral("busy@example.org, ann@example.com")
+        << QStringLiteral("busy@example.org, ann@example.com") << true
         << QStringLiteral("cannot take the e-mail for busy@example.org just now: 451 4.3.2 "
                           "Mailbox busy. Try again later.");
 }
 
-void MailSmtpTest::reportsTheServersRefusal()
-{
-    QFETCH(QString, recipients);
-    QFETCH(QString, expected);
-
-    SHARED_SMTP_SERVER(server);
-    const Outcome sent = SmtpClient::send(settingsFor(server), mailTo(recipients));
-
-    QVERIFY(!sent.ok());
-    QVERIFY2(sent.message().contains(expected), qPrintable(sent.message()));
-    // The recipient or the server's load, not the settings, is what to look at.
-    QVERIFY2(!sent.message().contains(QStringLiteral("Mail/")), qPrintable(sent.message()));
-    QVERIFY(!mentionsPassword(sent.message()));
-    QVERIFY(server.messages().isEmpty());
-}
-
-void MailSmtpTest::refusesBadRecipients_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("expected");
-
-    QTest::newRow("empty") << QString() << QStringLiteral("No recipient was given.");
-    QTest::newRow("only separators")
-        << QStringLiteral(" ;, ") << QStringLiteral("No recipient was given.");
-    // One bad entry stops the message: it must not go out to only some of its recipients.
-    QTest::newRow("malformed after a good one")
-        << QStringLiteral("ann@example.com; x@")
-        << QStringLiteral("\"x@\" is not a valid e-mail address.");
-    QTest::newRow("line break adds a recipient")
-        << QStringLiteral("ann@example.com\r\nRCPT TO:<evil@example.com>")
-        << QStringLiteral("line break");
-}
-
-void MailSmtpTest::refusesBadRecipients()
+void MailSmtpTest::refusesRecipients()
 {
     QFETCH(QString, typed);
+    QFETCH(bool, connects);
     QFETCH(QString, expected);
 
     SHARED_SMTP_SERVER(server);
@@ -642,7 +620,10 @@ void MailSmtpTest::refusesBadRecipients()
 
     QVERIFY(!sent.ok());
     QVERIFY2(sent.message().contains(expected), qPrintable(sent.message()));
-    QVERIFY(server.commands().isEmpty());
+    // The recipients or the server's load, not the settings, are what to look at.
+    QVERIFY2(!sent.message().contains(QStringLiteral("Mail/")), qPrintable(sent.message()));
+    QVERIFY(!mentionsPassword(sent.message()));
+    QCOMPARE(!server.commands().isEmpty(), connects);
     QVERIFY(server.messages().isEmpty());
 }
 
