@@ -12,9 +12,10 @@ struct MailSettings;
 // cancelled, so it belongs off the GUI thread (or behind a wait cursor).
 //
 // Nothing is ever sent half-checked: recipients, sender and server are all validated before a
-// connection is made. A password never travels unencrypted: with a password STARTTLS is
-// required, without one it is used whenever the server offers it. The server's certificate and
-// name are always verified, against the system's authorities plus Mail/CaFile. Failure texts are
+// connection is made. How the connection is encrypted follows the settings (see SmtpEndpoint);
+// a password never travels unencrypted. The server's certificate and name are always verified,
+// against the system's authorities plus Mail/CaFile. Mail/Timeout bounds the whole exchange,
+// the server's confirmation included. Failure texts are
 // written for the person at the desk and never contain the password.
 class SmtpClient
 {
