@@ -15,8 +15,8 @@ struct MailSettings;
 // connection is made. How the connection is encrypted follows the settings (see SmtpEndpoint);
 // a password never travels unencrypted. The server's certificate and name are always verified,
 // against the system's authorities plus Mail/CaFile. Mail/Timeout bounds the whole exchange,
-// the server's confirmation included. Failure texts are
-// written for the person at the desk and never contain the password.
+// the server's confirmation included. Failure texts are written for the person at the desk and
+// never contain the password.
 class SmtpClient
 {
 public:
