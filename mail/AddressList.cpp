@@ -1,6 +1,6 @@
 #include "mail/AddressList.h"
 
-#include <QUrl>
+#include "mail/MailText.h"
 
 namespace {
 
@@ -18,18 +18,6 @@ QString quoted(const QString& text)
 Outcome notAnAddress(const QString& text)
 {
     return Outcome::failure(quoted(text) + QStringLiteral(" is not a valid e-mail address."));
-}
-
-// A line break would let typed text start a new header or SMTP command further down, so any
-// control character makes the whole list invalid rather than being quietly dropped.
-bool hasControlCharacter(const QString& text)
-{
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u < 0x20 && u != u'\t') || u == 0x7f || u == 0x85 || u == 0x2028 || u == 0x2029)
-            return true;
-    }
-    return false;
 }
 
 Outcome controlCharacterFailure()
@@ -103,47 +91,16 @@ std::optional<QString> displayName(const QString& text)
     return name.simplified();
 }
 
-bool isAtext(QChar c)
-{
-    if (c.unicode() >= 0x80)
-        return false;
-    if (c.isLetterOrNumber())
-        return true;
-    return QStringView(u"!#$%&'*+-/=?^_`{|}~").contains(c);
-}
-
 bool isValidLocalPart(const QString& local)
 {
     if (local.isEmpty() || local.size() > 64 || local.startsWith(u'.') || local.endsWith(u'.') ||
         local.contains(QStringLiteral("..")))
         return false;
     for (const QChar c : local) {
-        if (c != u'.' && !isAtext(c))
+        if (c != u'.' && !MailText::isAtext(c))
             return false;
     }
     return true;
-}
-
-bool isValidDomain(const QString& domain)
-{
-    if (domain.size() > 253)
-        return false;
-    const QStringList labels = domain.split(u'.');
-    if (labels.size() < 2)
-        return false;
-    for (const QString& label : labels) {
-        if (label.isEmpty() || label.size() > 63 || label.startsWith(u'-') || label.endsWith(u'-'))
-            return false;
-        for (const QChar c : label) {
-            if (c.unicode() >= 0x80 || !(c.isLetterOrNumber() || c == u'-'))
-                return false;
-        }
-    }
-    // A top-level domain is never all digits; "ann@192.168.1.5" is a typo, not an address.
-    bool allDigits = true;
-    for (const QChar c : labels.last())
-        allDigits = allDigits && c.isDigit();
-    return !allDigits;
 }
 
 Result<MailAddress> parseEntry(const QString& entry)
@@ -196,20 +153,12 @@ QString AddressList::normalizedAddress(const QString& address)
     if (at <= 0 || at == address.size() - 1)
         return QString();
     const QString local = address.left(at);
-    QString domain = address.mid(at + 1);
     if (!isValidLocalPart(local))
         return QString();
-    bool ascii = true;
-    for (const QChar c : domain)
-        ascii = ascii && c.unicode() < 0x80;
-    if (!ascii) {
-        // A domain like müller.de travels as xn--mller-kva.de; the local part has no such
-        // form without SMTPUTF8, which is why it must stay ASCII.
-        domain = QString::fromLatin1(QUrl::toAce(domain));
-        if (domain.isEmpty())
-            return QString();
-    }
-    if (!isValidDomain(domain))
+    // A domain like müller.de travels as xn--mller-kva.de; the local part has no such form
+    // without SMTPUTF8, which is why it must stay ASCII.
+    const QString domain = MailText::asciiHost(address.mid(at + 1));
+    if (!MailText::isMailDomain(domain))
         return QString();
     const QString result = local + QLatin1Char('@') + domain;
     return result.size() <= 254 ? result : QString();
@@ -218,7 +167,9 @@ QString AddressList::normalizedAddress(const QString& address)
 Result<QList<MailAddress>> AddressList::parse(const QString& text)
 {
     using R = Result<QList<MailAddress>>;
-    if (hasControlCharacter(text))
+    // A line break would let typed text start a new header or SMTP command further down, so
+    // any control character makes the whole list invalid rather than being quietly dropped.
+    if (MailText::hasControl(text, MailText::Tabs::AreSpaces))
         return R::failure(controlCharacterFailure());
     QList<MailAddress> addresses;
     for (const QString& entry : splitEntries(text)) {
@@ -236,7 +187,7 @@ Result<QList<MailAddress>> AddressList::parse(const QString& text)
 
 Result<MailAddress> AddressList::parseSingle(const QString& text)
 {
-    if (hasControlCharacter(text))
+    if (MailText::hasControl(text, MailText::Tabs::AreSpaces))
         return Result<MailAddress>::failure(controlCharacterFailure());
     QStringList entries = splitEntries(text);
     entries.removeIf([](const QString& entry) { return entry.trimmed().isEmpty(); });

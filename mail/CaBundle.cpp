@@ -7,14 +7,24 @@
 namespace {
 
 // Far larger than any real bundle; stops a wrongly chosen file from being read whole.
-constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+constexpr qint64 kMaxSystemBundleSize = 16 * 1024 * 1024;
+// A practice's own authorities fit in a few kilobytes.
+constexpr qint64 kMaxExtraFileSize = 1024 * 1024;
 
-std::optional<QByteArray> readSmallFile(const QString& path)
+// Only a regular file is opened: a device such as /dev/zero never ends and a FIFO blocks the
+// open until someone writes to it. The read is bounded too, in case the file grows meanwhile.
+std::optional<QByteArray> readSmallFile(const QString& path, qint64 maxSize)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize)
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > maxSize)
         return std::nullopt;
-    return file.readAll();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray data = file.read(maxSize + 1);
+    if (data.size() > maxSize)
+        return std::nullopt;
+    return data;
 }
 
 } // namespace
@@ -37,7 +47,19 @@ QString CaBundle::systemBundlePath()
 
 Result<QByteArray> CaBundle::withExtraFile(const QString& extraFile)
 {
-    const std::optional<QByteArray> extra = readSmallFile(extraFile);
+    const QFileInfo info(extraFile);
+    if (info.exists() && !info.isFile())
+        return Result<QByteArray>::failure(
+            QStringLiteral("\"%1\" named in the settings (Mail/CaFile) is not a regular file. "
+                           "Name the certificate file (PEM) of the practice's own authority.")
+                .arg(extraFile));
+    if (info.size() > kMaxExtraFileSize)
+        return Result<QByteArray>::failure(
+            QStringLiteral("The file \"%1\" named in the settings (Mail/CaFile) is larger than "
+                           "1 MiB, far too large for a certificate file. Name the certificate "
+                           "file (PEM) of the practice's own authority.")
+                .arg(extraFile));
+    const std::optional<QByteArray> extra = readSmallFile(extraFile, kMaxExtraFileSize);
     if (!extra)
         return Result<QByteArray>::failure(
             QStringLiteral("The certificate file \"%1\" named in the settings (Mail/CaFile) "
@@ -51,7 +73,7 @@ Result<QByteArray> CaBundle::withExtraFile(const QString& extraFile)
 
     QByteArray bundle;
     if (const QString system = systemBundlePath(); !system.isEmpty()) {
-        if (const std::optional<QByteArray> systemPem = readSmallFile(system))
+        if (const std::optional<QByteArray> systemPem = readSmallFile(system, kMaxSystemBundleSize))
             bundle = *systemPem;
     }
     // A bundle whose last line lacks its line break would glue two PEM blocks together.

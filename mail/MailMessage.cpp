@@ -1,6 +1,9 @@
 #include "mail/MailMessage.h"
 
+#include "mail/MailText.h"
+
 #include <QUuid>
+#include <algorithm>
 
 namespace {
 
@@ -13,25 +16,11 @@ constexpr qsizetype kMaxQpLine = 76;
 const QByteArray kCrlf = QByteArrayLiteral("\r\n");
 const QByteArray kSoftBreak = QByteArrayLiteral("=\r\n");
 
-bool isPlainAscii(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() >= 0x7f)
-            return false;
-    }
-    // Plain text that happens to look like an encoded-word would be decoded by the reader.
-    return !text.contains(QStringLiteral("=?"));
-}
-
+// An ASCII name made only of words needs no quotes.
 bool isAtomText(const QString& text)
 {
-    for (const QChar c : text) {
-        if (c.isLetterOrNumber() || c == u' ')
-            continue;
-        if (!QStringView(u"!#$%&'*+-/=?^_`{|}~").contains(c))
-            return false;
-    }
-    return true;
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c == u' ' || MailText::isAtext(c); });
 }
 
 // Joins the tokens with single spaces and folds (CRLF before the space) where the next token
@@ -52,6 +41,24 @@ QByteArray fold(const QByteArray& name, const QList<QByteArray>& tokens)
         first = false;
     }
     return field + kCrlf;
+}
+
+// The words of a text for fold(): a run of several spaces stays in front of the word that
+// follows it, so a fold can only come before a word, and no folded line is only spaces (which
+// RFC 5322 forbids). fold() joins with one space, so unfolding gives back the text.
+QList<QByteArray> wordsWithTheirSpaces(const QByteArray& text)
+{
+    QList<QByteArray> words;
+    QByteArray spaces;
+    for (const QByteArray& word : text.split(' ')) {
+        if (word.isEmpty() && !words.isEmpty()) {
+            spaces += ' ';
+            continue;
+        }
+        words << spaces + word;
+        spaces.clear();
+    }
+    return words;
 }
 
 // RFC 2047 "B" encoded-words, each holding whole characters: a character split across two
@@ -95,7 +102,7 @@ QList<QByteArray> displayNameTokens(const QString& name, const QByteArray& field
 {
     if (name.isEmpty())
         return {};
-    if (isPlainAscii(name)) {
+    if (MailText::isPlainAscii(name)) {
         QString phrase = name;
         if (!isAtomText(name)) {
             phrase.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
@@ -130,14 +137,9 @@ void MailMessage::setTo(const QList<MailAddress>& to)
     m_to = to;
 }
 
-void MailMessage::setCc(const QList<MailAddress>& cc)
-{
-    m_cc = cc;
-}
-
 void MailMessage::setSubject(const QString& subject)
 {
-    m_subject = singleLine(subject).trimmed();
+    m_subject = MailText::singleLine(subject).trimmed();
 }
 
 void MailMessage::setBody(const QString& text)
@@ -153,20 +155,6 @@ void MailMessage::setDate(const QDateTime& date)
 void MailMessage::setMessageId(const QString& id)
 {
     m_messageId = id;
-}
-
-QString MailMessage::singleLine(const QString& text)
-{
-    QString line;
-    line.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text.at(i).unicode();
-        if (u == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-            ++i; // CRLF is one line break, so one space
-        const bool control = u < 0x20 || u == 0x7f || u == 0x85 || u == 0x2028 || u == 0x2029;
-        line += control ? QChar(u' ') : text.at(i);
-    }
-    return line;
 }
 
 QByteArray MailMessage::dateField(const QDateTime& date)
@@ -198,9 +186,9 @@ QString MailMessage::newMessageId(const QString& senderAddress)
 
 QByteArray MailMessage::unstructuredField(const QByteArray& name, const QString& text)
 {
-    const QString value = singleLine(text).trimmed();
-    if (isPlainAscii(value)) {
-        const QList<QByteArray> words = value.toLatin1().split(' ');
+    const QString value = MailText::singleLine(text).trimmed();
+    if (MailText::isPlainAscii(value)) {
+        const QList<QByteArray> words = wordsWithTheirSpaces(value.toLatin1());
         bool fits = true;
         for (const QByteArray& word : words)
             fits = fits && word.size() <= maxPlainWord(name);
@@ -279,12 +267,7 @@ QByteArray MailMessage::toBytes() const
 {
     QByteArray data = dateField(m_date);
     data += addressField("From", {m_from});
-    if (!m_to.isEmpty())
-        data += addressField("To", m_to);
-    else if (m_cc.isEmpty())
-        data += "To: undisclosed-recipients:;" + kCrlf; // only blind copies
-    if (!m_cc.isEmpty())
-        data += addressField("Cc", m_cc);
+    data += addressField("To", m_to);
     if (!m_subject.isEmpty())
         data += unstructuredField("Subject", m_subject);
     const QString id = m_messageId.isEmpty() ? newMessageId(m_from.address) : m_messageId;

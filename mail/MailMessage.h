@@ -20,7 +20,6 @@ public:
 
     void setFrom(const MailAddress& from);
     void setTo(const QList<MailAddress>& to);
-    void setCc(const QList<MailAddress>& cc);
     // Line breaks become spaces: a subject is one line, and a line break in it must never be
     // able to start a header of its own.
     void setSubject(const QString& subject);
@@ -33,7 +32,6 @@ public:
     QByteArray toBytes() const;
 
     // The building blocks, public so that each rule can be checked on its own.
-    static QString singleLine(const QString& text);
     static QByteArray dateField(const QDateTime& date);
     static QString newMessageId(const QString& senderAddress);
     // "Name: value" folded at spaces, or as encoded-words when the text needs them.
@@ -44,7 +42,6 @@ public:
 private:
     MailAddress m_from;
     QList<MailAddress> m_to;
-    QList<MailAddress> m_cc;
     QString m_subject;
     QString m_body;
     QDateTime m_date;

@@ -1,10 +1,8 @@
 #include "mail/MailSender.h"
 
-#include "mail/SmtpMail.h"
+#include "mail/SmtpClient.h"
 
 #include <QMutexLocker>
-#include <memory>
-#include <utility>
 
 MailSender::MailSender(MailSettings settings) : m_settings(std::move(settings)) {}
 
@@ -22,16 +20,6 @@ MailSettings MailSender::settings() const
 
 Outcome MailSender::send(const OutgoingMail& mail, const std::atomic_bool* cancel) const
 {
-    Q_UNUSED(cancel);
-    const MailSettings settings = this->settings();
-    const auto smtp = std::make_unique<SmtpMail>();
-    smtp->applySettings(settings);
-    smtp->addRecipientEx(mail.recipients, SmtpMail::RecipientTo);
-    smtp->setSubject(mail.subject);
-    smtp->setBodyFormat(SmtpMail::BodyPlainText);
-    smtp->setBodyText(mail.body);
-    smtp->setConnectionType(SmtpMail::ConnectTryTLS);
-    if (smtp->sendMail() == 0)
-        return Outcome::success();
-    return Outcome::failure(smtp->lastErrorDescription());
+    // A copy, so the lock is not held for the whole exchange.
+    return SmtpClient::send(settings(), mail, cancel);
 }

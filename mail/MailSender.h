@@ -7,9 +7,9 @@
 #include <QMutex>
 #include <atomic>
 
-// Sends the desk's messages from the practice mailbox. Holds the mailbox settings in force,
-// which may change while the program runs; a send may run on a worker thread meanwhile and
-// uses the settings as they were when it started.
+// The practice mailbox as currently set up, and sending from it. The settings may change on the
+// GUI thread while a worker thread sends: each send() works on the settings as they were when
+// it started.
 class MailSender
 {
 public:
@@ -18,8 +18,7 @@ public:
     void setSettings(const MailSettings& settings);
     MailSettings settings() const;
 
-    // Blocks until the server has taken the message, the time-outs run out or `cancel` turns
-    // true before the message was handed over. The failure text is written for the desk.
+    // See SmtpClient::send().
     Outcome send(const OutgoingMail& mail, const std::atomic_bool* cancel = nullptr) const;
 
 private:

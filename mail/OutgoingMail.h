@@ -2,10 +2,10 @@
 
 #include <QString>
 
-// One plain-text message as the desk writes it.
+// One e-mail as the desk wrote it, before anything is checked or encoded.
 struct OutgoingMail
 {
-    QString recipients; // as typed: "Ann <ann@example.org>; bob@example.org"
+    QString recipients; // as typed: "Ann <a@x.org>; b@y.org"
     QString subject;
-    QString body; // sent exactly as given, line breaks included
+    QString body; // sent exactly as given
 };

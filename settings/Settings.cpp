@@ -22,6 +22,21 @@ int number(const IniFile& file, const char* key, int fallback, int minimum, int 
     return value;
 }
 
+// An unknown word falls back to the default, which never sends a password unencrypted.
+MailSecurity security(const QString& word, MailSecurity fallback)
+{
+    const QString key = word.trimmed().toLower();
+    if (key == u"auto")
+        return MailSecurity::Auto;
+    if (key == u"starttls")
+        return MailSecurity::StartTls;
+    if (key == u"tls")
+        return MailSecurity::Tls;
+    if (key == u"none")
+        return MailSecurity::None;
+    return fallback;
+}
+
 } // namespace
 
 QString DatabaseSettings::defaultOdbcDriver()
@@ -53,6 +68,7 @@ AppSettings AppSettings::fromIni(const IniFile& store)
     mail.address = text(store, "Mail/Address", mail.address).trimmed();
     mail.password = text(store, "Mail/Password", mail.password);
     mail.caFile = text(store, "Mail/CaFile", mail.caFile);
+    mail.security = security(text(store, "Mail/Security", QString()), mail.security);
     mail.connectTimeoutSeconds =
         number(store, "Mail/ConnectTimeout", mail.connectTimeoutSeconds, 1, 600);
     mail.timeoutSeconds = number(store, "Mail/Timeout", mail.timeoutSeconds, 1, 3600);

@@ -25,14 +25,24 @@ struct DatabaseSettings
     static QString defaultOdbcDriver();
 };
 
+// How the connection to the mail server is encrypted (Mail/Security).
+enum class MailSecurity
+{
+    Auto,     // implicit TLS on port 465, otherwise STARTTLS (required with a password)
+    StartTls, // STARTTLS, always required
+    Tls,      // implicit TLS from the first byte ("smtps")
+    None,     // no encryption; only without a password
+};
+
 // The practice mailbox that outgoing mail is sent from.
 struct MailSettings
 {
-    QString server; // "host" or "host:port"; empty: no outgoing mail server
+    QString server; // "host", "host:port", "smtp://host:port" or "smtps://host:port"; empty: none
     int defaultPort = 25;
     QString address;  // sender address and SMTP user name
     QString password; // never logged, shown or put in an error text
     QString caFile;   // extra CA certificates to trust, besides the system's
+    MailSecurity security = MailSecurity::Auto;
     int connectTimeoutSeconds = 15;
     int timeoutSeconds = 60;
 

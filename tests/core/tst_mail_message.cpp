@@ -347,6 +347,8 @@ void MailMessageTest::foldsLongSubjects_data()
     QTest::newRow("runs of spaces at fold points")
         << QString(words.trimmed()).replace(u' ', QStringLiteral("   "));
     QTest::newRow("one very long ASCII word") << QString(120, u'x');
+    QTest::newRow("a run of spaces longer than a line")
+        << QString(QStringLiteral("Ready") + QString(200, u' ') + QStringLiteral("now"));
     QTest::newRow("long UTF-8")
         << QStringLiteral("Ihre Brille ist fertig – Größe ✓ 👓 ").repeated(5);
     QTest::newRow("emoji only") << QStringLiteral("👓").repeated(40);
@@ -457,36 +459,28 @@ void MailMessageTest::makesUniqueMessageIds()
 void MailMessageTest::buildsWholeMessage_data()
 {
     QTest::addColumn<QStringList>("to");
-    QTest::addColumn<QStringList>("cc");
     QTest::addColumn<QString>("subject");
     QTest::addColumn<QByteArray>("expectedHeaders"); // between the Date and the Message-ID
 
     QTest::newRow("to and subject")
         << QStringList{QStringLiteral("Ann Smith|ann@example.com"),
                        QStringLiteral("|bob@example.com")}
-        << QStringList() << QStringLiteral("Ready\r\nBcc: evil@example.com")
+        << QStringLiteral("Ready\r\nBcc: evil@example.com")
         << QByteArray("To: Ann Smith <ann@example.com>, bob@example.com\r\n"
                       "Subject: Ready Bcc: evil@example.com\r\n");
-    QTest::newRow("copy, no subject")
-        << QStringList{QStringLiteral("|ann@example.com")}
-        << QStringList{QStringLiteral("Bob|bob@example.com")} << QString()
-        << QByteArray("To: ann@example.com\r\nCc: Bob <bob@example.com>\r\n");
-    QTest::newRow("blind copies only")
-        << QStringList() << QStringList() << QStringLiteral("Hi")
-        << QByteArray("To: undisclosed-recipients:;\r\nSubject: Hi\r\n");
+    QTest::newRow("no subject") << QStringList{QStringLiteral("|ann@example.com")} << QString()
+                                << QByteArray("To: ann@example.com\r\n");
 }
 
 void MailMessageTest::buildsWholeMessage()
 {
     QFETCH(QStringList, to);
-    QFETCH(QStringList, cc);
     QFETCH(QString, subject);
     QFETCH(QByteArray, expectedHeaders);
 
     MailMessage message;
     message.setFrom({QStringLiteral("Eye Care"), QStringLiteral("desk@practice.example")});
     message.setTo(addressesFrom(to));
-    message.setCc(addressesFrom(cc));
     message.setSubject(subject);
     message.setBody(QStringLiteral("Hi Ann,\nyour glasses are ready.\n"));
     message.setDate(QDateTime(QDate(2025, 1, 14), QTime(9, 30, 5), QTimeZone(3600)));

@@ -2,27 +2,31 @@
 // raw and through Python's own e-mail parser, so the checks do not trust this program's encoder.
 
 #include "mail/CaBundle.h"
-#include "mail/SmtpMail.h"
+#include "mail/MailSender.h"
+#include "mail/SmtpClient.h"
+#include "mail/SmtpEndpoint.h"
 #include "settings/Settings.h"
 #include "tests/support/SmtpServer.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
 const QString kRecipients = QStringLiteral(
     "Ann Smith <ann@example.com>; bob@example.com, \"Lee, K\" <k@example.org>, Jörg Müller "
     "<jm@example.de>");
+const QString kBothNames = SmtpServer::defaultCertificateNames();
 
-#define START_SERVER(server) QVERIFY2((server).start(), qPrintable((server).errorString()))
-
-// A mail set up the way the desk's settings set it up, pointed at the given server.
-std::unique_ptr<SmtpMail> mailFor(const SmtpServer& server,
-                                  const QString& password = SmtpServer::password())
+// The desk's settings pointed at the given server.
+MailSettings settingsFor(const SmtpServer& server, const QString& password = SmtpServer::password())
 {
     MailSettings settings;
     settings.server = server.address();
@@ -31,13 +35,14 @@ std::unique_ptr<SmtpMail> mailFor(const SmtpServer& server,
     settings.caFile = server.caFile();
     settings.connectTimeoutSeconds = 5;
     settings.timeoutSeconds = 20;
-    auto mail = std::make_unique<SmtpMail>();
-    mail->applySettings(settings);
-    mail->setConnectionType(SmtpMail::ConnectTryTLS);
-    mail->setBodyFormat(SmtpMail::BodyPlainText);
-    mail->setSubject(QStringLiteral("Your glasses are ready"));
-    mail->setBodyText(QStringLiteral("Hello\n"));
-    return mail;
+    return settings;
+}
+
+OutgoingMail mailTo(const QString& recipients = QStringLiteral("ann@example.com"),
+                    const QString& subject = QStringLiteral("Your glasses are ready"),
+                    const QString& body = QStringLiteral("Hello\n"))
+{
+    return {recipients, subject, body};
 }
 
 QStringList headerNames(const SmtpServer::Message& message)
@@ -66,15 +71,22 @@ class MailSmtpTest : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanupTestCase() { SmtpServer::stopShared(); }
+
     void deliversMessageIntact_data();
     void deliversMessageIntact();
-    void keepsBlindCopiesOutOfHeaders();
     void sendsTwoMessagesInARow();
+    void senderSendsWithSettingsAsSet();
     void verifiesServerCertificate_data();
     void verifiesServerCertificate();
     void caFileAddsToSystemAuthorities();
+    void cancelStopsSendingBeforeHandOver();
+    void cancelAfterHandOverStillSends();
+    void readsEndpointFromSettings_data();
+    void readsEndpointFromSettings();
     void sendsOverImplicitTls_data();
     void sendsOverImplicitTls();
+    void logsInWithTheBareAddress();
 
     void refusesWrongPassword();
     void neverSendsPasswordUnencrypted_data();
@@ -83,9 +95,10 @@ private slots:
     void sendsWithoutLoginWhereNoneIsNeeded();
     void reportsServerNotListening();
     void givesUpOnSilentServer();
+    void boundsTheWaitAfterTheMessage();
 
-    void refusesBadRecipients_data();
-    void refusesBadRecipients();
+    void refusesRecipients_data();
+    void refusesRecipients();
     void refusesUnusableSettings_data();
     void refusesUnusableSettings();
 };
@@ -128,14 +141,9 @@ void MailSmtpTest::deliversMessageIntact()
     QFETCH(QString, expectedSubject);
     QFETCH(QString, body);
 
-    SmtpServer server;
-    START_SERVER(server);
-    const auto mail = mailFor(server);
-    mail->setSubject(subject);
-    mail->setBodyText(body);
-    QCOMPARE(mail->addRecipientEx(kRecipients, SmtpMail::RecipientTo), 0);
-    QCOMPARE(mail->sendMail(), 0);
-    QVERIFY(mail->lastErrorDescription().isEmpty());
+    SHARED_SMTP_SERVER(server);
+    const Outcome sent = SmtpClient::send(settingsFor(server), mailTo(kRecipients, subject, body));
+    QVERIFY2(sent.ok(), qPrintable(sent.message()));
 
     const QList<SmtpServer::Message> messages = server.messages();
     QCOMPARE(messages.size(), 1);
@@ -185,41 +193,12 @@ void MailSmtpTest::deliversMessageIntact()
              qPrintable(commands.join(u' ')));
 }
 
-void MailSmtpTest::keepsBlindCopiesOutOfHeaders()
-{
-    SmtpServer server;
-    START_SERVER(server);
-    const auto mail = mailFor(server);
-    QCOMPARE(mail->addRecipientEx(QStringLiteral("ann@example.com"), SmtpMail::RecipientTo), 0);
-    QCOMPARE(mail->addRecipientEx(QStringLiteral("Bob <bob@example.com>"), SmtpMail::RecipientCc),
-             0);
-    QCOMPARE(mail->addRecipientEx(QStringLiteral("hidden@example.org; ANN@example.com"),
-                                  SmtpMail::RecipientBcc),
-             0);
-    QCOMPARE(mail->sendMail(), 0);
-
-    const QList<SmtpServer::Message> messages = server.messages();
-    QCOMPARE(messages.size(), 1);
-    // Every address once in the envelope, the blind copy in no header.
-    QCOMPARE(messages.first().recipients,
-             (QStringList{QStringLiteral("ann@example.com"), QStringLiteral("bob@example.com"),
-                          QStringLiteral("hidden@example.org")}));
-    QCOMPARE(SmtpServer::addressPairs(messages.first().parsed.value(QStringLiteral("to"))),
-             QStringList{QStringLiteral("|ann@example.com")});
-    QCOMPARE(SmtpServer::addressPairs(messages.first().parsed.value(QStringLiteral("cc"))),
-             QStringList{QStringLiteral("Bob|bob@example.com")});
-    QVERIFY(!messages.first().raw.contains("hidden"));
-}
-
 void MailSmtpTest::sendsTwoMessagesInARow()
 {
-    SmtpServer server;
-    START_SERVER(server);
+    SHARED_SMTP_SERVER(server);
     for (const QString& subject : {QStringLiteral("First"), QStringLiteral("Second")}) {
-        const auto mail = mailFor(server);
-        mail->setSubject(subject);
-        mail->addRecipientEx(QStringLiteral("ann@example.com"), SmtpMail::RecipientTo);
-        QVERIFY2(mail->sendMail() == 0, qPrintable(mail->lastErrorDescription()));
+        const Outcome sent = SmtpClient::send(settingsFor(server), mailTo(kRecipients, subject));
+        QVERIFY2(sent.ok(), qPrintable(sent.message()));
     }
 
     const QList<SmtpServer::Message> messages = server.messages();
@@ -232,6 +211,24 @@ void MailSmtpTest::sendsTwoMessagesInARow()
             messages.at(1).parsed.value(QStringLiteral("message_id")));
 }
 
+void MailSmtpTest::senderSendsWithSettingsAsSet()
+{
+    SHARED_SMTP_SERVER(server);
+    MailSender sender;
+    const Outcome unset = sender.send(mailTo());
+    QVERIFY2(unset.message().contains(QStringLiteral("No outgoing mail server is set up")),
+             qPrintable(unset.message()));
+
+    // Set up on this thread, sent from another, as the compose screen does.
+    sender.setSettings(settingsFor(server));
+    QCOMPARE(sender.settings().server, server.address());
+    Outcome sent = Outcome::failure(QStringLiteral("not run"));
+    std::thread worker([&] { sent = sender.send(mailTo()); });
+    worker.join();
+    QVERIFY2(sent.ok(), qPrintable(sent.message()));
+    QCOMPARE(server.messages().size(), 1);
+}
+
 void MailSmtpTest::verifiesServerCertificate_data()
 {
     QTest::addColumn<QString>("certificateNames");
@@ -239,11 +236,10 @@ void MailSmtpTest::verifiesServerCertificate_data()
     QTest::addColumn<bool>("byName"); // connect to "localhost" rather than 127.0.0.1
     QTest::addColumn<bool>("delivered");
 
-    const QString both = QStringLiteral("IP:127.0.0.1,DNS:localhost");
     const QString nameOnly = QStringLiteral("DNS:localhost");
-    QTest::newRow("trusted, right address") << both << true << false << true;
+    QTest::newRow("trusted, right address") << kBothNames << true << false << true;
     QTest::newRow("trusted, right name") << nameOnly << true << true << true;
-    QTest::newRow("not trusted") << both << false << false << false;
+    QTest::newRow("not trusted") << kBothNames << false << false << false;
     QTest::newRow("trusted, issued for another name") << nameOnly << true << false << false;
 }
 
@@ -254,24 +250,22 @@ void MailSmtpTest::verifiesServerCertificate()
     QFETCH(bool, byName);
     QFETCH(bool, delivered);
 
-    SmtpServer server(SmtpServer::Mode::StartTls, certificateNames);
-    START_SERVER(server);
-    const auto mail = mailFor(server);
+    SHARED_SMTP_SERVER(server, SmtpServer::Mode::StartTls, certificateNames);
+    MailSettings settings = settingsFor(server);
     if (!trustCertificate)
-        mail->setCaFile(QString());
+        settings.caFile.clear();
     if (byName)
-        mail->setServerAddress(QStringLiteral("localhost:%1").arg(server.port()));
-    mail->addRecipientEx(QStringLiteral("ann@example.com"), SmtpMail::RecipientTo);
-    const int result = mail->sendMail();
+        settings.server = QStringLiteral("localhost:%1").arg(server.port());
+    const Outcome sent = SmtpClient::send(settings, mailTo());
 
     QCOMPARE(server.messages().size(), delivered ? 1 : 0);
     if (delivered) {
-        QVERIFY2(result == 0, qPrintable(mail->lastErrorDescription()));
+        QVERIFY2(sent.ok(), qPrintable(sent.message()));
         return;
     }
-    QVERIFY(result != 0);
-    QVERIFY2(mail->lastErrorDescription().contains(QStringLiteral("could not be verified")),
-             qPrintable(mail->lastErrorDescription()));
+    QVERIFY(!sent.ok());
+    QVERIFY2(sent.message().contains(QStringLiteral("could not be verified")),
+             qPrintable(sent.message()));
     QVERIFY(server.commands().contains(QStringLiteral("STARTTLS")));
     QVERIFY(!hasAuth(server.commands()));
 }
@@ -298,52 +292,174 @@ void MailSmtpTest::caFileAddsToSystemAuthorities()
     QVERIFY(bundle.value().endsWith(extraPem));
 }
 
+void MailSmtpTest::cancelStopsSendingBeforeHandOver()
+{
+    // Cancelled before the exchange starts, as when the user closes the screen at once.
+    SHARED_SMTP_SERVER(server);
+    const std::atomic_bool cancel = true;
+    const Outcome sent = SmtpClient::send(settingsFor(server), mailTo(), &cancel);
+
+    QVERIFY(!sent.ok());
+    QVERIFY2(sent.message().contains(QStringLiteral("The sending was cancelled")),
+             qPrintable(sent.message()));
+    QVERIFY(server.messages().isEmpty());
+}
+
+void MailSmtpTest::cancelAfterHandOverStillSends()
+{
+    // Once the server has the whole message, cancelling can no longer take it back: the
+    // outcome must say what the server says, or the desk would send it again.
+    SHARED_SMTP_SERVER(server, SmtpServer::Mode::StartTls, kBothNames, 1.5);
+    std::atomic_bool cancel = false;
+    std::thread canceller([&] {
+        const QDeadlineTimer deadline(20000);
+        while (server.messages().isEmpty() && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        cancel = true;
+    });
+    const Outcome sent = SmtpClient::send(settingsFor(server), mailTo(), &cancel);
+    canceller.join();
+
+    QVERIFY(cancel);
+    QVERIFY2(sent.ok(), qPrintable(sent.message()));
+    QCOMPARE(server.messages().size(), 1);
+}
+
+void MailSmtpTest::readsEndpointFromSettings_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<MailSecurity>("security");
+    QTest::addColumn<bool>("password");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("expected"); // "host:port encryption", or part of the failure
+
+    using S = MailSecurity;
+    QTest::newRow("default port") << "mail.example.com" << S::Auto << true << true
+                                  << "mail.example.com:25 starttls-required";
+    QTest::newRow("no password: STARTTLS when offered")
+        << "mail.example.com:587" << S::Auto << false << true
+        << "mail.example.com:587 starttls-if-offered";
+    QTest::newRow("port 465 is implicit TLS")
+        << "mail.example.com:465" << S::Auto << true << true << "mail.example.com:465 implicit";
+    QTest::newRow("smtps:// without port")
+        << "smtps://mail.example.com" << S::Auto << true << true << "mail.example.com:465 implicit";
+    QTest::newRow("smtps:// on another port") << "SMTPS://mail.example.com:2465" << S::Auto << false
+                                              << true << "mail.example.com:2465 implicit";
+    QTest::newRow("smtp:// on port 465") << "smtp://mail.example.com:465" << S::Auto << true << true
+                                         << "mail.example.com:465 starttls-required";
+    QTest::newRow("tls") << "mail.example.com" << S::Tls << false << true
+                         << "mail.example.com:465 implicit";
+    QTest::newRow("starttls without password") << "mail.example.com:465" << S::StartTls << false
+                                               << true << "mail.example.com:465 starttls-required";
+    QTest::newRow("none without password")
+        << "mail.example.com" << S::None << false << true << "mail.example.com:25 none";
+    QTest::newRow("IPv6") << "[::1]:2525" << S::Auto << false << true
+                          << "[::1]:2525 starttls-if-offered";
+    QTest::newRow("international name") << "smtp.müller.de" << S::Auto << true << true
+                                        << "smtp.xn--mller-kva.de:25 starttls-required";
+    QTest::newRow("none with password")
+        << "mail.example.com" << S::None << true << false << "Mail/Security is none";
+    QTest::newRow("smtps:// but starttls") << "smtps://mail.example.com" << S::StartTls << true
+                                           << false << "(Mail/Security) in the settings";
+    QTest::newRow("smtp:// but tls") << "smtp://mail.example.com" << S::Tls << true << false
+                                     << "(Mail/Security) in the settings";
+    QTest::newRow("scheme and nothing else")
+        << "smtps://" << S::Auto << true << false << "is not valid";
+}
+
+void MailSmtpTest::readsEndpointFromSettings()
+{
+    QFETCH(QString, server);
+    QFETCH(MailSecurity, security);
+    QFETCH(bool, password);
+    QFETCH(bool, valid);
+    QFETCH(QString, expected);
+
+    MailSettings settings;
+    settings.server = server;
+    settings.security = security;
+    settings.password = password ? SmtpServer::password() : QString();
+    const Result<SmtpEndpoint> endpoint = SmtpEndpoint::fromSettings(settings);
+    if (!valid) {
+        QVERIFY(!endpoint.ok());
+        QVERIFY2(endpoint.message().contains(expected), qPrintable(endpoint.message()));
+        QVERIFY(!mentionsPassword(endpoint.message()));
+        return;
+    }
+    QVERIFY2(endpoint.ok(), qPrintable(endpoint.message()));
+    static const QStringList names{QStringLiteral("implicit"), QStringLiteral("starttls-required"),
+                                   QStringLiteral("starttls-if-offered"), QStringLiteral("none")};
+    QCOMPARE(endpoint.value().display() + u' ' + names.at(int(endpoint.value().encryption)),
+             expected);
+}
+
 void MailSmtpTest::sendsOverImplicitTls_data()
 {
+    QTest::addColumn<QString>("server"); // %1: the port
+    QTest::addColumn<MailSecurity>("security");
     QTest::addColumn<bool>("trustCertificate");
 
-    QTest::newRow("trusted") << true;
-    QTest::newRow("not trusted") << false;
+    QTest::newRow("smtps://") << QStringLiteral("smtps://127.0.0.1:%1") << MailSecurity::Auto
+                              << true;
+    QTest::newRow("tls") << QStringLiteral("127.0.0.1:%1") << MailSecurity::Tls << true;
+    QTest::newRow("tls, not trusted")
+        << QStringLiteral("127.0.0.1:%1") << MailSecurity::Tls << false;
 }
 
 void MailSmtpTest::sendsOverImplicitTls()
 {
+    QFETCH(QString, server);
+    QFETCH(MailSecurity, security);
     QFETCH(bool, trustCertificate);
 
-    SmtpServer server(SmtpServer::Mode::ImplicitTls);
-    START_SERVER(server);
-    const auto mail = mailFor(server);
-    mail->setConnectionType(SmtpMail::ConnectDirectSSL);
+    SHARED_SMTP_SERVER(implicit, SmtpServer::Mode::ImplicitTls);
+    MailSettings settings = settingsFor(implicit);
+    settings.server = server.arg(implicit.port());
+    settings.security = security;
+    settings.timeoutSeconds = 5; // speaking plain SMTP here would wait for a greeting
     if (!trustCertificate)
-        mail->setCaFile(QString());
-    mail->addRecipientEx(QStringLiteral("ann@example.com"), SmtpMail::RecipientTo);
-    const int result = mail->sendMail();
+        settings.caFile.clear();
+    const Outcome sent = SmtpClient::send(settings, mailTo());
 
-    const QStringList commands = server.commands();
+    const QStringList commands = implicit.commands();
     if (trustCertificate) {
-        QVERIFY2(result == 0, qPrintable(mail->lastErrorDescription()));
-        QCOMPARE(server.messages().size(), 1);
+        QVERIFY2(sent.ok(), qPrintable(sent.message()));
+        QCOMPARE(implicit.messages().size(), 1);
         QVERIFY2(hasAuth(commands) && !commands.contains(QStringLiteral("STARTTLS")),
                  qPrintable(commands.join(u' ')));
     } else {
-        QVERIFY(result != 0);
-        QVERIFY2(mail->lastErrorDescription().contains(QStringLiteral("could not be verified")),
-                 qPrintable(mail->lastErrorDescription()));
+        QVERIFY(!sent.ok());
+        QVERIFY2(sent.message().contains(QStringLiteral("could not be verified")),
+                 qPrintable(sent.message()));
         QVERIFY2(commands.isEmpty(), qPrintable(commands.join(u' ')));
-        QVERIFY(server.messages().isEmpty());
+        QVERIFY(implicit.messages().isEmpty());
     }
+}
+
+void MailSmtpTest::logsInWithTheBareAddress()
+{
+    SHARED_SMTP_SERVER(server);
+    MailSettings settings = settingsFor(server);
+    settings.address = QStringLiteral("Front Desk <%1>").arg(SmtpServer::userName());
+    const Outcome sent = SmtpClient::send(settings, mailTo());
+
+    QVERIFY2(sent.ok(), qPrintable(sent.message()));
+    const QList<SmtpServer::Message> messages = server.messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().mailFrom, SmtpServer::userName());
+    QCOMPARE(SmtpServer::addressPairs(messages.first().parsed.value(QStringLiteral("from"))),
+             QStringList{QStringLiteral("Front Desk|") + SmtpServer::userName()});
 }
 
 void MailSmtpTest::refusesWrongPassword()
 {
-    SmtpServer server;
-    START_SERVER(server);
-    const auto mail = mailFor(server, QStringLiteral("Wrong-Guess-77"));
-    mail->addRecipientEx(QStringLiteral("ann@example.com"), SmtpMail::RecipientTo);
+    SHARED_SMTP_SERVER(server);
+    const Outcome sent =
+        SmtpClient::send(settingsFor(server, QStringLiteral("Wrong-Guess-77")), mailTo());
 
-    QVERIFY(mail->sendMail() != 0);
-    const QString text = mail->lastErrorDescription();
-    QVERIFY2(text.contains(QStringLiteral("refused the login (535)")), qPrintable(text));
+    QVERIFY(!sent.ok());
+    const QString text = sent.message();
+    QVERIFY2(text.contains(QStringLiteral("refused the login: 535 ")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Mail/Password")), qPrintable(text));
     QVERIFY(!mentionsPassword(text));
     QVERIFY(hasAuth(server.commands()));
@@ -352,139 +468,162 @@ void MailSmtpTest::refusesWrongPassword()
 
 void MailSmtpTest::neverSendsPasswordUnencrypted_data()
 {
-    QTest::addColumn<int>("connectionType");
+    QTest::addColumn<QString>("server"); // %1: the port
+    QTest::addColumn<MailSecurity>("security");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("connects");
 
     const QString noStarttls = QStringLiteral(
         "The mail server does not offer an encrypted connection (STARTTLS), so the password was "
         "not sent.");
-    QTest::newRow("try TLS") << int(SmtpMail::ConnectTryTLS) << noStarttls << true;
-    QTest::newRow("STARTTLS") << int(SmtpMail::ConnectSTARTTLS) << noStarttls << true;
-    QTest::newRow("SSL auto, not port 465") << int(SmtpMail::ConnectSSLAuto) << noStarttls << true;
-    QTest::newRow("normal") << int(SmtpMail::ConnectNormal)
-                            << QStringLiteral("does not encrypt, so the password was not sent")
-                            << false;
+    const QString hostAndPort = QStringLiteral("127.0.0.1:%1");
+    QTest::newRow("auto") << hostAndPort << MailSecurity::Auto << noStarttls << true;
+    QTest::newRow("starttls") << hostAndPort << MailSecurity::StartTls << noStarttls << true;
+    QTest::newRow("smtp:// scheme")
+        << QStringLiteral("smtp://127.0.0.1:%1") << MailSecurity::Auto << noStarttls << true;
+    QTest::newRow("none") << hostAndPort << MailSecurity::None
+                          << QStringLiteral("(Mail/Security is none), so the password was not sent")
+                          << false;
 }
 
 void MailSmtpTest::neverSendsPasswordUnencrypted()
 {
-    QFETCH(int, connectionType);
+    QFETCH(QString, server);
+    QFETCH(MailSecurity, security);
     QFETCH(QString, expected);
     QFETCH(bool, connects);
 
-    SmtpServer server(SmtpServer::Mode::Plain);
-    START_SERVER(server);
-    const auto mail = mailFor(server);
-    mail->setConnectionType(connectionType);
-    mail->addRecipientEx(QStringLiteral("ann@example.com"), SmtpMail::RecipientTo);
+    SHARED_SMTP_SERVER(plain, SmtpServer::Mode::Plain);
+    MailSettings settings = settingsFor(plain);
+    settings.server = server.arg(plain.port());
+    settings.security = security;
+    const Outcome sent = SmtpClient::send(settings, mailTo());
 
-    QVERIFY(mail->sendMail() != 0);
-    const QString text = mail->lastErrorDescription();
-    QVERIFY2(text.contains(expected), qPrintable(text));
-    QVERIFY(!mentionsPassword(text));
-    const QStringList commands = server.commands();
+    QVERIFY(!sent.ok());
+    QVERIFY2(sent.message().contains(expected), qPrintable(sent.message()));
+    QVERIFY(!mentionsPassword(sent.message()));
+    const QStringList commands = plain.commands();
     QCOMPARE(commands.contains(QStringLiteral("EHLO")), connects);
     QVERIFY2(!hasAuth(commands), qPrintable(commands.join(u' ')));
-    QVERIFY(server.messages().isEmpty());
+    QVERIFY(plain.messages().isEmpty());
 }
 
 void MailSmtpTest::sendsWithoutLoginWhereNoneIsNeeded_data()
 {
-    QTest::addColumn<int>("connectionType");
+    QTest::addColumn<QString>("server"); // %1: the port
+    QTest::addColumn<MailSecurity>("security");
 
-    QTest::newRow("try TLS") << int(SmtpMail::ConnectTryTLS);
-    QTest::newRow("normal") << int(SmtpMail::ConnectNormal);
+    QTest::newRow("STARTTLS when offered") << QStringLiteral("127.0.0.1:%1") << MailSecurity::Auto;
+    QTest::newRow("smtp:// scheme") << QStringLiteral("smtp://127.0.0.1:%1") << MailSecurity::Auto;
+    QTest::newRow("none") << QStringLiteral("127.0.0.1:%1") << MailSecurity::None;
 }
 
 void MailSmtpTest::sendsWithoutLoginWhereNoneIsNeeded()
 {
-    QFETCH(int, connectionType);
+    QFETCH(QString, server);
+    QFETCH(MailSecurity, security);
 
-    SmtpServer server(SmtpServer::Mode::Plain);
-    START_SERVER(server);
-    const auto mail = mailFor(server, QString());
-    mail->setConnectionType(connectionType);
-    mail->addRecipientEx(QStringLiteral("ann@example.com"), SmtpMail::RecipientTo);
+    SHARED_SMTP_SERVER(plain, SmtpServer::Mode::Plain);
+    MailSettings settings = settingsFor(plain, QString());
+    settings.server = server.arg(plain.port());
+    settings.security = security;
+    const Outcome sent = SmtpClient::send(settings, mailTo());
 
-    QVERIFY2(mail->sendMail() == 0, qPrintable(mail->lastErrorDescription()));
-    QCOMPARE(server.messages().size(), 1);
-    QVERIFY(!hasAuth(server.commands()));
+    QVERIFY2(sent.ok(), qPrintable(sent.message()));
+    QCOMPARE(plain.messages().size(), 1);
+    QVERIFY(!hasAuth(plain.commands()));
 }
 
 void MailSmtpTest::reportsServerNotListening()
 {
     SmtpServer server;
-    START_SERVER(server);
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
     server.stop(); // the port was just free and nothing listens on it now
-    const auto mail = mailFor(server);
-    mail->addRecipientEx(QStringLiteral("ann@example.com"), SmtpMail::RecipientTo);
+    const Outcome sent = SmtpClient::send(settingsFor(server), mailTo());
 
-    QVERIFY(mail->sendMail() != 0);
-    QVERIFY2(mail->lastErrorDescription().contains(
-                 QStringLiteral("Could not connect to the mail server ") + server.address()),
-             qPrintable(mail->lastErrorDescription()));
+    QVERIFY(!sent.ok());
+    QVERIFY2(sent.message().contains(QStringLiteral("Could not connect to the mail server ") +
+                                     server.address()),
+             qPrintable(sent.message()));
 }
 
 void MailSmtpTest::givesUpOnSilentServer()
 {
-    SmtpServer server(SmtpServer::Mode::Silent);
-    START_SERVER(server);
-    const auto mail = mailFor(server);
-    mail->setConnectTimeout(2);
-    mail->setTimeout(30);
-    mail->addRecipientEx(QStringLiteral("ann@example.com"), SmtpMail::RecipientTo);
+    SHARED_SMTP_SERVER(server, SmtpServer::Mode::Silent);
+    MailSettings settings = settingsFor(server);
+    settings.connectTimeoutSeconds = 2;
+    settings.timeoutSeconds = 30;
+    const Outcome sent = SmtpClient::send(settings, mailTo());
 
-    QVERIFY(mail->sendMail() != 0);
-    QVERIFY2(mail->lastErrorDescription().contains(
+    QVERIFY(!sent.ok());
+    QVERIFY2(sent.message().contains(
                  QStringLiteral("The mail server %1 did not answer within 2 seconds.")
                      .arg(server.address())),
-             qPrintable(mail->lastErrorDescription()));
+             qPrintable(sent.message()));
 }
 
-void MailSmtpTest::refusesBadRecipients_data()
+void MailSmtpTest::boundsTheWaitAfterTheMessage()
+{
+    // The server stores the message and then never confirms it.
+    SHARED_SMTP_SERVER(server, SmtpServer::Mode::StartTls, kBothNames, -1);
+    MailSettings settings = settingsFor(server);
+    settings.timeoutSeconds = 3;
+    QElapsedTimer clock;
+    clock.start();
+    const Outcome sent = SmtpClient::send(settings, mailTo());
+
+    // Not a measurement: the time-out must bound the wait for the reply and for the goodbye.
+    QVERIFY2(clock.elapsed() < (settings.timeoutSeconds + 2) * 1000,
+             qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!sent.ok());
+    QVERIFY2(sent.message().contains(QStringLiteral("The e-mail may have been delivered: check "
+                                                    "the sent folder or ask the recipient")),
+             qPrintable(sent.message()));
+    QCOMPARE(server.messages().size(), 1);
+}
+
+void MailSmtpTest::refusesRecipients_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("connects"); // false: refused before any connection
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("none added") << QString() << -1 << QStringLiteral("No recipient was given.");
-    QTest::newRow("empty") << QString() << int(SmtpMail::RecipientTo)
-                           << QStringLiteral("No recipient was given.");
-    QTest::newRow("malformed") << QStringLiteral("ann@example.com; x@")
-                               << int(SmtpMail::RecipientTo)
-                               << QStringLiteral("\"x@\" is not a valid e-mail address.");
-    QTest::newRow("malformed copy")
-        << QStringLiteral("Lee <k@example") << int(SmtpMail::RecipientCc)
-        << QStringLiteral("is not a valid e-mail address.");
+    QTest::newRow("empty") << QString() << false << QStringLiteral("No recipient was given.");
+    QTest::newRow("only separators")
+        << QStringLiteral(" ;, ") << false << QStringLiteral("No recipient was given.");
+    // One bad entry stops the message: it must not go out to only some of its recipients.
+    QTest::newRow("malformed after a good one")
+        << QStringLiteral("ann@example.com; x@") << false
+        << QStringLiteral("\"x@\" is not a valid e-mail address.");
     QTest::newRow("line break adds a recipient")
-        << QStringLiteral("ann@example.com\r\nRCPT TO:<evil@example.com>")
-        << int(SmtpMail::RecipientTo) << QStringLiteral("line break");
-    QTest::newRow("unknown kind") << QStringLiteral("ann@example.com") << 7
-                                  << QStringLiteral("Unknown kind of recipient");
+        << QStringLiteral("ann@example.com\r\nRCPT TO:<evil@example.com>") << false
+        << QStringLiteral("line break");
+    // The server's own words, and which address it refused.
+    QTest::newRow("no such user")
+        << QStringLiteral("ann@example.com; nosuch@example.org") << true
+        << QStringLiteral("The mail server refused the recipient nosuch@example.org: 550 5.1.1 "
+                          "No such user");
+    QTest::newRow("busy for now")
+        << QStringLiteral("busy@example.org, ann@example.com") << true
+        << QStringLiteral("cannot take the e-mail for busy@example.org just now: 451 4.3.2 "
+                          "Mailbox busy. Try again later.");
 }
 
-void MailSmtpTest::refusesBadRecipients()
+void MailSmtpTest::refusesRecipients()
 {
     QFETCH(QString, typed);
-    QFETCH(int, kind);
+    QFETCH(bool, connects);
     QFETCH(QString, expected);
 
-    SmtpServer server;
-    START_SERVER(server);
-    const auto mail = mailFor(server);
-    if (kind >= 0) {
-        QVERIFY(mail->addRecipientEx(typed, kind) != 0);
-        QVERIFY2(mail->lastErrorDescription().contains(expected),
-                 qPrintable(mail->lastErrorDescription()));
-        // A good list afterwards does not make the message go out to only some recipients.
-        QCOMPARE(mail->addRecipientEx(QStringLiteral("bob@example.com"), SmtpMail::RecipientTo), 0);
-    }
+    SHARED_SMTP_SERVER(server);
+    const Outcome sent = SmtpClient::send(settingsFor(server), mailTo(typed));
 
-    QVERIFY(mail->sendMail() != 0);
-    QVERIFY2(mail->lastErrorDescription().contains(expected),
-             qPrintable(mail->lastErrorDescription()));
-    QVERIFY(server.commands().isEmpty());
+    QVERIFY(!sent.ok());
+    QVERIFY2(sent.message().contains(expected), qPrintable(sent.message()));
+    // The recipients or the server's load, not the settings, are what to look at.
+    QVERIFY2(!sent.message().contains(QStringLiteral("Mail/")), qPrintable(sent.message()));
+    QVERIFY(!mentionsPassword(sent.message()));
+    QCOMPARE(!server.commands().isEmpty(), connects);
     QVERIFY(server.messages().isEmpty());
 }
 
@@ -498,8 +637,8 @@ void MailSmtpTest::refusesUnusableSettings_data()
     QTest::newRow("no server") << QStringLiteral("server") << QStringLiteral("  ")
                                << QStringLiteral("No outgoing mail server is set up. Enter it in "
                                                  "the settings (Mail/Server)");
-    QTest::newRow("URL as server")
-        << QStringLiteral("server") << QStringLiteral("smtp://127.0.0.1") << invalidServer;
+    QTest::newRow("other scheme") << QStringLiteral("server") << QStringLiteral("http://127.0.0.1")
+                                  << invalidServer;
     QTest::newRow("port out of range")
         << QStringLiteral("server") << QStringLiteral("127.0.0.1:99999") << invalidServer;
     QTest::newRow("user in server")
@@ -514,19 +653,20 @@ void MailSmtpTest::refusesUnusableSettings_data()
     QTest::newRow("header in sender")
         << QStringLiteral("from") << QStringLiteral("desk@practice.example\r\nBcc: x@example.com")
         << QStringLiteral("line break");
-    QTest::newRow("line break in user name")
-        << QStringLiteral("user") << QStringLiteral("desk\r\nAUTH PLAIN")
-        << QStringLiteral("line break");
     QTest::newRow("missing CA file")
         << QStringLiteral("ca") << QStringLiteral("/nonexistent/ca.pem")
         << QStringLiteral("could not be read");
+    QTest::newRow("CA file is a device")
+        << QStringLiteral("ca") << QStringLiteral("/dev/zero")
+        << QStringLiteral(
+               "\"/dev/zero\" named in the settings (Mail/CaFile) is not a regular file");
+    QTest::newRow("CA file is a FIFO") << QStringLiteral("ca") << QStringLiteral("fifo")
+                                       << QStringLiteral("(Mail/CaFile) is not a regular file");
+    QTest::newRow("CA file too large") << QStringLiteral("ca") << QStringLiteral("large")
+                                       << QStringLiteral("(Mail/CaFile) is larger than 1 MiB");
     QTest::newRow("CA file without certificate")
         << QStringLiteral("ca") << QStringLiteral(FRONTWISE_TEST_SUPPORT_DIR "/smtp_server.py")
         << QStringLiteral("contains no certificate in PEM format");
-    QTest::newRow("HTML body") << QStringLiteral("format") << QStringLiteral("1")
-                               << QStringLiteral("Only plain-text e-mails can be sent.");
-    QTest::newRow("unknown connection type") << QStringLiteral("type") << QStringLiteral("9")
-                                             << QStringLiteral("Unknown mail connection type (9).");
 }
 
 void MailSmtpTest::refusesUnusableSettings()
@@ -535,29 +675,35 @@ void MailSmtpTest::refusesUnusableSettings()
     QFETCH(QString, value);
     QFETCH(QString, expected);
 
-    SmtpServer server;
-    START_SERVER(server);
-    const auto mail = mailFor(server);
-    mail->addRecipientEx(QStringLiteral("ann@example.com"), SmtpMail::RecipientTo);
+    SHARED_SMTP_SERVER(server);
+    MailSettings settings = settingsFor(server);
     if (key == u"server")
-        mail->setServerAddress(value);
+        settings.server = value;
     else if (key == u"from")
-        mail->setFromAddress(value);
-    else if (key == u"user")
-        mail->setUserName(value);
+        settings.address = value;
     else if (key == u"ca")
-        mail->setCaFile(value);
-    else if (key == u"format")
-        mail->setBodyFormat(value.toInt());
-    else if (key == u"type")
-        mail->setConnectionType(value.toInt());
+        settings.caFile = value;
     else
         QFAIL("unknown setting in the test table");
 
-    QVERIFY(mail->sendMail() != 0);
-    QVERIFY2(mail->lastErrorDescription().contains(expected),
-             qPrintable(mail->lastErrorDescription()));
-    QVERIFY(!mentionsPassword(mail->lastErrorDescription()));
+    // Files that would make reading them hang: a FIFO nobody writes to, and a file of PEM
+    // certificates far larger than any practice's authority.
+    QTemporaryDir dir;
+    if (value == u"fifo") {
+        settings.caFile = dir.filePath(QStringLiteral("ca.pem"));
+        QCOMPARE(mkfifo(QFile::encodeName(settings.caFile).constData(), 0600), 0);
+    } else if (value == u"large") {
+        settings.caFile = dir.filePath(QStringLiteral("ca.pem"));
+        QFile large(settings.caFile);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        const QByteArray pem = "-----BEGIN CERTIFICATE-----\nTUlJ\n-----END CERTIFICATE-----\n";
+        large.write(pem.repeated(1024 * 1024 / pem.size() + 1));
+    }
+
+    const Outcome sent = SmtpClient::send(settings, mailTo());
+    QVERIFY(!sent.ok());
+    QVERIFY2(sent.message().contains(expected), qPrintable(sent.message()));
+    QVERIFY(!mentionsPassword(sent.message()));
     QVERIFY(server.commands().isEmpty());
     QVERIFY(server.messages().isEmpty());
 }

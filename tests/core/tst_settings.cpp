@@ -41,6 +41,7 @@ private slots:
         QCOMPARE(s.mail.defaultPort, 25);
         QCOMPARE(s.mail.connectTimeoutSeconds, 15);
         QCOMPARE(s.mail.timeoutSeconds, 60);
+        QCOMPARE(s.mail.security, MailSecurity::Auto);
     }
 
     void everyKeyIsRead()
@@ -61,7 +62,8 @@ private slots:
                                        "Password=mail pass\n"
                                        "CaFile=/etc/ssl/practice.pem\n"
                                        "ConnectTimeout=7\n"
-                                       "Timeout=30\n");
+                                       "Timeout=30\n"
+                                       "Security=tls\n");
         QCOMPARE(s.database.server, QStringLiteral("DESK"));
         QCOMPARE(s.database.port, 1433);
         QCOMPARE(s.database.name, QStringLiteral("Practice2"));
@@ -77,6 +79,24 @@ private slots:
         QCOMPARE(s.mail.caFile, QStringLiteral("/etc/ssl/practice.pem"));
         QCOMPARE(s.mail.connectTimeoutSeconds, 7);
         QCOMPARE(s.mail.timeoutSeconds, 30);
+        QCOMPARE(s.mail.security, MailSecurity::Tls);
+    }
+
+    void readsMailSecurity_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<MailSecurity>("expected");
+        QTest::newRow("auto") << QByteArray("auto") << MailSecurity::Auto;
+        QTest::newRow("starttls, any case") << QByteArray("STARTTLS") << MailSecurity::StartTls;
+        QTest::newRow("none") << QByteArray("none") << MailSecurity::None;
+        QTest::newRow("unknown word") << QByteArray("ssl") << MailSecurity::Auto;
+    }
+
+    void readsMailSecurity()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(MailSecurity, expected);
+        QCOMPARE(loadFrom("[Mail]\nSecurity=" + value + "\n").mail.security, expected);
     }
 
     void namedInstanceKeepsItsBackslash_data()

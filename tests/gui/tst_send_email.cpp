@@ -29,8 +29,6 @@ const QString kSent = QStringLiteral("email was sent successfully!");
 const QString kFailed = QStringLiteral("failed to send email with the following error: ");
 const QString kWrongPassword = QStringLiteral("Wrong-Guess-77");
 
-#define START_SERVER(server) QVERIFY2((server).start(), qPrintable((server).errorString()))
-
 // The practice mailbox pointed at the test server (or at no server at all), with time-outs
 // short enough that a failing test does not hang.
 AppSettings mailSettings(const SmtpServer* server, const QString& password = SmtpServer::password())
@@ -169,6 +167,8 @@ class TestSendEmail : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanupTestCase() { SmtpServer::stopShared(); }
+
     void menuOpensAnEmptyScreenInTheCorner();
     void showScreenReplacesWhatTheBoxesHeld();
     void tabOrder();
@@ -307,8 +307,7 @@ void TestSendEmail::sendsWhatWasTyped()
     QFETCH(QString, typedBody);
     QFETCH(QString, sentBody);
 
-    SmtpServer server;
-    START_SERVER(server);
+    SHARED_SMTP_SERVER(server);
     Program program(mailSettings(&server));
     chooseSendEmail();
     compose(to, subject, typedBody);
@@ -348,8 +347,7 @@ void TestSendEmail::sendsWhatWasTyped()
 
 void TestSendEmail::sendsTwiceInARow()
 {
-    SmtpServer server;
-    START_SERVER(server);
+    SHARED_SMTP_SERVER(server);
     Program program(mailSettings(&server));
     chooseSendEmail();
     compose(QStringLiteral("ann@example.com"), QStringLiteral("First"), QStringLiteral("One"));
@@ -388,8 +386,7 @@ void TestSendEmail::logsInOnlyWithAPassword()
     QFETCH(QString, password);
     QFETCH(bool, delivered);
 
-    SmtpServer server(SmtpServer::Mode::Plain);
-    START_SERVER(server);
+    SHARED_SMTP_SERVER(server, SmtpServer::Mode::Plain);
     Program program(mailSettings(&server, password));
     chooseSendEmail();
     compose(QStringLiteral("ann@example.com"), QStringLiteral("Relay"), QStringLiteral("Hi"));
@@ -434,8 +431,7 @@ void TestSendEmail::reportsFailureAndKeepsTheMessage()
     QFETCH(QString, to);
     QFETCH(QString, reason);
 
-    SmtpServer server;
-    START_SERVER(server);
+    SHARED_SMTP_SERVER(server);
     Program program(mailSettings(serverSetUp ? &server : nullptr, password));
     chooseSendEmail();
     const QString subject = QStringLiteral("Größe ✓");

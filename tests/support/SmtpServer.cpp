@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcessEnvironment>
@@ -33,6 +34,36 @@ QString modeName(SmtpServer::Mode mode)
     return QString();
 }
 
+// A self-signed certificate valid for the given names, made once per test program and names. An
+// EC key takes milliseconds where RSA takes the better part of a second.
+QString certificateFor(const QString& names, QString* error)
+{
+    static QTemporaryDir dir;
+    static QHash<QString, QString> made;
+    if (const auto found = made.constFind(names); found != made.constEnd())
+        return *found;
+    const QString path = dir.filePath(QStringLiteral("cert-%1.pem").arg(made.size()));
+    const QString key = path + QStringLiteral(".key");
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                   QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                   QStringLiteral("-keyout"), key, QStringLiteral("-out"), path,
+                   QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-subj"),
+                   QStringLiteral("/CN=frontwise-test"), QStringLiteral("-addext"),
+                   QStringLiteral("subjectAltName=") + names});
+    if (!dir.isValid() || !openssl.waitForFinished(30000) ||
+        openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
+        *error = QStringLiteral("openssl could not make the test certificate: ") +
+                 QString::fromLocal8Bit(openssl.readAll()) + openssl.errorString();
+        return QString();
+    }
+    made.insert(names, path);
+    return path;
+}
+
 } // namespace
 
 SmtpServer::SmtpServer(Mode mode, QString certificateNames)
@@ -42,6 +73,31 @@ SmtpServer::SmtpServer(Mode mode, QString certificateNames)
 SmtpServer::~SmtpServer()
 {
     stop();
+}
+
+std::map<QString, std::unique_ptr<SmtpServer>>& SmtpServer::sharedServers()
+{
+    static std::map<QString, std::unique_ptr<SmtpServer>> servers;
+    return servers;
+}
+
+SmtpServer& SmtpServer::shared(Mode mode, const QString& certificateNames, double replyDelay)
+{
+    const QString key =
+        modeName(mode) + u' ' + certificateNames + u' ' + QString::number(replyDelay);
+    std::unique_ptr<SmtpServer>& server = sharedServers()[key];
+    if (!server) {
+        server = std::make_unique<SmtpServer>(mode, certificateNames);
+        server->setReplyDelay(replyDelay);
+        server->start();
+    }
+    server->clear();
+    return *server;
+}
+
+void SmtpServer::stopShared()
+{
+    sharedServers().clear();
 }
 
 QString SmtpServer::userName()
@@ -61,27 +117,7 @@ QString SmtpServer::address() const
 
 QString SmtpServer::caFile() const
 {
-    return usesTls() ? m_dir.filePath(QStringLiteral("cert.pem")) : QString();
-}
-
-bool SmtpServer::makeCertificate()
-{
-    QProcess openssl;
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
-                   m_dir.filePath(QStringLiteral("key.pem")), QStringLiteral("-out"), caFile(),
-                   QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-subj"),
-                   QStringLiteral("/CN=frontwise-test"), QStringLiteral("-addext"),
-                   QStringLiteral("subjectAltName=") + m_certificateNames});
-    if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit ||
-        openssl.exitCode() != 0) {
-        m_error = QStringLiteral("openssl could not make the test certificate: ") +
-                  QString::fromLocal8Bit(openssl.readAll()) + openssl.errorString();
-        return false;
-    }
-    return true;
+    return usesTls() ? m_certificate : QString();
 }
 
 QString SmtpServer::serverLog() const
@@ -104,11 +140,14 @@ bool SmtpServer::start()
                           QStringLiteral("--user"),
                           userName()};
     if (usesTls()) {
-        if (!makeCertificate())
+        m_certificate = certificateFor(m_certificateNames, &m_error);
+        if (m_certificate.isEmpty())
             return false;
-        arguments << QStringLiteral("--cert") << caFile() << QStringLiteral("--key")
-                  << m_dir.filePath(QStringLiteral("key.pem"));
+        arguments << QStringLiteral("--cert") << m_certificate << QStringLiteral("--key")
+                  << m_certificate + QStringLiteral(".key");
     }
+    if (m_replyDelay != 0)
+        arguments << QStringLiteral("--reply-delay") << QString::number(m_replyDelay);
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("FRONTWISE_TEST_SMTP_PASSWORD"), password());
@@ -158,6 +197,14 @@ void SmtpServer::stop()
         m_process.kill();
         m_process.waitForFinished(5000);
     }
+}
+
+void SmtpServer::clear()
+{
+    QDir dir(m_dir.path());
+    for (const QString& name : dir.entryList(
+             {QStringLiteral("message-*.json"), QStringLiteral("commands.log")}, QDir::Files))
+        dir.remove(name);
 }
 
 QList<SmtpServer::Message> SmtpServer::messages() const

@@ -8,10 +8,14 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <map>
+#include <memory>
 
 // A real SMTP server (aiosmtpd, run by tests/support/smtp_server.py) on 127.0.0.1 and a free
-// port, for the lifetime of one test. It keeps every message it accepts and every command
-// line it reads, so a test can check both what arrived and what the client said on the way.
+// port. It keeps every message it accepts and every command line it reads, so a test can check
+// both what arrived and what the client said on the way. Starting Python costs a good part of a
+// second, so a test program usually starts one server per mode and calls clear() between cases;
+// the certificates are made once per test program and shared.
 class SmtpServer
 {
 public:
@@ -25,14 +29,31 @@ public:
 
     // What the certificate is valid for; the default covers 127.0.0.1 and localhost.
     explicit SmtpServer(Mode mode = Mode::StartTls,
-                        QString certificateNames = QStringLiteral("IP:127.0.0.1,DNS:localhost"));
+                        QString certificateNames = defaultCertificateNames());
     ~SmtpServer();
     SmtpServer(const SmtpServer&) = delete;
     SmtpServer& operator=(const SmtpServer&) = delete;
 
+    // One server per mode, certificate names and reply delay for the whole test program:
+    // started on first use, emptied by clear() on every call. On a failed start its port() is 0
+    // and errorString() says why. stopShared() ends them all (in cleanupTestCase).
+    static SmtpServer& shared(Mode mode = Mode::StartTls,
+                              const QString& certificateNames = defaultCertificateNames(),
+                              double replyDelay = 0);
+    static void stopShared();
+    static QString defaultCertificateNames()
+    {
+        return QStringLiteral("IP:127.0.0.1,DNS:localhost");
+    }
+
     // Starts the server and waits (bounded) until it listens. On failure, errorString() says why.
     bool start();
     void stop();
+    // Forgets the messages and commands so far, for the next case on the same server.
+    void clear();
+    // Set before start(): how long the server holds its reply to the end of a message, which it
+    // has already stored by then. Negative: it never replies.
+    void setReplyDelay(double seconds) { m_replyDelay = seconds; }
     QString errorString() const { return m_error; }
 
     quint16 port() const { return m_port; }
@@ -60,13 +81,22 @@ public:
 
 private:
     bool usesTls() const { return m_mode == Mode::StartTls || m_mode == Mode::ImplicitTls; }
-    bool makeCertificate();
     QString serverLog() const;
+
+    static std::map<QString, std::unique_ptr<SmtpServer>>& sharedServers();
 
     Mode m_mode;
     QString m_certificateNames;
+    QString m_certificate; // the PEM certificate and its key, both in one shared file
+    double m_replyDelay = 0;
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;
     QString m_error;
 };
+
+// In a test function: the shared server of that kind as `name`, failing the test if it did not
+// start.
+#define SHARED_SMTP_SERVER(name, ...)                                                              \
+    SmtpServer& name = SmtpServer::shared(__VA_ARGS__);                                            \
+    QVERIFY2(name.port() != 0, qPrintable(name.errorString()))

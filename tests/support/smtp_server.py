@@ -13,11 +13,17 @@ Every received message is written to DIR/message-NNN.json, together with how Pyt
 parser reads it, so the tests compare against an independent decoder. Every command line the
 server reads is appended to DIR/commands.log (the verb only, plus the AUTH mechanism).
 
+Recipients named nosuch@... are refused for good (550), busy@... for now (451).
+
+With --reply-delay the server stores each message and then holds its reply for that many
+seconds, or for ever when negative.
+
 Prints "READY <port>" once listening. Stops when its standard input closes, so it never outlives
 the test that started it. The password it accepts comes from FRONTWISE_TEST_SMTP_PASSWORD.
 """
 
 import argparse
+import asyncio
 import base64
 import email
 import email.policy
@@ -102,10 +108,22 @@ def describe(envelope):
 
 
 class Saver:
-    def __init__(self, directory):
+    def __init__(self, directory, reply_delay):
         self.directory = directory
+        self.reply_delay = reply_delay
         self.count = 0
         self.lock = threading.Lock()
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        # Two kinds of recipient a real server refuses: one that does not exist, and one it
+        # cannot take just now.
+        local = address.split("@")[0].lower()
+        if local == "nosuch":
+            return "550 5.1.1 No such user"
+        if local == "busy":
+            return "451 4.3.2 Mailbox busy"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         with self.lock:
@@ -115,6 +133,10 @@ class Saver:
         with open(path + ".tmp", "w", encoding="utf-8") as out:
             json.dump(describe(envelope), out)
         os.replace(path + ".tmp", path)  # the test never sees half a file
+        if self.reply_delay < 0:
+            await asyncio.Event().wait()  # holds the message and never says so
+        elif self.reply_delay > 0:
+            await asyncio.sleep(self.reply_delay)
         return "250 Message accepted"
 
 
@@ -145,7 +167,7 @@ def run_silent():
     listener.close()
 
 
-def run_smtp(mode, directory, user, password, cert, key):
+def run_smtp(mode, directory, user, password, cert, key, reply_delay):
     recorder = CommandRecorder(os.path.join(directory, "commands.log"))
     mail_log = logging.getLogger("mail.log")
     mail_log.setLevel(logging.INFO)
@@ -175,7 +197,7 @@ def run_smtp(mode, directory, user, password, cert, key):
     for _ in range(20):  # the probed port may be taken again before we bind it
         port = free_port()
         try:
-            controller = Controller(Saver(directory), port=port, **options)
+            controller = Controller(Saver(directory, reply_delay), port=port, **options)
             controller.start()
             break
         except OSError:
@@ -197,12 +219,15 @@ def main():
     parser.add_argument("--user", default="")
     parser.add_argument("--cert")
     parser.add_argument("--key")
+    parser.add_argument("--reply-delay", type=float, default=0.0,
+                        help="seconds to hold the reply to a stored message; negative: forever")
     args = parser.parse_args()
     if args.mode == "silent":
         run_silent()
         return 0
     password = os.environ.get("FRONTWISE_TEST_SMTP_PASSWORD", "")
-    return run_smtp(args.mode, args.dir, args.user, password, args.cert, args.key)
+    return run_smtp(args.mode, args.dir, args.user, password, args.cert, args.key,
+                    args.reply_delay)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,468 @@
+#include "mail/SmtpClient.h"
+
+#include "mail/AddressList.h"
+#include "mail/CaBundle.h"
+#include "mail/MailMessage.h"
+#include "mail/MailText.h"
+#include "mail/SmtpEndpoint.h"
+#include "settings/Settings.h"
+
+#include <QDeadlineTimer>
+#include <QSet>
+#include <QSysInfo>
+#include <algorithm>
+#include <cstring>
+#include <curl/curl.h>
+#include <memory>
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#define SHUT_RDWR SD_BOTH
+#else
+#include <sys/socket.h>
+#endif
+
+static_assert(LIBCURL_VERSION_NUM >= 0x075500, "libcurl 7.85 or later is needed");
+
+namespace {
+
+// A server's reply is shown to the desk; a long one is cut, it only has to be recognisable.
+constexpr qsizetype kMaxReplyShown = 200;
+
+// libcurl wants one global initialisation per process; a function-local static makes it happen
+// exactly once, from whichever thread sends first.
+bool curlReady()
+{
+    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return ready;
+}
+
+// The name this machine greets the server with (EHLO); libcurl would otherwise say "localhost".
+QString greetingName()
+{
+    const QString name = QSysInfo::machineHostName();
+    return MailText::isHostName(name) ? name : QStringLiteral("localhost");
+}
+
+// What libcurl's callbacks share with send(). The message counts as handed over once libcurl
+// has read all of it: from then on the server may hold it, whatever happens next.
+struct Exchange
+{
+    const QByteArray* data = nullptr;
+    qsizetype offset = 0;
+    const std::atomic_bool* cancel = nullptr;
+    QDeadlineTimer deadline;
+    bool cancelled = false;
+    bool timedOut = false;
+    // The server's last refusal (a 4xx or 5xx reply line), for the failure text: the goodbye
+    // after it must not hide it. Only what the server says is kept; of what we send, only
+    // whether a line was a RCPT command, so no secret is ever recorded.
+    QString lastRefusal;
+    qsizetype recipientsOffered = 0;
+
+    bool handedOver() const { return offset == data->size(); }
+};
+
+size_t readUpload(char* buffer, size_t size, size_t count, void* userData)
+{
+    auto* exchange = static_cast<Exchange*>(userData);
+    const size_t left = static_cast<size_t>(exchange->data->size() - exchange->offset);
+    const size_t length = std::min(size * count, left);
+    std::memcpy(buffer, exchange->data->constData() + exchange->offset, length);
+    exchange->offset += static_cast<qsizetype>(length);
+    return length;
+}
+
+// Called by libcurl at least once a second, also while it waits for the server and while it
+// says goodbye. libcurl's own time-out does not cover every wait for a reply, this one does.
+int onProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* exchange = static_cast<Exchange*>(userData);
+    if (exchange->cancel && exchange->cancel->load() && !exchange->handedOver()) {
+        exchange->cancelled = true;
+        return 1;
+    }
+    if (exchange->deadline.hasExpired()) {
+        exchange->timedOut = true;
+        return 1;
+    }
+    return 0;
+}
+
+int onProtocolLine(CURL*, curl_infotype type, char* data, size_t size, void* userData)
+{
+    auto* exchange = static_cast<Exchange*>(userData);
+    if (type == CURLINFO_HEADER_IN) {
+        const QStringList lines =
+            QString::fromUtf8(data, qsizetype(size)).split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& line : lines) {
+            const QString reply = MailText::singleLine(line).trimmed();
+            if (reply.startsWith(u'4') || reply.startsWith(u'5'))
+                exchange->lastRefusal = reply.left(kMaxReplyShown);
+        }
+    } else if (type == CURLINFO_HEADER_OUT && size >= 8 && qstrnicmp(data, "RCPT TO:", 8) == 0) {
+        ++exchange->recipientsOffered;
+    }
+    return 0;
+}
+
+struct CurlDeleter
+{
+    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+// Everything the failure text may draw on. No secrets here by construction.
+struct Attempt
+{
+    SmtpEndpoint endpoint;
+    bool loggingIn = false;
+    int connectTimeoutSeconds = 0;
+    int timeoutSeconds = 0;
+    bool handedOver = false;
+    QString reply;            // the server's last reply line, if it was about this failure
+    QString refusedRecipient; // the recipient the server answered last, if it refused one
+};
+
+QString technicalDetails(CURLcode code, const QString& errorBuffer, long response)
+{
+    QString details = QString::fromUtf8(curl_easy_strerror(code));
+    const QString extra = errorBuffer.trimmed();
+    if (!extra.isEmpty() && extra != details)
+        details += QStringLiteral(": ") + extra;
+    while (details.endsWith(u'.'))
+        details.chop(1);
+    if (response > 0)
+        details += QStringLiteral(", server reply %1").arg(response);
+    return QStringLiteral(" Technical details: ") + details + u'.';
+}
+
+QString failureText(CURLcode code, const QString& errorBuffer, long response, double elapsed,
+                    const Attempt& attempt)
+{
+    const QString server = attempt.endpoint.display();
+    // The server's own words where there are any, its reply code otherwise.
+    QString reply = response > 0 ? QStringLiteral(" (%1)").arg(response) : QString();
+    if (!attempt.reply.isEmpty()) {
+        reply = QStringLiteral(": ") + attempt.reply;
+        while (reply.endsWith(u'.'))
+            reply.chop(1);
+    }
+    const bool temporary = response >= 400 && response < 500;
+    QString text;
+    if (attempt.handedOver &&
+        (code == CURLE_OPERATION_TIMEDOUT || code == CURLE_ABORTED_BY_CALLBACK)) {
+        // Whether the server kept the message is unknown: sending it again might deliver it
+        // twice, so the desk has to find out first.
+        return QStringLiteral("The mail server %1 took the whole e-mail but did not confirm it "
+                              "within %2 seconds. The e-mail may have been delivered: check the "
+                              "sent folder or ask the recipient before sending it again.")
+                   .arg(attempt.endpoint.display())
+                   .arg(attempt.timeoutSeconds) +
+               technicalDetails(code, errorBuffer, response);
+    }
+    if (temporary && code != CURLE_OPERATION_TIMEDOUT) {
+        text = attempt.refusedRecipient.isEmpty()
+                   ? QStringLiteral("The mail server cannot take the e-mail just now%1. Try "
+                                    "again later.")
+                         .arg(reply)
+                   : QStringLiteral("The mail server cannot take the e-mail for %1 just now%2. "
+                                    "Try again later.")
+                         .arg(attempt.refusedRecipient, reply);
+        return text + technicalDetails(code, errorBuffer, response);
+    }
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        text = QStringLiteral("The mail server \"%1\" could not be found. Check the server name "
+                              "in the settings (Mail/Server) and the network connection.")
+                   .arg(attempt.endpoint.host);
+        break;
+    case CURLE_COULDNT_CONNECT:
+        text = QStringLiteral("Could not connect to the mail server %1. Check the server name "
+                              "and port in the settings (Mail/Server) and the network "
+                              "connection.")
+                   .arg(server);
+        break;
+    case CURLE_ABORTED_BY_CALLBACK: // our own deadline, before the message was handed over
+    case CURLE_OPERATION_TIMEDOUT: {
+        // Until the login is done the connect time-out applies, after it the total one.
+        const int limit = elapsed + 0.5 >= attempt.timeoutSeconds
+                              ? attempt.timeoutSeconds
+                              : std::min(attempt.connectTimeoutSeconds, attempt.timeoutSeconds);
+        text = QStringLiteral("The mail server %1 did not answer within %2 seconds. Try again "
+                              "later; if it keeps happening, check the server and port in the "
+                              "settings (Mail/Server).")
+                   .arg(server)
+                   .arg(limit);
+        break;
+    }
+    case CURLE_USE_SSL_FAILED:
+        text = attempt.loggingIn
+                   ? QStringLiteral("The mail server does not offer an encrypted connection "
+                                    "(STARTTLS), so the password was not sent. Check the server "
+                                    "and port in the settings (Mail/Server).")
+                   : QStringLiteral("The mail server does not offer an encrypted connection "
+                                    "(STARTTLS), so the e-mail was not sent. Check the server "
+                                    "and port in the settings (Mail/Server).");
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+        text = QStringLiteral("The identity of the mail server %1 could not be verified (its "
+                              "certificate is not trusted or is for another name), so nothing "
+                              "was sent. Check the server name in the settings (Mail/Server); a "
+                              "server with a certificate from the practice's own authority also "
+                              "needs that authority's certificate file (Mail/CaFile).")
+                   .arg(server);
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+        text = QStringLiteral("An encrypted connection to the mail server %1 could not be set "
+                              "up, so nothing was sent. Check the server, port and connection "
+                              "settings (Mail/Server).")
+                   .arg(server);
+        break;
+    case CURLE_LOGIN_DENIED:
+        text = errorBuffer.contains(QStringLiteral("authentication mechanism"))
+                   ? QStringLiteral("The mail server offers no login method this program "
+                                    "supports.")
+                   : QStringLiteral("The mail server refused the login%1. Check the mailbox "
+                                    "address and password in the settings (Mail/Address, "
+                                    "Mail/Password).")
+                         .arg(reply);
+        break;
+    default:
+        if (response == 530 && !attempt.loggingIn) {
+            text = QStringLiteral("The mail server requires a login (530). Enter the mailbox "
+                                  "password in the settings (Mail/Password).");
+        } else if (response >= 400 && !attempt.refusedRecipient.isEmpty()) {
+            text = QStringLiteral("The mail server refused the recipient %1%2. Check the "
+                                  "recipient addresses.")
+                       .arg(attempt.refusedRecipient, reply);
+        } else if (response >= 400 && errorBuffer.startsWith(QStringLiteral("RCPT"))) {
+            text = QStringLiteral("The mail server refused a recipient%1. Check the recipient "
+                                  "addresses.")
+                       .arg(reply);
+        } else if (response >= 400 && errorBuffer.startsWith(QStringLiteral("MAIL"))) {
+            text = QStringLiteral("The mail server refused the sender address%1. Check the "
+                                  "address in the settings (Mail/Address).")
+                       .arg(reply);
+        } else if (response >= 400) {
+            text = QStringLiteral("The mail server refused the e-mail%1.").arg(reply);
+        } else if (code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR ||
+                   code == CURLE_GOT_NOTHING) {
+            text = QStringLiteral("The connection to the mail server %1 broke off. Try again.")
+                       .arg(server);
+        } else {
+            text = QStringLiteral("The e-mail could not be sent through the mail server %1.")
+                       .arg(server);
+        }
+        break;
+    }
+    return text + technicalDetails(code, errorBuffer, response);
+}
+
+// Everything send() settles before it connects.
+struct Plan
+{
+    SmtpEndpoint endpoint;
+    MailAddress from;
+    QList<MailAddress> to;
+    QStringList envelope; // each recipient once
+    bool loggingIn = false;
+    QByteArray caBundle; // empty: the system's authorities alone
+};
+
+Result<Plan> makePlan(const MailSettings& settings, const OutgoingMail& mail)
+{
+    using R = Result<Plan>;
+    Plan plan;
+    Result<QList<MailAddress>> to = AddressList::parse(mail.recipients);
+    if (!to)
+        return R::failure(to.outcome());
+    plan.to = std::move(to).value();
+    QSet<QString> seen;
+    for (const MailAddress& recipient : plan.to) {
+        if (!seen.contains(recipient.address.toLower())) {
+            seen.insert(recipient.address.toLower());
+            plan.envelope << recipient.address;
+        }
+    }
+
+    Result<SmtpEndpoint> endpoint = SmtpEndpoint::fromSettings(settings);
+    if (!endpoint)
+        return R::failure(endpoint.outcome());
+    plan.endpoint = std::move(endpoint).value();
+
+    if (settings.address.trimmed().isEmpty())
+        return R::failure(QStringLiteral("No sender address is set up. Enter the practice's "
+                                         "e-mail address in the settings (Mail/Address)."));
+    const Result<MailAddress> from = AddressList::parseSingle(settings.address);
+    if (!from)
+        return R::failure(
+            QStringLiteral("The sender address in the settings (Mail/Address) is not usable: ") +
+            from.message());
+    plan.from = from.value();
+    // Without a password there is no login at all, so a relay inside the practice that needs
+    // none keeps working.
+    plan.loggingIn = !settings.password.isEmpty();
+
+    if (const QString caFile = settings.caFile.trimmed(); !caFile.isEmpty()) {
+        Result<QByteArray> bundle = CaBundle::withExtraFile(caFile);
+        if (!bundle)
+            return R::failure(bundle.outcome());
+        plan.caBundle = std::move(bundle).value();
+    }
+    return R::success(std::move(plan));
+}
+
+curl_usessl tlsDemand(SmtpEndpoint::Encryption encryption)
+{
+    switch (encryption) {
+    case SmtpEndpoint::Encryption::StartTlsIfOffered:
+        return CURLUSESSL_TRY;
+    case SmtpEndpoint::Encryption::None:
+        return CURLUSESSL_NONE;
+    case SmtpEndpoint::Encryption::ImplicitTls:
+    case SmtpEndpoint::Encryption::StartTlsRequired:
+        break;
+    }
+    return CURLUSESSL_ALL;
+}
+
+} // namespace
+
+Outcome SmtpClient::send(const MailSettings& settings, const OutgoingMail& mail,
+                         const std::atomic_bool* cancel)
+{
+    Result<Plan> planned = makePlan(settings, mail);
+    if (!planned)
+        return planned.outcome();
+    Plan plan = std::move(planned).value();
+    const int connectTimeoutSeconds = std::max(1, settings.connectTimeoutSeconds);
+    // Zero would mean "wait forever" to libcurl, which is never what the desk wants.
+    const int timeoutSeconds = std::max(1, settings.timeoutSeconds);
+
+    MailMessage message;
+    message.setFrom(plan.from);
+    message.setTo(plan.to);
+    message.setSubject(mail.subject);
+    message.setBody(mail.body);
+    message.setMessageId(MailMessage::newMessageId(plan.from.address));
+    const QByteArray data = message.toBytes();
+
+    const Outcome noLibrary =
+        Outcome::failure(QStringLiteral("The mail library could not be started."));
+    if (!curlReady())
+        return noLibrary;
+    std::unique_ptr<curl_slist, CurlDeleter> recipients;
+    for (const QString& address : plan.envelope) {
+        const QByteArray rcpt = '<' + address.toLatin1() + '>';
+        // On success the list head stays the same, except for the first entry which creates it.
+        curl_slist* head = curl_slist_append(recipients.get(), rcpt.constData());
+        if (!head)
+            return Outcome::failure(QStringLiteral("Out of memory while preparing the e-mail."));
+        (void)recipients.release();
+        recipients.reset(head);
+    }
+
+    const bool implicitTls = plan.endpoint.encryption == SmtpEndpoint::Encryption::ImplicitTls;
+    const QByteArray url =
+        (implicitTls ? QByteArrayLiteral("smtps://") : QByteArrayLiteral("smtp://")) +
+        plan.endpoint.urlHost().toLatin1() + ':' + QByteArray::number(plan.endpoint.port) + '/' +
+        greetingName().toLatin1();
+    const QByteArray mailFrom = '<' + plan.from.address.toLatin1() + '>';
+    Exchange exchange;
+    exchange.data = &data;
+    exchange.cancel = cancel;
+    exchange.deadline = QDeadlineTimer(std::chrono::seconds(timeoutSeconds));
+    // Declared before the handle so that it outlives it: libcurl may still report into it while
+    // saying goodbye to the server during cleanup.
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl)
+        return noLibrary;
+
+    // Every option that keeps the exchange safe must take; a libcurl that refuses one of them
+    // gets no chance to send.
+    CURLcode setup = CURLE_OK;
+    const auto set = [&](CURLoption option, auto value) {
+        if (setup == CURLE_OK)
+            setup = curl_easy_setopt(curl.get(), option, value);
+    };
+    set(CURLOPT_ERRORBUFFER, errorBuffer);
+    set(CURLOPT_URL, url.constData());
+    set(CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    set(CURLOPT_PROXY, ""); // never through a proxy picked up from the environment
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_CONNECTTIMEOUT, long(connectTimeoutSeconds));
+    set(CURLOPT_TIMEOUT, long(timeoutSeconds));
+    // libcurl's own bound leaves out some waits for a reply (it would wait 120 s for the one
+    // after the message); the progress callback holds the whole exchange to the deadline.
+    set(CURLOPT_SERVER_RESPONSE_TIMEOUT, long(timeoutSeconds));
+    set(CURLOPT_USE_SSL, long(tlsDemand(plan.endpoint.encryption)));
+    set(CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
+    set(CURLOPT_MAIL_FROM, mailFrom.constData());
+    set(CURLOPT_MAIL_RCPT, recipients.get());
+    set(CURLOPT_UPLOAD, 1L);
+    set(CURLOPT_READFUNCTION, &readUpload);
+    set(CURLOPT_READDATA, &exchange);
+    set(CURLOPT_INFILESIZE_LARGE, curl_off_t(data.size()));
+    set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_XFERINFOFUNCTION, &onProgress);
+    set(CURLOPT_XFERINFODATA, &exchange);
+    set(CURLOPT_DEBUGFUNCTION, &onProtocolLine);
+    set(CURLOPT_DEBUGDATA, &exchange);
+    set(CURLOPT_VERBOSE, 1L); // only so that the protocol lines reach onProtocolLine
+    if (!plan.caBundle.isEmpty()) {
+        curl_blob blob{plan.caBundle.data(), size_t(plan.caBundle.size()), CURL_BLOB_COPY};
+        set(CURLOPT_CAINFO_BLOB, &blob);
+    }
+    if (plan.loggingIn) {
+        // The bare address: "Front Desk <desk@example.org>" is the sender, not the login.
+        QByteArray user = plan.from.address.toUtf8();
+        QByteArray password = settings.password.toUtf8();
+        set(CURLOPT_USERNAME, user.constData());
+        set(CURLOPT_PASSWORD, password.constData()); // libcurl keeps its own copy
+        password.fill('\0');
+    }
+    if (setup != CURLE_OK)
+        return Outcome::failure(QStringLiteral("The mail library does not support a setting "
+                                               "this program needs, so nothing was sent.") +
+                                technicalDetails(setup, QString(), 0));
+
+    const CURLcode result = curl_easy_perform(curl.get());
+    // The goodbye (QUIT) comes during cleanup, and its reply is waited for too: it gets what is
+    // left of the time, and past the deadline the connection is cut without one.
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (exchange.deadline.hasExpired() &&
+        curl_easy_getinfo(curl.get(), CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
+        socket != CURL_SOCKET_BAD)
+        ::shutdown(socket, SHUT_RDWR);
+    else
+        curl_easy_setopt(
+            curl.get(), CURLOPT_SERVER_RESPONSE_TIMEOUT,
+            long(std::max<qint64>(1, (exchange.deadline.remainingTime() + 999) / 1000)));
+    if (result == CURLE_OK)
+        return Outcome::success();
+    if (exchange.cancelled)
+        return Outcome::failure(
+            QStringLiteral("The sending was cancelled, so the e-mail was not sent."));
+
+    long response = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &response);
+    curl_off_t elapsedMicroseconds = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_TOTAL_TIME_T, &elapsedMicroseconds);
+    Attempt attempt{plan.endpoint,  plan.loggingIn,        connectTimeoutSeconds,
+                    timeoutSeconds, exchange.handedOver(), QString(),
+                    QString()};
+    if (response >= 400 && exchange.lastRefusal.startsWith(QString::number(response)))
+        attempt.reply = exchange.lastRefusal;
+    const QString errorText = QString::fromUtf8(errorBuffer);
+    if (errorText.startsWith(QStringLiteral("RCPT")) && exchange.recipientsOffered > 0 &&
+        exchange.recipientsOffered <= plan.envelope.size())
+        attempt.refusedRecipient = plan.envelope.at(exchange.recipientsOffered - 1);
+    return Outcome::failure(
+        failureText(result, errorText, response, double(elapsedMicroseconds) / 1e6, attempt));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/Result.h"
+#include "mail/OutgoingMail.h"
+
+#include <atomic>
+
+struct MailSettings;
+
+// Sends one plain-text e-mail over SMTP with libcurl, from the practice mailbox in the settings.
+// It blocks until the server has taken the message, the time-outs ran out or the caller
+// cancelled, so it belongs off the GUI thread (or behind a wait cursor).
+//
+// Nothing is ever sent half-checked: recipients, sender and server are all validated before a
+// connection is made. How the connection is encrypted follows the settings (see SmtpEndpoint);
+// a password never travels unencrypted. The server's certificate and name are always verified,
+// against the system's authorities plus Mail/CaFile. Mail/Timeout bounds the whole exchange,
+// the server's confirmation included. Failure texts are written for the person at the desk and
+// never contain the password.
+class SmtpClient
+{
+public:
+    // cancel, when given and set, stops the exchange and fails saying so; but only until the
+    // message has been handed over whole. After that the server's answer decides.
+    static Outcome send(const MailSettings& settings, const OutgoingMail& mail,
+                        const std::atomic_bool* cancel = nullptr);
+};
