@@ -1,7 +1,8 @@
 #include "database/Connection.h"
 
+#include "core/DataFiles.h"
+
 #include <QAtomicInt>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -32,18 +33,43 @@ bool isSqliteOdbcDriver(const QString& driver)
     return driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
 }
 
+// Microsoft's own SQL Server drivers ("ODBC Driver 18 for SQL Server", "SQL Server").
+bool isMicrosoftDriver(const QString& driver)
+{
+    return driver.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive) &&
+           !driver.contains(QLatin1String("freetds"), Qt::CaseInsensitive);
+}
+
 // Microsoft's own SQL Server drivers take the port after the host ("HOST,1433"); FreeTDS and
 // other drivers take it as a PORT attribute.
 bool takesPortAfterHost(const QString& driver)
 {
-    return driver.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive) &&
-           !driver.contains(QLatin1String("freetds"), Qt::CaseInsensitive);
+    return isMicrosoftDriver(driver);
 }
 
 bool isFreeTds(const QString& driver)
 {
     return driver.contains(QLatin1String("freetds"), Qt::CaseInsensitive) ||
            driver.contains(QLatin1String("tdsodbc"), Qt::CaseInsensitive);
+}
+
+// The driver manager could not load the driver the settings name: unixODBC says it cannot open
+// the library, Windows that there is no such data source or driver (IM002).
+bool isDriverMissing(const QSqlError& error)
+{
+    const QString text = error.databaseText();
+    return text.contains(QLatin1String("Can't open lib"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("IM002")) ||
+           text.contains(QLatin1String("Data source name not found"), Qt::CaseInsensitive);
+}
+
+// Qt's own database plugin is missing: the program is incomplete, whatever the settings say.
+QString missingPluginText(const QString& what, const QString& support, const QString& package)
+{
+    return QStringLiteral("%1: this copy of Frontwise lacks its %2 support (a Qt plugin). On "
+                          "Debian or Ubuntu install the package %3; on Windows reinstall "
+                          "Frontwise.")
+        .arg(what, support, package);
 }
 
 } // namespace
@@ -72,17 +98,7 @@ bool Connection::isOpen() const
 
 QString Connection::demoDatabasePath()
 {
-    const QString fileName = QStringLiteral("practice-demo.sqlite");
-    const QDir appDir(QCoreApplication::applicationDirPath());
-    const QStringList candidates = {
-        appDir.filePath(fileName),
-        appDir.filePath(QStringLiteral("../share/frontwise/") + fileName),
-    };
-    for (const QString& candidate : candidates) {
-        if (QFileInfo::exists(candidate))
-            return QDir::cleanPath(candidate);
-    }
-    return QDir::cleanPath(candidates.first());
+    return DataFiles::locate(QStringLiteral("practice-demo.sqlite"));
 }
 
 QString Connection::odbcConnectionString(const DatabaseSettings& s)
@@ -119,6 +135,13 @@ QString Connection::odbcConnectionString(const DatabaseSettings& s)
         parts << QStringLiteral("TDS_Version=") + quoted(s.tdsVersion);
         parts << QStringLiteral("ClientCharset=UTF-8");
     }
+    if (isMicrosoftDriver(s.odbcDriver)) {
+        // Other drivers do not know these words, or read them differently.
+        if (!s.encrypt.isEmpty())
+            parts << QStringLiteral("Encrypt=") + quoted(s.encrypt);
+        parts << QStringLiteral("TrustServerCertificate=") +
+                     (s.trustServerCertificate ? QLatin1String("yes") : QLatin1String("no"));
+    }
     return parts.join(QLatin1Char(';')) + QLatin1Char(';');
 }
 
@@ -143,6 +166,11 @@ Outcome Connection::openSqliteFile(const QString& path)
         m_demo
             ? QStringLiteral("the demo practice database")
             : QStringLiteral("the practice database file %1").arg(QDir::toNativeSeparators(path));
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+        return Outcome::failure(missingPluginText(QStringLiteral("Could not open ") + m_description,
+                                                  QStringLiteral("SQLite"),
+                                                  QStringLiteral("libqt6sql6-sqlite")));
+    }
     if (!QFileInfo(path).isFile()) {
         return Outcome::failure(QStringLiteral("Could not open %1: the file %2 does not exist.")
                                     .arg(m_description, QDir::toNativeSeparators(path)));
@@ -162,19 +190,26 @@ Outcome Connection::openOdbc(const DatabaseSettings& settings)
                                      .arg(QDir::toNativeSeparators(settings.name))
                                : QStringLiteral("the practice database %1 on %2")
                                      .arg(settings.name, settings.server.trimmed());
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
-    if (!db.isValid()) {
-        return Outcome::failure(QStringLiteral("Could not open %1: the ODBC database driver "
-                                               "is not installed.")
-                                    .arg(m_description));
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC"))) {
+        return Outcome::failure(missingPluginText(QStringLiteral("Could not open ") + m_description,
+                                                  QStringLiteral("ODBC"),
+                                                  QStringLiteral("libqt6sql6-odbc")));
     }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
     db.setDatabaseName(odbcConnectionString(settings));
     // Without a login time-out a server that accepts the connection and never answers would
     // hold the program for ever.
     db.setConnectOptions(
         QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY")
             .arg(settings.loginTimeoutSeconds));
-    if (!db.open())
+    if (!db.open() && isDriverMissing(db.lastError())) {
+        return Outcome::failure(
+            QStringLiteral("Could not connect to %1: the ODBC driver \"%2\" named in the "
+                           "[Database] OdbcDriver setting is not installed on this computer. "
+                           "Install it, or name a driver that is installed.")
+                .arg(m_description, settings.odbcDriver));
+    }
+    if (!db.isOpen())
         return Outcome::failure(
             errorText(QStringLiteral("Could not connect to"), db.lastError()) +
             QStringLiteral(" Check that the practice server is switched on and can be reached "

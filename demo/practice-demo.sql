@@ -1,5 +1,5 @@
 -- Frontwise demo practice database.
--- Build: sqlite3 -bail out.sqlite ".read demo/practice-demo.sql"
+-- Built by tools/make_demo_database.cpp (any SQLite shell can read it too).
 -- The application opens the result read-only and attaches it as schema 'dbo'.
 -- All practices, schemes, suppliers, people, phone numbers and addresses are fictitious.
 -- Some columns are deliberately declared without a type so that values keep the mixed

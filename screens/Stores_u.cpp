@@ -2,6 +2,7 @@
 
 #include "app/Forms.h"
 #include "app/Init_u.h"
+#include "core/DataFiles.h"
 #include "dialogs/HandlerGuard.h"
 #include "practice/StoreDirectory.h"
 #include "screens/Dashboard_u.h"
@@ -9,7 +10,6 @@
 #include "ui_Stores_u.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFont>
@@ -30,8 +30,7 @@ using HandlerGuard::guard;
 
 TfrmStores::TfrmStores(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmStores>()),
-      m_imageryFolder(
-          QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Imagery")))
+      m_imageryFolder(DataFiles::locate(QStringLiteral("Imagery")))
 {
     ui->setupUi(this);
 

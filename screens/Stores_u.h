@@ -27,8 +27,8 @@ public:
     void OptivaneStores();
     void LenstroveStores();
 
-    // The folder the logos are read from; the Imagery folder beside the program by default, so
-    // the program finds them wherever it is started from.
+    // The folder the logos are read from; the Imagery folder shipped with the program by default
+    // (see DataFiles), so the program finds them wherever it is started from.
     QString imageryFolder() const { return m_imageryFolder; }
     void setImageryFolder(const QString& folder) { m_imageryFolder = folder; }
 

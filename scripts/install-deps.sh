@@ -5,9 +5,11 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-odbc
-    libcurl4-openssl-dev sqlite3 unixodbc unixodbc-dev tdsodbc libsqliteodbc odbc-postgresql
+    libcurl4-openssl-dev unixodbc unixodbc-dev tdsodbc libsqliteodbc odbc-postgresql
     qtkeychain-qt6-dev libsecret-1-0
     fonts-dejavu-core
+    # the Debian package and its test (cpack -G DEB runs dpkg-shlibdeps, which needs file)
+    dpkg-dev file
     # test peers and tools
     python3 python3-aiosmtpd openssl postgresql xvfb xauth
     dbus-daemon gnome-keyring

@@ -7,6 +7,8 @@
 #   Imagery/Logo_Glasswell.png  1200 x 258  buying-group wordmarks
 #   Imagery/Logo_Optivane.png   1200 x 258
 #   Imagery/Logo_Lenstrove.png  1200 x 258
+#   artwork/Icon.png             128 x 128  window and menu icon
+#   artwork/Frontwise.ico        16 .. 128  the same for Windows
 #
 # Usage: scripts/make-artwork.sh            (run from anywhere inside the repo)
 #        CONVERT=/path/to/convert scripts/make-artwork.sh
@@ -139,4 +141,8 @@ wordmark "$ROOT/Imagery/Logo_Lenstrove.png" Lenstrove '#c2410c' \
     -type TrueColorAlpha -depth 8 -strip -define png:exclude-chunks=date,time \
     -define png:compression-level=9 "$ROOT/artwork/Icon.png"
 
-echo "make-artwork: wrote artwork/Splash.png artwork/Icon.png artwork/ClaimsSwitch.jpg Imagery/Logo_{Glasswell,Optivane,Lenstrove}.png"
+# The same icon for Windows (the program file, the installer), in the sizes Explorer asks for.
+"$CONVERT" "$ROOT/artwork/Icon.png" -define icon:auto-resize=128,64,48,32,16 \
+    "$ROOT/artwork/Frontwise.ico"
+
+echo "make-artwork: wrote artwork/Splash.png artwork/Icon.png artwork/Frontwise.ico artwork/ClaimsSwitch.jpg Imagery/Logo_{Glasswell,Optivane,Lenstrove}.png"

@@ -5,6 +5,7 @@
 #include "settings/SettingsFile.h"
 
 #include <QSettings>
+#include <QStringList>
 
 namespace {
 
@@ -20,6 +21,25 @@ int number(const IniFile& file, const char* key, int fallback, int minimum, int 
     if (!ok || value < minimum || value > maximum)
         return fallback;
     return value;
+}
+
+// A word from a fixed list, compared without case; anything else gives the fallback.
+QString oneOf(const QString& value, const QStringList& allowed, const QString& fallback)
+{
+    const QString word = value.trimmed().toLower();
+    return allowed.contains(word) ? word : fallback;
+}
+
+bool yesOrNo(const QString& value, bool fallback)
+{
+    const QString word = oneOf(value,
+                               {QStringLiteral("yes"), QStringLiteral("true"), QStringLiteral("1"),
+                                QStringLiteral("no"), QStringLiteral("false"), QStringLiteral("0")},
+                               QString());
+    if (word.isEmpty())
+        return fallback;
+    return word == QLatin1String("yes") || word == QLatin1String("true") ||
+           word == QLatin1String("1");
 }
 
 // An unknown word falls back to the default, which never sends a password unencrypted.
@@ -62,6 +82,12 @@ AppSettings AppSettings::fromIni(const IniFile& store)
     db.loginTimeoutSeconds =
         number(store, "Database/LoginTimeout", db.loginTimeoutSeconds, 1, 3600);
     db.sqliteFile = text(store, "Database/SqliteFile", db.sqliteFile);
+    db.encrypt = oneOf(text(store, "Database/Encrypt", db.encrypt),
+                       {QStringLiteral("yes"), QStringLiteral("no"), QStringLiteral("strict")},
+                       db.encrypt);
+    db.trustServerCertificate =
+        yesOrNo(text(store, "Database/TrustServerCertificate", QString()),
+                db.trustServerCertificate);
 
     MailSettings& mail = s.mail;
     mail.server = text(store, "Mail/Server", mail.server).trimmed();

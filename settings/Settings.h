@@ -20,6 +20,9 @@ struct DatabaseSettings
     // Set when the settings could not be read: opening fails with this text rather than
     // falling back to the demo, which would show another practice's data as if it were ours.
     QString problem;
+    // Microsoft's ODBC driver only: "yes", "no" or "strict"; empty keeps the driver's default.
+    QString encrypt;
+    bool trustServerCertificate = false; // Microsoft's ODBC driver only
 
     bool hasServer() const { return !server.trimmed().isEmpty(); }
     static QString defaultOdbcDriver();

@@ -4,6 +4,7 @@
 #include "database/PracticeData.h"
 #include "database/Values.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -156,7 +157,7 @@ private slots:
         settings.sqliteFile = QStringLiteral("/nonexistent/practice.sqlite");
         const Result<PracticeData> opened = PracticeData::load(settings);
         QVERIFY(!opened.ok());
-        QVERIFY2(opened.message().contains(QLatin1String("/nonexistent/practice.sqlite")),
+        QVERIFY2(opened.message().contains(QDir::toNativeSeparators(settings.sqliteFile)),
                  qPrintable(opened.message()));
         QVERIFY(opened.value().table(PracticeData::IcdCodes) == nullptr);
     }
@@ -225,7 +226,7 @@ private slots:
             << "ODBC Driver 18 for SQL Server"
             << "DESK\\SQLEXPRESS" << 1433
             << "DRIVER={ODBC Driver 18 for SQL Server};SERVER=DESK,1433;DATABASE=Pellora;"
-               "UID=sa;PWD={S3cret;Pa}}ss};";
+               "UID=sa;PWD={S3cret;Pa}}ss};TrustServerCertificate=no;";
         QTest::newRow("other driver port")
             << "PostgreSQL Unicode"
             << "127.0.0.1" << 5432
@@ -245,6 +246,71 @@ private slots:
         settings.port = port;
         settings.password = kPassword;
         QCOMPARE(Connection::odbcConnectionString(settings), expected);
+    }
+
+    // Encryption is Microsoft's driver's business: FreeTDS and others never see these words.
+    void connectionStringEncryption_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("encrypt");
+        QTest::addColumn<bool>("trust");
+        QTest::addColumn<QString>("expectedEnd");
+        const QString microsoft = QStringLiteral("ODBC Driver 18 for SQL Server");
+        QTest::newRow("driver default")
+            << microsoft << "" << false << "PWD={S3cret;Pa}}ss};TrustServerCertificate=no;";
+        QTest::newRow("strict") << microsoft << "strict" << false
+                                << "PWD={S3cret;Pa}}ss};Encrypt=strict;TrustServerCertificate=no;";
+        QTest::newRow("no, trusting")
+            << microsoft << "no" << true
+            << "PWD={S3cret;Pa}}ss};Encrypt=no;TrustServerCertificate=yes;";
+        QTest::newRow("older Microsoft driver")
+            << "SQL Server"
+            << "yes" << true << "Encrypt=yes;TrustServerCertificate=yes;";
+        QTest::newRow("FreeTDS ignores them")
+            << "FreeTDS"
+            << "strict" << true << "TDS_Version=7.3;ClientCharset=UTF-8;";
+        QTest::newRow("PostgreSQL ignores them") << "PostgreSQL Unicode"
+                                                 << "yes" << true << "PWD={S3cret;Pa}}ss};";
+    }
+
+    void connectionStringEncryption()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, encrypt);
+        QFETCH(bool, trust);
+        QFETCH(QString, expectedEnd);
+        DatabaseSettings settings;
+        settings.odbcDriver = driver;
+        settings.server = QStringLiteral("DESK");
+        settings.password = kPassword;
+        settings.encrypt = encrypt;
+        settings.trustServerCertificate = trust;
+        const QString connection = Connection::odbcConnectionString(settings);
+        QVERIFY2(connection.endsWith(expectedEnd), qPrintable(connection));
+        if (!driver.contains(QLatin1String("SQL Server"))) {
+            QVERIFY2(!connection.contains(QLatin1String("Encrypt")), qPrintable(connection));
+            QVERIFY2(!connection.contains(QLatin1String("Trust")), qPrintable(connection));
+        }
+    }
+
+    // A driver the settings name but nobody installed is named as such, not blamed on the
+    // server being off.
+    void missingOdbcDriverIsNamed()
+    {
+        DatabaseSettings settings;
+        settings.server = QStringLiteral("127.0.0.1");
+        settings.odbcDriver = QStringLiteral("Frontwise Absent Driver 9");
+        settings.password = kPassword;
+        Connection connection;
+        const Outcome opened = connection.open(settings);
+        QVERIFY(!opened.ok());
+        const QString message = opened.message();
+        QVERIFY2(message.contains(QLatin1String("ODBC driver \"Frontwise Absent Driver 9\"")),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String("not installed")), qPrintable(message));
+        QVERIFY2(!message.contains(QLatin1String("switched on")), qPrintable(message));
+        QVERIFY2(!message.contains(QLatin1String("Qt plugin")), qPrintable(message));
+        QVERIFY(!message.contains(kPassword));
     }
 
     void unreachableServerFailsClearly_data()

@@ -242,6 +242,31 @@ private slots:
         QVERIFY(!connection.isDemo());
     }
 
+    void encryptionSettings_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QString>("encrypt");
+        QTest::addColumn<bool>("trust");
+        QTest::newRow("not set: the driver's defaults") << QByteArray() << "" << false;
+        QTest::newRow("strict") << QByteArray("Encrypt=Strict") << "strict" << false;
+        QTest::newRow("no, trusting")
+            << QByteArray("Encrypt=NO\nTrustServerCertificate=yes") << "no" << true;
+        QTest::newRow("yes, trust spelled true")
+            << QByteArray("Encrypt=yes\nTrustServerCertificate=true") << "yes" << true;
+        QTest::newRow("unknown words keep the defaults")
+            << QByteArray("Encrypt=maybe\nTrustServerCertificate=sure") << "" << false;
+    }
+
+    void encryptionSettings()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, encrypt);
+        QFETCH(bool, trust);
+        const AppSettings s = loadFrom("[Database]\n" + lines + "\n");
+        QCOMPARE(s.database.encrypt, encrypt);
+        QCOMPARE(s.database.trustServerCertificate, trust);
+    }
+
     void unusableNumbersFallBack_data()
     {
         QTest::addColumn<QByteArray>("value");

@@ -13,7 +13,9 @@
 #include <csignal>
 #include <grp.h>
 #include <pwd.h>
+#ifdef Q_OS_LINUX
 #include <sys/prctl.h>
+#endif
 #include <unistd.h>
 
 namespace {
@@ -178,8 +180,10 @@ void PostgresServer::prepare(QProcess& process) const
         if (dropToServerUser &&
             (::setgroups(1, &gid) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
             ::_exit(126);
+#ifdef Q_OS_LINUX
         // Set after the user change, which would clear it: the child dies with the test.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
         if (::getppid() != parent)
             ::_exit(126);
     });

@@ -7,11 +7,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 
 namespace {
 
-// The system Python is the one with aiosmtpd; the python3 first on PATH may not be.
-const QString kPython = QStringLiteral("/usr/bin/python3");
+// The Python CMake chose for the tests (on Debian the system one, which has aiosmtpd).
+const QString kPython = QStringLiteral(FRONTWISE_PYTHON);
 constexpr int kStartSeconds = 20;
 
 QString supportFile(const char* name)
@@ -118,6 +119,27 @@ QString SmtpServer::address() const
 QString SmtpServer::caFile() const
 {
     return usesTls() ? m_certificate : QString();
+}
+
+QString SmtpServer::missingReason() const
+{
+    static const QString pythonMissing = [] {
+        if (kPython.isEmpty())
+            return QStringLiteral("no Python was found when the tests were configured");
+        QProcess probe;
+        probe.start(kPython, {QStringLiteral("-c"), QStringLiteral("import aiosmtpd")});
+        if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit ||
+            probe.exitCode() != 0) {
+            return kPython + QStringLiteral(" cannot import aiosmtpd (on Debian: apt-get "
+                                            "install python3-aiosmtpd)");
+        }
+        return QString();
+    }();
+    if (!pythonMissing.isEmpty())
+        return pythonMissing;
+    if (usesTls() && QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+        return QStringLiteral("no openssl program to make the test certificate");
+    return QString();
 }
 
 QString SmtpServer::serverLog() const

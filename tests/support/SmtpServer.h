@@ -46,6 +46,9 @@ public:
         return QStringLiteral("IP:127.0.0.1,DNS:localhost");
     }
 
+    // Why this machine cannot run the server in this mode (no Python with aiosmtpd, or no
+    // openssl to make a certificate); empty when it can.
+    QString missingReason() const;
     // Starts the server and waits (bounded) until it listens. On failure, errorString() says why.
     bool start();
     void stop();
@@ -95,8 +98,10 @@ private:
     QString m_error;
 };
 
-// In a test function: the shared server of that kind as `name`, failing the test if it did not
-// start.
+// In a test function: the shared server of that kind as `name`; the test is skipped where this
+// machine has no way to run one, and fails if it did not start.
 #define SHARED_SMTP_SERVER(name, ...)                                                              \
     SmtpServer& name = SmtpServer::shared(__VA_ARGS__);                                            \
+    if (const QString missing = name.missingReason(); !missing.isEmpty())                         \
+        QSKIP(qPrintable(QStringLiteral("no test SMTP server: ") + missing));                      \
     QVERIFY2(name.port() != 0, qPrintable(name.errorString()))

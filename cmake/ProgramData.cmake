@@ -1,0 +1,32 @@
+# The files the program reads at run time: the demo practice database and the buying-group
+# logos. In the build tree they are put beside the program (FRONTWISE_RUNTIME_DIR, which is
+# per configuration for multi-config generators), so the program, the tests and the
+# benchmarks find them there wherever they are started from.
+
+# A small host program on Qt SQL turns the SQL kept in demo/ into the SQLite file; no sqlite3
+# program is needed.
+add_executable(frontwise_make_demo_database tools/make_demo_database.cpp)
+target_link_libraries(frontwise_make_demo_database PRIVATE Qt6::Core Qt6::Sql)
+target_compile_definitions(frontwise_make_demo_database PRIVATE ${FRONTWISE_STRICT_STRINGS})
+
+set(FRONTWISE_DEMO_SQL ${CMAKE_SOURCE_DIR}/demo/practice-demo.sql)
+set(FRONTWISE_DEMO_DB ${FRONTWISE_RUNTIME_DIR}/practice-demo.sqlite)
+add_custom_command(
+    OUTPUT ${FRONTWISE_DEMO_DB}
+    COMMAND frontwise_make_demo_database ${FRONTWISE_DEMO_SQL} ${FRONTWISE_DEMO_DB}
+    DEPENDS ${FRONTWISE_DEMO_SQL} frontwise_make_demo_database
+    COMMENT "Building the demo practice database"
+    VERBATIM)
+add_custom_target(demo_database ALL DEPENDS ${FRONTWISE_DEMO_DB})
+
+file(GLOB FRONTWISE_IMAGERY CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Imagery/*.png)
+set(FRONTWISE_IMAGERY_STAMP ${CMAKE_BINARY_DIR}/imagery-$<CONFIG>.stamp)
+add_custom_command(
+    OUTPUT ${FRONTWISE_IMAGERY_STAMP}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/Imagery
+            ${FRONTWISE_RUNTIME_DIR}/Imagery
+    COMMAND ${CMAKE_COMMAND} -E touch ${FRONTWISE_IMAGERY_STAMP}
+    DEPENDS ${FRONTWISE_IMAGERY}
+    COMMENT "Copying the logos"
+    VERBATIM)
+add_custom_target(imagery ALL DEPENDS ${FRONTWISE_IMAGERY_STAMP})
