@@ -34,6 +34,6 @@ Result<IcdCodeSearch> IcdCodeSearch::build(const Table& codes)
     search.m_finder = RowFinder(
         codes.rowCount(), [&search](qsizetype row) { return search.m_titles.at(row); },
         [&search](qsizetype row) { return QStringList{search.m_codes.at(row)}; },
-        RowFinder::CodeQuery::LetterThenDigits);
+        RowFinder::CodeQuery::OneRun);
     return Result<IcdCodeSearch>::success(std::move(search));
 }

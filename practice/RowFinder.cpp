@@ -2,8 +2,25 @@
 
 #include "practice/SearchText.h"
 
-#include <limits>
+#include <algorithm>
 #include <vector>
+
+namespace {
+
+bool readsAsCode(QStringView query, RowFinder::CodeQuery rule)
+{
+    const QStringView trimmed = query.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    if (rule == RowFinder::CodeQuery::AnyText)
+        return true;
+    // A code is written as one run of letters, digits and dots ("H52.1", "h52", "h"); a space
+    // or other punctuation makes the query words ("h 52" is no code).
+    return std::all_of(trimmed.begin(), trimmed.end(),
+                       [](QChar c) { return c.isLetterOrNumber() || c == u'.'; });
+}
+
+} // namespace
 
 RowFinder::RowFinder(qsizetype rowCount, const std::function<QString(qsizetype row)>& textOf,
                      const std::function<QStringList(qsizetype row)>& codesOf, CodeQuery codeQuery)
@@ -22,28 +39,6 @@ RowFinder::RowFinder(qsizetype rowCount, const std::function<QString(qsizetype r
       m_codeQuery(codeQuery)
 {}
 
-bool RowFinder::readsAsCode(QStringView query, CodeQuery rule)
-{
-    const QStringView trimmed = query.trimmed();
-    if (trimmed.isEmpty())
-        return false;
-    if (rule == CodeQuery::AnyText)
-        return true;
-    if (!trimmed.front().isLetter())
-        return false;
-    for (const QChar c : trimmed) {
-        if (!c.isLetterOrNumber() && c != u'.')
-            return false;
-    }
-    // The first letter or digit after the leading letter must be a digit: "h52" and "h" are
-    // codes, "hy" is the start of a word.
-    for (const QChar c : trimmed.mid(1)) {
-        if (c.isLetterOrNumber())
-            return c.isDigit();
-    }
-    return true;
-}
-
 QList<qsizetype> RowFinder::find(QStringView query) const
 {
     const QStringList words = SearchText::words(query);
@@ -58,8 +53,8 @@ QList<qsizetype> RowFinder::find(QStringView query) const
     }
 
     // hits[row] counts the query words matched so far, in order: a row moves from k to k + 1
-    // only while word k is looked up, so several title words starting alike count once.
-    constexpr quint32 kCodeMatch = std::numeric_limits<quint32>::max();
+    // only while word k is looked up, so several title words starting alike count once. A code
+    // match counts as all of them.
     std::vector<quint32> hits(size_t(m_rowCount), 0);
     const quint32 wordCount = quint32(words.size());
     for (quint32 k = 0; k < wordCount; ++k) {
@@ -70,12 +65,11 @@ QList<qsizetype> RowFinder::find(QStringView query) const
     }
     if (!code.isEmpty()) {
         for (const int row : m_codes.rowsWithPrefix(code))
-            hits[size_t(row)] = kCodeMatch;
+            hits[size_t(row)] = wordCount;
     }
 
     for (qsizetype row = 0; row < m_rowCount; ++row) {
-        const quint32 hit = hits[size_t(row)];
-        if (hit == kCodeMatch || (wordCount > 0 && hit == wordCount))
+        if (hits[size_t(row)] == wordCount)
             rows << row;
     }
     return rows;

@@ -16,11 +16,11 @@
 class RowFinder
 {
 public:
-    // When a query counts as a code. A whole word such as "eye" is no code of the ICD-10 kind,
-    // whereas branch and practice numbers may be any letters and digits.
+    // When a query counts as a code: an ICD-10 code is typed as one run of letters, digits and
+    // dots, whereas branch and practice numbers may be written any way ("GW 008").
     enum class CodeQuery
     {
-        LetterThenDigits, // a letter, then digits (and more letters, dots) as in "H52.1", "h"
+        OneRun,
         AnyText,
     };
 
@@ -33,9 +33,6 @@ public:
 
     // The matching rows, ascending. A query without letters or digits matches every row.
     QList<qsizetype> find(QStringView query) const;
-
-    // Does the query read as a code under this rule? Tells nothing about whether a code matches.
-    static bool readsAsCode(QStringView query, CodeQuery rule);
 
 private:
     qsizetype m_rowCount = 0;

@@ -19,7 +19,7 @@ namespace {
 using Rows = QList<qsizetype>;
 
 const QStringList kPractice = {
-    // Codes: duplicates, a NULL title, a NULL code, accents, a code inside a title.
+    // Codes: duplicates, a NULL title, a NULL code, accents, a code inside a title, a number.
     QStringLiteral("INSERT INTO Codes_ICD VALUES ('H52.1', 'Myopia')"),        // 0
     QStringLiteral("INSERT INTO Codes_ICD VALUES ('H52.0', 'Hypermetropia')"), // 1
     QStringLiteral("INSERT INTO Codes_ICD VALUES ('H52.1', NULL)"),            // 2
@@ -32,6 +32,7 @@ const QStringList kPractice = {
     QStringLiteral("INSERT INTO Codes_ICD VALUES ('E10.3', 'Hyperglycaemia of the eye')"), // 8
     QStringLiteral("INSERT INTO Codes_ICD VALUES ('H16.0', 'Kératite à ulcère')"),         // 9
     QStringLiteral("INSERT INTO Codes_ICD VALUES ('Z01.0', 'Eye exam, see also H52.1')"),  // 10
+    QStringLiteral("INSERT INTO Codes_ICD VALUES (521, 'A number')"),                      // 11
 
     QStringLiteral("INSERT INTO Sec_MedicalAid (MedicalAidKey, MedicalAidName, EDICode) "
                    "VALUES (1042, 'Discovery Health', 'DISC01')"),
@@ -111,8 +112,8 @@ private slots:
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<Rows>("rows");
-        QTest::newRow("empty shows every row") << "" << everyRow(11);
-        QTest::newRow("blank shows every row") << "  " << everyRow(11);
+        QTest::newRow("empty shows every row") << "" << everyRow(12);
+        QTest::newRow("blank shows every row") << "  " << everyRow(12);
         QTest::newRow("code prefix or title word, duplicates and NULL title kept")
             << "h52" << Rows{0, 1, 2, 6, 10};
         QTest::newRow("code with trailing dot") << "H52." << Rows{0, 1, 2, 6, 10};
@@ -132,7 +133,9 @@ private slots:
         QTest::newRow("accent and capitals") << "KÉRATITE" << Rows{9};
         QTest::newRow("NULL code: title still found") << "no code" << Rows{3};
         QTest::newRow("code words with a title word are words only") << "h52 see" << Rows{10};
-        QTest::newRow("digit first is no code") << "52" << Rows{};
+        QTest::newRow("code split by a space is words only") << "h 52" << Rows{};
+        QTest::newRow("other punctuation makes it words") << "h52,1" << Rows{10};
+        QTest::newRow("numeric code") << "52" << Rows{11};
         QTest::newRow("unknown") << "zz" << Rows{};
     }
 
