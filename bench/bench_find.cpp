@@ -1,0 +1,253 @@
+// How fast the ICD-10 code list narrows as someone types into its find box, on a code table of
+// a large practice (410,000 codes unless told otherwise): building the search once, then each
+// keystroke's query, beside a bare scan of the code column and of the titles for comparison.
+// Run: bench_find [codes]
+
+#include "database/Table.h"
+#include "practice/IcdCodeSearch.h"
+#include "practice/SearchText.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <random>
+
+namespace {
+
+constexpr int kRepeats = 9;
+
+// Words of real code titles, so prefixes select as many rows as they would in practice.
+const QStringList kWords = {
+    QStringLiteral("myopia"),
+    QStringLiteral("hypermetropia"),
+    QStringLiteral("astigmatism"),
+    QStringLiteral("presbyopia"),
+    QStringLiteral("diabetic"),
+    QStringLiteral("diabetes"),
+    QStringLiteral("retinopathy"),
+    QStringLiteral("retinal"),
+    QStringLiteral("macular"),
+    QStringLiteral("oedema"),
+    QStringLiteral("glaucoma"),
+    QStringLiteral("cataract"),
+    QStringLiteral("keratitis"),
+    QStringLiteral("kératite"),
+    QStringLiteral("conjunctivitis"),
+    QStringLiteral("blepharitis"),
+    QStringLiteral("uveitis"),
+    QStringLiteral("amblyopia"),
+    QStringLiteral("strabismus"),
+    QStringLiteral("nystagmus"),
+    QStringLiteral("fracture"),
+    QStringLiteral("injury"),
+    QStringLiteral("burn"),
+    QStringLiteral("infection"),
+    QStringLiteral("malignant"),
+    QStringLiteral("neoplasm"),
+    QStringLiteral("benign"),
+    QStringLiteral("chronic"),
+    QStringLiteral("acute"),
+    QStringLiteral("unspecified"),
+    QStringLiteral("hereditary"),
+    QStringLiteral("congenital"),
+    QStringLiteral("degenerative"),
+    QStringLiteral("haemorrhage"),
+    QStringLiteral("detachment"),
+    QStringLiteral("occlusion"),
+    QStringLiteral("artery"),
+    QStringLiteral("vein"),
+    QStringLiteral("nerve"),
+    QStringLiteral("optic"),
+    QStringLiteral("cornea"),
+    QStringLiteral("lens"),
+    QStringLiteral("eyelid"),
+    QStringLiteral("orbit"),
+    QStringLiteral("lacrimal"),
+    QStringLiteral("mellitus"),
+    QStringLiteral("hypertension"),
+    QStringLiteral("hypertensive"),
+    QStringLiteral("heart"),
+    QStringLiteral("kidney"),
+    QStringLiteral("liver"),
+    QStringLiteral("lung"),
+    QStringLiteral("bone"),
+    QStringLiteral("joint"),
+    QStringLiteral("muscle"),
+    QStringLiteral("skin"),
+    QStringLiteral("disorder"),
+    QStringLiteral("disease"),
+    QStringLiteral("syndrome"),
+    QStringLiteral("complication"),
+    QStringLiteral("encounter"),
+    QStringLiteral("examination"),
+    QStringLiteral("screening"),
+    QStringLiteral("sequela"),
+    QStringLiteral("subsequent"),
+    QStringLiteral("initial"),
+    QStringLiteral("left"),
+    QStringLiteral("right"),
+    QStringLiteral("bilateral"),
+    QStringLiteral("eye"),
+    QStringLiteral("type"),
+    QStringLiteral("stage"),
+    QStringLiteral("mild"),
+    QStringLiteral("moderate"),
+    QStringLiteral("severe"),
+    QStringLiteral("proliferative"),
+    QStringLiteral("nonproliferative"),
+    QStringLiteral("traction"),
+    QStringLiteral("displaced"),
+    QStringLiteral("open"),
+    QStringLiteral("closed"),
+    QStringLiteral("mechanical"),
+    QStringLiteral("metabolic"),
+    QStringLiteral("toxic"),
+    QStringLiteral("drug"),
+    QStringLiteral("induced"),
+    QStringLiteral("secondary"),
+    QStringLiteral("primary"),
+    QStringLiteral("juvenile"),
+    QStringLiteral("senile"),
+    QStringLiteral("pigmentary"),
+    QStringLiteral("vascular"),
+    QStringLiteral("vitreous"),
+    QStringLiteral("choroid"),
+    QStringLiteral("sclera"),
+    QStringLiteral("iris"),
+    QStringLiteral("pupil"),
+    QStringLiteral("visual"),
+    QStringLiteral("blindness"),
+    QStringLiteral("low"),
+    QStringLiteral("vision"),
+    QStringLiteral("field"),
+    QStringLiteral("defect"),
+    QStringLiteral("foreign"),
+    QStringLiteral("body"),
+    QStringLiteral("contusion"),
+    QStringLiteral("laceration"),
+    QStringLiteral("abrasion"),
+    QStringLiteral("pain"),
+    QStringLiteral("dermatitis"),
+    QStringLiteral("ulcer"),
+};
+const QStringList kJoins = {QStringLiteral("of"), QStringLiteral("with"), QStringLiteral("and"),
+                            QStringLiteral("due to"), QStringLiteral("in")};
+
+// `count` rows: codes as a letter, two digits, a dot and one to three more characters, titles of
+// three to ten words. Every fiftieth code repeats the one before; every thousandth title is NULL.
+Table makeCodes(int count)
+{
+    std::mt19937 random(20240611);
+    const auto pick = [&random](const QStringList& list) {
+        return list.at(qsizetype(random() % list.size()));
+    };
+    QList<QVariantList> rows;
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        if (i % 50 == 49) {
+            rows << rows.constLast();
+            continue;
+        }
+        const int base = i / 16;
+        QString code = QStringLiteral("%1%2.%3")
+                           .arg(QChar(u'A' + base % 26))
+                           .arg((base / 26) % 100, 2, 10, QLatin1Char('0'))
+                           .arg(i % 16 < 10 ? i % 16 : 10 + base % 90);
+        if (base >= 2600)
+            code += QChar(u'A' + (base / 2600) % 26);
+        QString title = pick(kWords);
+        title[0] = title.at(0).toUpper();
+        const int length = 3 + int(random() % 8);
+        for (int w = 1; w < length; ++w) {
+            title += QLatin1Char(' ') + (w % 3 == 2 ? pick(kJoins) : pick(kWords));
+            if (random() % 12 == 0)
+                title += QLatin1Char(',');
+        }
+        rows << QVariantList{code, i % 1000 == 999 ? QVariant() : QVariant(title)};
+    }
+    return Table(QStringLiteral("dbo.Codes_ICD"),
+                 {QStringLiteral("ICDCode"), QStringLiteral("ICDDescription")}, std::move(rows));
+}
+
+// Median and best of a few runs, in milliseconds.
+void report(const QString& what, const std::function<qsizetype()>& run)
+{
+    QList<double> times;
+    qsizetype found = 0;
+    for (int i = 0; i < kRepeats; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        found = run();
+        times << timer.nsecsElapsed() / 1e6;
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("  %-44s %7lld rows   median %8.2f ms   best %8.2f ms\n", qPrintable(what),
+                qlonglong(found), times.at(times.size() / 2), times.first());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 410000;
+
+    QElapsedTimer timer;
+    timer.start();
+    const Table codes = makeCodes(count);
+    std::printf("Find as you type in the ICD-10 code list, %d codes (made in %.0f ms)\n", count,
+                timer.nsecsElapsed() / 1e6);
+
+    timer.restart();
+    const Result<IcdCodeSearch> built = IcdCodeSearch::build(codes);
+    if (!built) {
+        std::fprintf(stderr, "%s\n", qPrintable(built.message()));
+        return 1;
+    }
+    std::printf("  %-44s %8.2f ms\n", "building the search (once, off the GUI thread)",
+                timer.nsecsElapsed() / 1e6);
+    const IcdCodeSearch& search = built.value();
+
+    const QStringList typed = {
+        QStringLiteral("m"),     QStringLiteral("my"),    QStringLiteral("myo"),
+        QStringLiteral("myop"),  QStringLiteral("h"),     QStringLiteral("h5"),
+        QStringLiteral("h52"),   QStringLiteral("h52.1"), QStringLiteral("diab retin"),
+        QStringLiteral("kérat"), QStringLiteral("d"),     QStringLiteral(""),
+    };
+    std::printf("each keystroke's query:\n");
+    for (const QString& query : typed) {
+        report(QStringLiteral("find \"%1\"").arg(query), [&] { return search.find(query).size(); });
+    }
+
+    std::printf("for comparison, a bare scan of every row:\n");
+    const int codeColumn = codes.columnIndex(QStringLiteral("ICDCode"));
+    const int titleColumn = codes.columnIndex(QStringLiteral("ICDDescription"));
+    for (const QString& query : {QStringLiteral("h"), QStringLiteral("h52.1")}) {
+        const QString prefix = SearchText::compact(query);
+        report(QStringLiteral("code column starts with \"%1\"").arg(query), [&] {
+            qsizetype found = 0;
+            for (qsizetype row = 0; row < codes.rowCount(); ++row) {
+                if (SearchText::compact(codes.text(row, codeColumn)).startsWith(prefix))
+                    ++found;
+            }
+            return found;
+        });
+    }
+    for (const QString& query : {QStringLiteral("myop"), QStringLiteral("diab retin")}) {
+        const QStringList words = SearchText::words(query);
+        report(QStringLiteral("title words start with \"%1\"").arg(query), [&] {
+            qsizetype found = 0;
+            for (qsizetype row = 0; row < codes.rowCount(); ++row) {
+                const QStringList title = SearchText::words(codes.text(row, titleColumn));
+                found += std::all_of(words.cbegin(), words.cend(), [&title](const QString& w) {
+                    return std::any_of(title.cbegin(), title.cend(),
+                                       [&w](const QString& t) { return t.startsWith(w); });
+                });
+            }
+            return found;
+        });
+    }
+    return 0;
+}
