@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeView>
@@ -320,7 +321,7 @@ private slots:
 
     // --- hosting -------------------------------------------------------------------------
 
-    void choosingTheMenuEntryAgainRebuildsTheTreeAndKeepsTheEntry()
+    void choosingTheMenuEntryAgainShowsTheTableAgainAndKeepsTheEntry()
     {
         Practice practice;
         QVERIFY(practice.open(clickRows()));
@@ -328,8 +329,12 @@ private slots:
         QVERIFY(editNode(1, QStringLiteral("edited")));
         clickNode(0);
         const QString cholera = shownText();
+        // The table has not changed, so the codes are not read and listed again.
+        QSignalSpy relisted(tree()->model(), &QAbstractItemModel::modelReset);
 
         chooseMenuEntry();
+
+        QCOMPARE(relisted.count(), 0);
 
         QVERIFY(MessageBoxes::shown().isEmpty());
         QCOMPARE(hostsOf(mainWindow()->icdCodes()), 1);
