@@ -109,6 +109,8 @@ QMdiSubWindow* MainWindow::hostScreen(QWidget* screen, Qt::WindowFlags flags)
         // Screens are made once and reused: closing one only hides it.
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->setWindowTitle(screen->windowTitle());
+        // Made hidden, the screen is shown before its window takes its size from it.
+        screen->show();
         window->adjustSize();
         const QRect area = ui->mdiArea->viewport()->rect();
         window->move(qMax(0, (area.width() - window->width()) / 2),

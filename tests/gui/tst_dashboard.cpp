@@ -145,7 +145,10 @@ private slots:
         action("Email2")->trigger();
         QCOMPARE(visibleScreens(), 3);
         for (QMdiSubWindow* window : mainWindow()->mdiArea()->subWindowList()) {
-            // Each screen sits inside the main window's area, and closing it only hides it.
+            // Each screen sits whole inside its window, which sits inside the main window's
+            // area; closing it only hides it.
+            QVERIFY(window->widget()->isVisible());
+            QVERIFY(window->contentsRect().contains(window->widget()->geometry()));
             QVERIFY(
                 mainWindow()->mdiArea()->viewport()->rect().contains(window->geometry().topLeft()));
             window->close();
