@@ -1,15 +1,17 @@
 #include "app/SelfCheck.h"
 
-#include "app/Forms.h"
-#include "app/Init_u.h"
+#include "app/MainWindow.h"
+#include "app/Program.h"
+#include "app/StartupSplash.h"
 #include "database/Connection.h"
 #include "dialogs/MessageBoxes.h"
-#include "screens/Dashboard_u.h"
-#include "screens/Stores_u.h"
+#include "screens/StoreDirectoryScreen.h"
 #include "settings/Settings.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QLabel>
 #include <QStringList>
 #include <QTimer>
@@ -17,8 +19,27 @@
 
 namespace {
 
+// How long the start-up may take before the check gives up on it.
+constexpr int kStartupLimitMs = 60000;
+
+// Runs the start-up sequence now and waits until it completes; false when it did not in time.
+bool startUp(StartupSplash& splash)
+{
+    QEventLoop waiting;
+    bool completed = false;
+    QObject::connect(&splash, &StartupSplash::completed, &waiting, [&] {
+        completed = true;
+        waiting.quit();
+    });
+    QTimer::singleShot(kStartupLimitMs, &waiting, &QEventLoop::quit);
+    splash.runStartup();
+    if (!completed)
+        waiting.exec();
+    return completed;
+}
+
 // Every reason the check failed; empty when it passed.
-QStringList check(QString& found)
+QStringList check(Program& program, QString& found)
 {
     QStringList problems;
     const auto shownErrors = [] {
@@ -32,17 +53,19 @@ QStringList check(QString& found)
     };
 
     // The start-up sequence the splash runs on its first tick, answered "yes" to the database.
-    Init->tTimer()->stop();
-    Init->tTimerTimer();
+    if (!startUp(program.splash()))
+        problems << QStringLiteral("the start-up did not complete");
     problems << shownErrors();
-    if (!Init->bPellora || !Init->isDemoDatabase())
+    if (!program.featureGate().isOpen() || !program.practiceData().isDemo())
         problems << QStringLiteral("the demo practice database did not open");
-    if (!frmDashboard->isVisible())
+    MainWindow& mainWindow = program.mainWindow();
+    if (!mainWindow.isVisible())
         problems << QStringLiteral("the main window did not open");
 
-    frmStores->ShowScreen();
-    auto* groups = frmStores->findChild<QComboBox*>(QStringLiteral("cmbLookup"));
-    auto* logo = frmStores->findChild<QLabel*>(QStringLiteral("imgStoreLogo"));
+    StoreDirectoryScreen* stores = mainWindow.storeDirectory();
+    mainWindow.findChild<QAction*>(QStringLiteral("Lookup2"))->trigger();
+    auto* groups = stores->findChild<QComboBox*>(QStringLiteral("cmbLookup"));
+    auto* logo = stores->findChild<QLabel*>(QStringLiteral("imgStoreLogo"));
     if (!groups || !logo || groups->count() == 0)
         return problems << QStringLiteral("the store directory has no buying groups to show");
     int logos = 0;
@@ -59,7 +82,7 @@ QStringList check(QString& found)
                 .arg(QDir::toNativeSeparators(Connection::demoDatabasePath()))
                 .arg(logos)
                 .arg(groups->count())
-                .arg(QDir::toNativeSeparators(frmStores->imageryFolder()));
+                .arg(QDir::toNativeSeparators(stores->imageryFolder()));
     return problems;
 }
 
@@ -74,10 +97,12 @@ int runSelfCheck()
         return shown.kind == MessageBoxes::Kind::Confirm ? MessageBoxes::Answer::Yes
                                                          : MessageBoxes::Answer::Ok;
     });
-    CreateForms(settings);
     QString found;
-    const QStringList problems = check(found);
-    DestroyForms();
+    QStringList problems;
+    {
+        Program program(settings);
+        problems = check(program, found);
+    }
     MessageBoxes::clearResponder();
 
     std::printf("Frontwise %s self-check %s: %s\n", FRONTWISE_VERSION,

@@ -1,5 +1,5 @@
-#include "app/Forms.h"
 #include "app/FrontwiseApplication.h"
+#include "app/Program.h"
 #include "app/SelfCheck.h"
 #include "settings/Settings.h"
 
@@ -27,8 +27,6 @@ int main(int argc, char* argv[])
     if (options.isSet(selfCheck))
         return runSelfCheck();
 
-    CreateForms(AppSettings::load().settings);
-    const int status = FrontwiseApplication::exec();
-    DestroyForms();
-    return status;
+    const Program program(AppSettings::load().settings);
+    return FrontwiseApplication::exec();
 }

@@ -1,22 +1,23 @@
 // Opens every screen on the demo practice database, offscreen, and saves a picture of the main
 // window with that screen in front. The README's pictures are made with it:
 //   scripts/screenshots.sh [folder]
-#include "app/Forms.h"
 #include "app/FrontwiseApplication.h"
-#include "app/Init_u.h"
+#include "app/MainWindow.h"
+#include "app/Program.h"
+#include "app/StartupSplash.h"
 #include "dialogs/MessageBoxes.h"
-#include "screens/Dashboard_u.h"
-#include "screens/MedicalAidView_u.h"
-#include "screens/MedicalAid_u.h"
-#include "screens/MedicalCodes_u.h"
-#include "screens/SendEmail_u.h"
-#include "screens/Stores_u.h"
+#include "screens/ComposeEmailScreen.h"
+#include "screens/IcdCodeScreen.h"
+#include "screens/MedicalAidDetailScreen.h"
+#include "screens/MedicalAidListScreen.h"
+#include "screens/StoreDirectoryScreen.h"
 #include "settings/Settings.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -32,9 +33,9 @@ namespace {
 QString g_folder;
 int g_failures = 0;
 
-void hideAllScreens()
+void hideAllScreens(const MainWindow& mainWindow)
 {
-    for (QMdiSubWindow* window : frmDashboard->mdiArea()->subWindowList())
+    for (QMdiSubWindow* window : mainWindow.mdiArea()->subWindowList())
         window->hide();
 }
 
@@ -60,10 +61,20 @@ template <typename T> T* child(QWidget* form, const char* name)
     return found;
 }
 
-void trigger(const char* action)
+void trigger(const MainWindow& mainWindow, const char* action)
 {
-    if (QAction* a = frmDashboard->findChild<QAction*>(QLatin1String(action)))
+    if (QAction* a = mainWindow.findChild<QAction*>(QLatin1String(action)))
         a->trigger();
+}
+
+// Runs the start-up sequence now and waits until the main window is up.
+void startUp(StartupSplash& splash)
+{
+    QEventLoop waiting;
+    QObject::connect(&splash, &StartupSplash::completed, &waiting, &QEventLoop::quit,
+                     Qt::QueuedConnection);
+    splash.runStartup();
+    waiting.exec();
 }
 
 } // namespace
@@ -81,53 +92,54 @@ int main(int argc, char* argv[])
                                                        : MessageBoxes::Answer::Ok;
     });
     // Default settings: always the demo database, whatever the user's settings file says.
-    CreateForms(AppSettings());
-    save(Init, QStringLiteral("splash.png"));
-    Init->tTimerTimer();
-    frmDashboard->showNormal();
-    frmDashboard->resize(1100, 720);
+    Program program{AppSettings()};
+    MainWindow& mainWindow = program.mainWindow();
+    save(&program.splash(), QStringLiteral("splash.png"));
+    startUp(program.splash());
+    mainWindow.showNormal();
+    mainWindow.resize(1100, 720);
 
-    trigger("MedicalAidLookup1");
-    if (auto* list = child<QListWidget>(frmMedicalAid, "lbMedicalAid"))
+    trigger(mainWindow, "MedicalAidLookup1");
+    if (auto* list = child<QListWidget>(mainWindow.medicalAidList(), "lbMedicalAid"))
         list->setCurrentRow(2);
-    save(frmDashboard, QStringLiteral("medical-aids.png"));
+    save(&mainWindow, QStringLiteral("medical-aids.png"));
 
-    if (auto* view = child<QPushButton>(frmMedicalAid, "btnView"))
+    if (auto* view = child<QPushButton>(mainWindow.medicalAidList(), "btnView"))
         view->click();
-    hideAllScreens();
-    frmDashboard->HostScreen(frmMedicalAidView);
-    if (auto* tabs = child<QTabWidget>(frmMedicalAidView, "PageControl1"))
+    if (QMdiSubWindow* list = mainWindow.hostOf(mainWindow.medicalAidList()))
+        list->hide();
+    if (auto* tabs = child<QTabWidget>(mainWindow.medicalAidDetail(), "PageControl1"))
         tabs->setCurrentIndex(1);
-    save(frmDashboard, QStringLiteral("medical-aid-detail.png"));
+    save(&mainWindow, QStringLiteral("medical-aid-detail.png"));
 
-    hideAllScreens();
-    trigger("MedicalAidLookup2");
-    if (auto* tree = child<QAbstractItemView>(frmMedicalCodes, "tvCodes")) {
+    hideAllScreens(mainWindow);
+    trigger(mainWindow, "MedicalAidLookup2");
+    if (auto* tree = child<QAbstractItemView>(mainWindow.icdCodes(), "tvCodes")) {
         const QModelIndex index = tree->model()->index(4, 0);
         tree->scrollTo(index);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(index).center());
     }
-    save(frmDashboard, QStringLiteral("medical-codes.png"));
+    save(&mainWindow, QStringLiteral("medical-codes.png"));
 
-    hideAllScreens();
-    trigger("Lookup2");
-    if (auto* groups = child<QComboBox>(frmStores, "cmbLookup"))
+    hideAllScreens(mainWindow);
+    trigger(mainWindow, "Lookup2");
+    if (auto* groups = child<QComboBox>(mainWindow.storeDirectory(), "cmbLookup"))
         groups->setCurrentIndex(0);
-    if (auto* stores = child<QListWidget>(frmStores, "lbStores"))
+    if (auto* stores = child<QListWidget>(mainWindow.storeDirectory(), "lbStores"))
         stores->setCurrentRow(1);
-    save(frmDashboard, QStringLiteral("stores.png"));
+    save(&mainWindow, QStringLiteral("stores.png"));
 
-    hideAllScreens();
-    trigger("Email2");
-    if (auto* to = child<QLineEdit>(frmSendEmail, "edtTo"))
+    hideAllScreens(mainWindow);
+    trigger(mainWindow, "Email2");
+    ComposeEmailScreen* compose = mainWindow.composeEmail();
+    if (auto* to = child<QLineEdit>(compose, "edtTo"))
         to->setText(QStringLiteral("Ann Smith <ann@example.co.za>"));
-    if (auto* subject = child<QLineEdit>(frmSendEmail, "edtSubject"))
+    if (auto* subject = child<QLineEdit>(compose, "edtSubject"))
         subject->setText(QStringLiteral("Your new spectacles are ready"));
-    if (auto* body = child<QTextEdit>(frmSendEmail, "redText"))
+    if (auto* body = child<QTextEdit>(compose, "redText"))
         body->setPlainText(
             QStringLiteral("Dear Ann,\n\nYour spectacles are ready for collection."));
-    save(frmDashboard, QStringLiteral("send-email.png"));
+    save(&mainWindow, QStringLiteral("send-email.png"));
 
-    DestroyForms();
     return g_failures == 0 ? 0 : 1;
 }

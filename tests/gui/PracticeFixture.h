@@ -1,27 +1,26 @@
 #pragma once
 
 #include "FixtureDatabase.h"
-#include "FormsFixture.h"
+#include "ProgramFixture.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
 #include <memory>
 
-// One practice file and the program's forms after a start-up answered Yes.
+// One practice file and the program after a start-up answered Yes.
 struct Practice
 {
     FixtureDatabase db;
-    std::unique_ptr<FormsFixture> forms;
+    std::unique_ptr<ProgramFixture> program;
 
     bool open(const QStringList& rows,
               const QStringList& schema = FixtureDatabase::standardSchema())
     {
         if (!db.create(schema, rows))
             return false;
-        forms = std::make_unique<FormsFixture>(db.settings());
-        forms->startUp();
-        if (!Init->bPellora) {
+        program = std::make_unique<ProgramFixture>(db.settings());
+        if (!program->startUp() || !program->featuresOn()) {
             QWARN("the fixture practice file did not open");
             return false;
         }
@@ -40,7 +39,7 @@ inline QString quoted(const QString& text)
 // The screen is up inside the main window.
 inline bool isShown(const QWidget* screen)
 {
-    const QMdiSubWindow* window = frmDashboard->hostOf(screen);
+    const QMdiSubWindow* window = mainWindow()->hostOf(screen);
     return window && window->isVisible() && screen->isVisible();
 }
 
@@ -48,7 +47,7 @@ inline bool isShown(const QWidget* screen)
 inline int hostsOf(const QWidget* screen)
 {
     int count = 0;
-    const auto windows = frmDashboard->mdiArea()->subWindowList();
+    const auto windows = mainWindow()->mdiArea()->subWindowList();
     for (const QMdiSubWindow* window : windows)
         count += window->widget() == screen ? 1 : 0;
     return count;

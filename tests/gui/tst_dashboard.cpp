@@ -1,4 +1,5 @@
-#include "FormsFixture.h"
+#include "ProgramFixture.h"
+#include "screens/ComposeEmailScreen.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -15,13 +16,13 @@ namespace {
 
 QAction* action(const char* name)
 {
-    return frmDashboard->findChild<QAction*>(QLatin1String(name));
+    return mainWindow()->findChild<QAction*>(QLatin1String(name));
 }
 
 int visibleScreens()
 {
     int count = 0;
-    for (QMdiSubWindow* window : frmDashboard->mdiArea()->subWindowList())
+    for (QMdiSubWindow* window : mainWindow()->mdiArea()->subWindowList())
         count += window->isVisible();
     return count;
 }
@@ -46,8 +47,8 @@ class TestDashboard : public QObject
 private slots:
     void menuInOrder()
     {
-        FormsFixture forms{AppSettings()};
-        const QMenuBar* bar = frmDashboard->findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
+        ProgramFixture program{AppSettings()};
+        const QMenuBar* bar = mainWindow()->findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
         QVERIFY(bar);
         QStringList captions;
         for (QAction* top : bar->actions()) {
@@ -72,7 +73,7 @@ private slots:
 
     void entriesWithoutActionAreDisabled()
     {
-        FormsFixture forms{AppSettings()};
+        ProgramFixture program{AppSettings()};
         for (const char* name : {"Motivations1", "AttendanceLetters1", "EmailPreferences1",
                                  "Documentation1", "Quillmark1", "AboutFrontwise1"}) {
             QVERIFY2(action(name), name);
@@ -101,20 +102,20 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(bool, opensScreen);
         {
-            FormsFixture off(AppSettings(), Answer::No);
-            off.startUp();
+            ProgramFixture off(AppSettings(), Answer::No);
+            QVERIFY(off.startUp());
             MessageBoxes::clearShown();
             action(qPrintable(entry))->trigger();
-            QCOMPARE(FormsFixture::shown(Kind::Error).size(), 1);
-            QVERIFY(FormsFixture::shown(Kind::Error)
+            QCOMPARE(ProgramFixture::shown(Kind::Error).size(), 1);
+            QVERIFY(ProgramFixture::shown(Kind::Error)
                         .first()
                         .startsWith(QLatin1String("This function requires Advanced Pellora")));
             QCOMPARE(MessageBoxes::shown().size(), 1);
             QCOMPARE(visibleScreens(), 0);
         }
         {
-            FormsFixture on(AppSettings(), Answer::Yes);
-            on.startUp();
+            ProgramFixture on(AppSettings(), Answer::Yes);
+            QVERIFY(on.startUp());
             MessageBoxes::clearShown();
             action(qPrintable(entry))->trigger();
             QVERIFY(MessageBoxes::shown().isEmpty());
@@ -124,29 +125,32 @@ private slots:
 
     void sendEmailIsNotGated()
     {
-        FormsFixture forms(AppSettings(), Answer::No);
-        forms.startUp();
+        ProgramFixture program(AppSettings(), Answer::No);
+        QVERIFY(program.startUp());
         MessageBoxes::clearShown();
         action("Email2")->trigger();
         QVERIFY(MessageBoxes::shown().isEmpty());
         QCOMPARE(visibleScreens(), 1);
-        QVERIFY(frmDashboard->hostOf(reinterpret_cast<QWidget*>(frmSendEmail)));
+        QVERIFY(mainWindow()->hostOf(mainWindow()->composeEmail()));
     }
 
     void screensShareTheMainWindow()
     {
-        FormsFixture forms{AppSettings()};
-        forms.startUp();
+        ProgramFixture program{AppSettings()};
+        QVERIFY(program.startUp());
         action("MedicalAidLookup1")->trigger();
         action("MedicalAidLookup1")->trigger();
-        QCOMPARE(frmDashboard->mdiArea()->subWindowList().size(), 1);
+        QCOMPARE(mainWindow()->mdiArea()->subWindowList().size(), 1);
         action("Lookup2")->trigger();
         action("Email2")->trigger();
         QCOMPARE(visibleScreens(), 3);
-        for (QMdiSubWindow* window : frmDashboard->mdiArea()->subWindowList()) {
-            // Each screen sits inside the main window's area, and closing it only hides it.
+        for (QMdiSubWindow* window : mainWindow()->mdiArea()->subWindowList()) {
+            // Each screen sits whole inside its window, which sits inside the main window's
+            // area; closing it only hides it.
+            QVERIFY(window->widget()->isVisible());
+            QVERIFY(window->contentsRect().contains(window->widget()->geometry()));
             QVERIFY(
-                frmDashboard->mdiArea()->viewport()->rect().contains(window->geometry().topLeft()));
+                mainWindow()->mdiArea()->viewport()->rect().contains(window->geometry().topLeft()));
             window->close();
             QVERIFY(window->widget() != nullptr);
         }
@@ -157,17 +161,17 @@ private slots:
 
     void exitEndsTheProgram()
     {
-        FormsFixture forms{AppSettings()};
-        forms.startUp();
+        ProgramFixture program{AppSettings()};
+        QVERIFY(program.startUp());
         QVERIFY(quitsAfter([] { action("Exit1")->trigger(); }));
     }
 
     void closingTheMainWindowEndsTheProgram()
     {
-        FormsFixture forms{AppSettings()};
-        forms.startUp();
+        ProgramFixture program{AppSettings()};
+        QVERIFY(program.startUp());
         action("Lookup2")->trigger();
-        QVERIFY(quitsAfter([] { frmDashboard->close(); }));
+        QVERIFY(quitsAfter([] { mainWindow()->close(); }));
     }
 };
 

@@ -1,6 +1,6 @@
 #include "PracticeFixture.h"
-#include "screens/MedicalAidView_u.h"
-#include "screens/MedicalAid_u.h"
+#include "screens/MedicalAidDetailScreen.h"
+#include "screens/MedicalAidListScreen.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -83,17 +83,17 @@ QString keyMessage(const QString& key)
 
 QListWidget* list()
 {
-    return frmMedicalAid->findChild<QListWidget*>(QStringLiteral("lbMedicalAid"));
+    return mainWindow()->medicalAidList()->findChild<QListWidget*>(QStringLiteral("lbMedicalAid"));
 }
 
 template <typename T = QWidget> T* detail(const QString& name)
 {
-    return frmMedicalAidView->findChild<T*>(name);
+    return mainWindow()->medicalAidDetail()->findChild<T*>(name);
 }
 
 void chooseMenuEntry()
 {
-    frmDashboard->findChild<QAction*>(QStringLiteral("MedicalAidLookup1"))->trigger();
+    mainWindow()->findChild<QAction*>(QStringLiteral("MedicalAidLookup1"))->trigger();
 }
 
 QStringList listed()
@@ -128,8 +128,11 @@ QStringList detailTexts()
 QString chooseKeyEntry()
 {
     MessageBoxes::clearShown();
-    frmMedicalAidView->findChild<QAction*>(QStringLiteral("MedicalAidKeyinPellora1"))->trigger();
-    const QStringList boxes = FormsFixture::shown(MessageBoxes::Kind::Plain);
+    mainWindow()
+        ->medicalAidDetail()
+        ->findChild<QAction*>(QStringLiteral("MedicalAidKeyinPellora1"))
+        ->trigger();
+    const QStringList boxes = ProgramFixture::shown(MessageBoxes::Kind::Plain);
     return boxes.size() == 1 ? boxes.first() : QStringLiteral("<%1 boxes>").arg(boxes.size());
 }
 
@@ -176,7 +179,7 @@ private slots:
         chooseMenuEntry();
 
         QVERIFY(MessageBoxes::shown().isEmpty());
-        QVERIFY(isShown(frmMedicalAid));
+        QVERIFY(isShown(mainWindow()->medicalAidList()));
         QCOMPARE(listed(), expected);
         if (!expected.isEmpty())
             QCOMPARE(list()->visualItemRect(list()->item(0)).height(), 16);
@@ -193,8 +196,8 @@ private slots:
 
         chooseMenuEntry();
 
-        QCOMPARE(hostsOf(frmMedicalAid), 1);
-        QVERIFY(isShown(frmMedicalAid));
+        QCOMPARE(hostsOf(mainWindow()->medicalAidList()), 1);
+        QVERIFY(isShown(mainWindow()->medicalAidList()));
         QCOMPARE(listed(), (QStringList{QStringLiteral("Bonitas"), QStringLiteral("Discovery")}));
         QVERIFY(list()->selectedItems().isEmpty());
     }
@@ -242,10 +245,10 @@ private slots:
         chooseMenuEntry();
 
         clickItem(row);
-        clickButton(frmMedicalAid, QStringLiteral("btnView"));
+        clickButton(mainWindow()->medicalAidList(), QStringLiteral("btnView"));
 
         QVERIFY(MessageBoxes::shown().isEmpty());
-        QVERIFY(isShown(frmMedicalAidView));
+        QVERIFY(isShown(mainWindow()->medicalAidDetail()));
         QCOMPARE(detailTexts(), texts);
         QCOMPARE(chooseKeyEntry(), keyMessage(key));
     }
@@ -278,11 +281,11 @@ private slots:
         }
         QVERIFY(list()->selectedItems().isEmpty());
 
-        clickButton(frmMedicalAid, QStringLiteral("btnView"));
+        clickButton(mainWindow()->medicalAidList(), QStringLiteral("btnView"));
 
         QVERIFY(MessageBoxes::shown().isEmpty());
-        QVERIFY(!frmDashboard->hostOf(frmMedicalAidView));
-        QVERIFY(!frmMedicalAidView->isVisible());
+        QVERIFY(!mainWindow()->hostOf(mainWindow()->medicalAidDetail()));
+        QVERIFY(!mainWindow()->medicalAidDetail()->isVisible());
     }
 
     // --- a missing column ----------------------------------------------------------------
@@ -316,16 +319,16 @@ private slots:
         chooseMenuEntry();
 
         if (!listOpens) {
-            QCOMPARE(FormsFixture::shown(MessageBoxes::Kind::Error), QStringList{error});
-            QVERIFY(!frmDashboard->hostOf(frmMedicalAid));
+            QCOMPARE(ProgramFixture::shown(MessageBoxes::Kind::Error), QStringList{error});
+            QVERIFY(!mainWindow()->hostOf(mainWindow()->medicalAidList()));
             return;
         }
         QVERIFY(MessageBoxes::shown().isEmpty());
         QCOMPARE(listed(), QStringList{QStringLiteral("Bonitas")});
         clickItem(0);
-        clickButton(frmMedicalAid, QStringLiteral("btnView"));
-        QCOMPARE(FormsFixture::shown(MessageBoxes::Kind::Error), QStringList{error});
-        QVERIFY(!frmDashboard->hostOf(frmMedicalAidView));
+        clickButton(mainWindow()->medicalAidList(), QStringLiteral("btnView"));
+        QCOMPARE(ProgramFixture::shown(MessageBoxes::Kind::Error), QStringList{error});
+        QVERIFY(!mainWindow()->hostOf(mainWindow()->medicalAidDetail()));
         QCOMPARE(detailTexts()[0], QStringLiteral("MedicalAid"));
     }
 
@@ -369,16 +372,16 @@ private slots:
                            "Contracted, MedicalAidPhoneNumber, EDICode) "
                            "VALUES ('NUM', 'Numbers Aid', 12, 0, 27821234567, 12.5)"),
         }));
-        frmMedicalAidView->ShowScreen(QStringLiteral("K1"));
+        mainWindow()->viewMedicalAid(QStringLiteral("K1"));
         QCOMPARE(detailTexts()[0], QStringLiteral("First Aid"));
 
-        frmMedicalAidView->ShowScreen(key);
+        mainWindow()->viewMedicalAid(key);
 
         QVERIFY(MessageBoxes::shown().isEmpty());
-        QVERIFY(isShown(frmMedicalAidView));
-        QCOMPARE(hostsOf(frmMedicalAidView), 1);
+        QVERIFY(isShown(mainWindow()->medicalAidDetail()));
+        QCOMPARE(hostsOf(mainWindow()->medicalAidDetail()), 1);
         QCOMPARE(detailTexts(), texts);
-        QCOMPARE(frmMedicalAidView->sCurrentMedicalAidKey, key);
+        QCOMPARE(mainWindow()->medicalAidDetail()->currentKey(), key);
     }
 
     void firstUseWithoutMatchShowsTheDesignTexts()
@@ -386,9 +389,9 @@ private slots:
         Practice practice;
         QVERIFY(practice.open({aidRow(QStringLiteral("'K1'"), QStringLiteral("'First'"), {})}));
 
-        frmMedicalAidView->ShowScreen(QStringLiteral("nope"));
+        mainWindow()->viewMedicalAid(QStringLiteral("nope"));
 
-        QVERIFY(isShown(frmMedicalAidView));
+        QVERIFY(isShown(mainWindow()->medicalAidDetail()));
         QStringList design(shownControls().size());
         design[0] = QStringLiteral("MedicalAid");
         QCOMPARE(detailTexts(), design);
@@ -401,7 +404,7 @@ private slots:
     {
         Practice practice;
         QVERIFY(practice.open({aidRow(QStringLiteral("'K1'"), QStringLiteral("'First'"), "a")}));
-        frmMedicalAidView->ShowScreen(QStringLiteral("K1"));
+        mainWindow()->viewMedicalAid(QStringLiteral("K1"));
         QCOMPARE(chooseKeyEntry(), keyMessage(QStringLiteral("K1")));
 
         detail<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
@@ -411,21 +414,21 @@ private slots:
         QCOMPARE(chooseKeyEntry(), keyMessage(QStringLiteral("K1")));
 
         // A key without a row changes the message but keeps what the user typed.
-        frmMedicalAidView->ShowScreen(QStringLiteral("Z9"));
+        mainWindow()->viewMedicalAid(QStringLiteral("Z9"));
         QCOMPARE(chooseKeyEntry(), keyMessage(QStringLiteral("Z9")));
         QCOMPARE(contact->text(), QStringLiteral("K2"));
 
         // A key with a row reads the box from the table again.
-        frmMedicalAidView->ShowScreen(QStringLiteral("K1"));
+        mainWindow()->viewMedicalAid(QStringLiteral("K1"));
         QCOMPARE(contact->text(), QStringLiteral("a MedicalAidContactPerson"));
-        QCOMPARE(hostsOf(frmMedicalAidView), 1);
+        QCOMPARE(hostsOf(mainWindow()->medicalAidDetail()), 1);
     }
 
     void popupMenuOpensAnywhereOnTheScreen()
     {
         Practice practice;
         QVERIFY(practice.open({aidRow(QStringLiteral("'K1'"), QStringLiteral("'First'"), {})}));
-        frmMedicalAidView->ShowScreen(QStringLiteral("K1"));
+        mainWindow()->viewMedicalAid(QStringLiteral("K1"));
         auto* menu = detail<QMenu>(QStringLiteral("pmMedicalAidViewer"));
         QVERIFY(menu);
         QCOMPARE(menu->actions().size(), 1);
@@ -445,51 +448,51 @@ private slots:
         Practice practice;
         QVERIFY(practice.open({aidRow(QStringLiteral("'K1'"), QStringLiteral("'One'"), {}),
                                aidRow(QStringLiteral("'K2'"), QStringLiteral("'Two'"), {})}));
-        frmMedicalAidView->ShowScreen(QStringLiteral("K1"));
+        mainWindow()->viewMedicalAid(QStringLiteral("K1"));
         auto* tabs = detail<QTabWidget>(QStringLiteral("PageControl1"));
         QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("tbsMedicalAidPlans"));
 
         QTabBar* bar = tabs->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(2).center());
         QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("tbsMediSwitch"));
-        clickButton(frmMedicalAidView, QStringLiteral("btnClose"));
-        frmMedicalAidView->ShowScreen(QStringLiteral("K2"));
+        clickButton(mainWindow()->medicalAidDetail(), QStringLiteral("btnClose"));
+        mainWindow()->viewMedicalAid(QStringLiteral("K2"));
 
         QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("tbsMediSwitch"));
         QCOMPARE(detailTexts()[0], QStringLiteral("Two"));
     }
 
-    void closeHidesAndShowScreenShowsAgain()
+    void closeHidesAndViewShowsAgain()
     {
         Practice practice;
         QVERIFY(practice.open({aidRow(QStringLiteral("'K1'"), QStringLiteral("'One'"), {})}));
         chooseMenuEntry();
         clickItem(0);
-        clickButton(frmMedicalAid, QStringLiteral("btnView"));
-        QVERIFY(isShown(frmMedicalAid));
-        QVERIFY(isShown(frmMedicalAidView));
+        clickButton(mainWindow()->medicalAidList(), QStringLiteral("btnView"));
+        QVERIFY(isShown(mainWindow()->medicalAidList()));
+        QVERIFY(isShown(mainWindow()->medicalAidDetail()));
         // Hosted, each screen keeps its whole client area: nothing at its edges is cut off.
-        QCOMPARE(frmMedicalAid->size(), QSize(320, 393));
-        QCOMPARE(frmMedicalAidView->size(), QSize(667, 442));
+        QCOMPARE(mainWindow()->medicalAidList()->size(), QSize(320, 393));
+        QCOMPARE(mainWindow()->medicalAidDetail()->size(), QSize(667, 442));
 
-        clickButton(frmMedicalAidView, QStringLiteral("btnClose"));
-        QVERIFY(!isShown(frmMedicalAidView));
-        QVERIFY(isShown(frmMedicalAid));
-        clickButton(frmMedicalAid, QStringLiteral("btnClose"));
-        QVERIFY(!isShown(frmMedicalAid));
+        clickButton(mainWindow()->medicalAidDetail(), QStringLiteral("btnClose"));
+        QVERIFY(!isShown(mainWindow()->medicalAidDetail()));
+        QVERIFY(isShown(mainWindow()->medicalAidList()));
+        clickButton(mainWindow()->medicalAidList(), QStringLiteral("btnClose"));
+        QVERIFY(!isShown(mainWindow()->medicalAidList()));
         // Save writes nothing anywhere and leaves the screen as it is.
-        clickButton(frmMedicalAidView, QStringLiteral("btnSave"));
+        clickButton(mainWindow()->medicalAidDetail(), QStringLiteral("btnSave"));
         QVERIFY(MessageBoxes::shown().isEmpty());
 
         chooseMenuEntry();
         clickItem(0);
-        clickButton(frmMedicalAid, QStringLiteral("btnView"));
-        QVERIFY(isShown(frmMedicalAid));
-        QVERIFY(isShown(frmMedicalAidView));
-        QCOMPARE(hostsOf(frmMedicalAid), 1);
-        QCOMPARE(hostsOf(frmMedicalAidView), 1);
-        QCOMPARE(frmDashboard->mdiArea()->activeSubWindow(),
-                 frmDashboard->hostOf(frmMedicalAidView));
+        clickButton(mainWindow()->medicalAidList(), QStringLiteral("btnView"));
+        QVERIFY(isShown(mainWindow()->medicalAidList()));
+        QVERIFY(isShown(mainWindow()->medicalAidDetail()));
+        QCOMPARE(hostsOf(mainWindow()->medicalAidList()), 1);
+        QCOMPARE(hostsOf(mainWindow()->medicalAidDetail()), 1);
+        QCOMPARE(mainWindow()->mdiArea()->activeSubWindow(),
+                 mainWindow()->hostOf(mainWindow()->medicalAidDetail()));
     }
 
     void detailScreenLayout()

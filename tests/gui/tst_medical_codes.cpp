@@ -1,5 +1,5 @@
 #include "PracticeFixture.h"
-#include "screens/MedicalCodes_u.h"
+#include "screens/IcdCodeScreen.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeView>
@@ -39,17 +40,17 @@ QStringList pair(const QString& code, const QString& description)
 
 void chooseMenuEntry()
 {
-    frmDashboard->findChild<QAction*>(QStringLiteral("MedicalAidLookup2"))->trigger();
+    mainWindow()->findChild<QAction*>(QStringLiteral("MedicalAidLookup2"))->trigger();
 }
 
 QTreeView* tree()
 {
-    return frmMedicalCodes->findChild<QTreeView*>(QStringLiteral("tvCodes"));
+    return mainWindow()->icdCodes()->findChild<QTreeView*>(QStringLiteral("tvCodes"));
 }
 
 QTextEdit* textBox()
 {
-    return frmMedicalCodes->findChild<QTextEdit*>(QStringLiteral("redText"));
+    return mainWindow()->icdCodes()->findChild<QTextEdit*>(QStringLiteral("redText"));
 }
 
 QString shownText()
@@ -166,7 +167,7 @@ private slots:
         chooseMenuEntry();
 
         QVERIFY(MessageBoxes::shown().isEmpty());
-        QVERIFY(isShown(frmMedicalCodes));
+        QVERIFY(isShown(mainWindow()->icdCodes()));
         QCOMPARE(nodes(), expected);
         for (int row = 0; row < expected.size(); ++row)
             QVERIFY(!tree()->model()->hasChildren(node(row)));
@@ -320,7 +321,7 @@ private slots:
 
     // --- hosting -------------------------------------------------------------------------
 
-    void choosingTheMenuEntryAgainRebuildsTheTreeAndKeepsTheEntry()
+    void choosingTheMenuEntryAgainShowsTheTableAgainAndKeepsTheEntry()
     {
         Practice practice;
         QVERIFY(practice.open(clickRows()));
@@ -328,12 +329,16 @@ private slots:
         QVERIFY(editNode(1, QStringLiteral("edited")));
         clickNode(0);
         const QString cholera = shownText();
+        // The table has not changed, so the codes are not read and listed again.
+        QSignalSpy relisted(tree()->model(), &QAbstractItemModel::modelReset);
 
         chooseMenuEntry();
 
+        QCOMPARE(relisted.count(), 0);
+
         QVERIFY(MessageBoxes::shown().isEmpty());
-        QCOMPARE(hostsOf(frmMedicalCodes), 1);
-        QVERIFY(isShown(frmMedicalCodes));
+        QCOMPARE(hostsOf(mainWindow()->icdCodes()), 1);
+        QVERIFY(isShown(mainWindow()->icdCodes()));
         QCOMPARE(nodes().size(), clickRows().size());
         QCOMPARE(nodes().at(1), QStringLiteral("B01"));
         QVERIFY(selectedNodes().isEmpty());
@@ -348,13 +353,14 @@ private slots:
         clickNode(1);
         const QString varicella = shownText();
 
-        QTest::mouseClick(frmMedicalCodes->findChild<QPushButton*>(QStringLiteral("btnClose")),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            mainWindow()->icdCodes()->findChild<QPushButton*>(QStringLiteral("btnClose")),
+            Qt::LeftButton);
 
-        QVERIFY(!isShown(frmMedicalCodes));
-        QCOMPARE(hostsOf(frmMedicalCodes), 1);
+        QVERIFY(!isShown(mainWindow()->icdCodes()));
+        QCOMPARE(hostsOf(mainWindow()->icdCodes()), 1);
         chooseMenuEntry();
-        QVERIFY(isShown(frmMedicalCodes));
+        QVERIFY(isShown(mainWindow()->icdCodes()));
         QCOMPARE(shownText(), varicella);
     }
 
@@ -385,17 +391,17 @@ private slots:
         chooseMenuEntry();
 
         if (!treeOpens) {
-            QCOMPARE(FormsFixture::shown(MessageBoxes::Kind::Error), error);
-            QVERIFY(!frmDashboard->hostOf(frmMedicalCodes));
+            QCOMPARE(ProgramFixture::shown(MessageBoxes::Kind::Error), error);
+            QVERIFY(!mainWindow()->hostOf(mainWindow()->icdCodes()));
             return;
         }
         QVERIFY(MessageBoxes::shown().isEmpty());
         QCOMPARE(nodes(), QStringList{QStringLiteral("A00")});
         textBox()->setPlainText(QStringLiteral("previous entry"));
         clickNode(0);
-        QCOMPARE(FormsFixture::shown(MessageBoxes::Kind::Error), error);
+        QCOMPARE(ProgramFixture::shown(MessageBoxes::Kind::Error), error);
         QVERIFY(shownText().isEmpty());
-        QVERIFY(isShown(frmMedicalCodes));
+        QVERIFY(isShown(mainWindow()->icdCodes()));
     }
 };
 

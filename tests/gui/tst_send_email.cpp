@@ -2,8 +2,8 @@
 // on 127.0.0.1. Start-up is answered No throughout: e-mail must work without the practice
 // database.
 
-#include "FormsFixture.h"
-#include "screens/SendEmail_u.h"
+#include "ProgramFixture.h"
+#include "screens/ComposeEmailScreen.h"
 #include "tests/support/SmtpServer.h"
 
 #include <QAction>
@@ -48,13 +48,13 @@ AppSettings mailSettings(const SmtpServer* server, const QString& password = Smt
 // Whether the wait cursor was up while each box was open, in the order shown.
 QList<bool> waitCursorAtBoxes;
 
-// The program with its forms, started up without the practice database. Boxes from then on
-// are acknowledged, noting whether the wait cursor was up behind them.
-struct Program
+// The program, started up without the practice database. Boxes from then on are acknowledged,
+// noting whether the wait cursor was up behind them.
+struct StartedProgram
 {
-    explicit Program(const AppSettings& settings) : forms(settings, Answer::No)
+    explicit StartedProgram(const AppSettings& settings) : program(settings, Answer::No)
     {
-        forms.startUp();
+        program.startUp();
         MessageBoxes::clearShown();
         waitCursorAtBoxes.clear();
         MessageBoxes::setResponder([](const MessageBoxes::Shown&) {
@@ -62,12 +62,12 @@ struct Program
             return Answer::Ok;
         });
     }
-    FormsFixture forms;
+    ProgramFixture program;
 };
 
 template <typename T> T* control(const char* name)
 {
-    return frmSendEmail->findChild<T*>(QLatin1String(name));
+    return mainWindow()->composeEmail()->findChild<T*>(QLatin1String(name));
 }
 
 QLineEdit* edtTo()
@@ -89,12 +89,12 @@ QPushButton* btnSend()
 
 QWidget* screen()
 {
-    return frmSendEmail;
+    return mainWindow()->composeEmail();
 }
 
 void chooseSendEmail()
 {
-    frmDashboard->findChild<QAction*>(QStringLiteral("Email2"))->trigger();
+    mainWindow()->findChild<QAction*>(QStringLiteral("Email2"))->trigger();
 }
 
 // Types text key by key. Line breaks are the Return key; characters beyond ASCII, which QTest
@@ -170,7 +170,7 @@ private slots:
     void cleanupTestCase() { SmtpServer::stopShared(); }
 
     void menuOpensAnEmptyScreenInTheCorner();
-    void showScreenReplacesWhatTheBoxesHeld();
+    void composeReplacesWhatTheBoxesHeld();
     void tabOrder();
 
     void sendsWhatWasTyped_data();
@@ -184,13 +184,13 @@ private slots:
 
 void TestSendEmail::menuOpensAnEmptyScreenInTheCorner()
 {
-    Program program(mailSettings(nullptr));
-    QVERIFY(!Init->bPellora);
+    StartedProgram program(mailSettings(nullptr));
+    QVERIFY(!program.program.featuresOn());
     chooseSendEmail();
 
     // No gate, no box: the screen simply opens.
     QCOMPARE(boxes(), QStringList());
-    QMdiSubWindow* window = frmDashboard->hostOf(screen());
+    QMdiSubWindow* window = mainWindow()->hostOf(screen());
     QVERIFY(window);
     QVERIFY(window->isVisible());
     QCOMPARE(window->pos(), QPoint(0, 0));
@@ -204,7 +204,8 @@ void TestSendEmail::menuOpensAnEmptyScreenInTheCorner()
     QCOMPARE(control<QLabel>("lblTo")->text(), QStringLiteral("To:"));
     QCOMPARE(control<QLabel>("lblSubject")->text(), QStringLiteral("Subject:"));
     QCOMPARE(btnSend()->text(), QStringLiteral("Send"));
-    QCOMPARE(frmSendEmail->findChildren<QPushButton*>().size(), 1); // Send, and no Close
+    QCOMPARE(mainWindow()->composeEmail()->findChildren<QPushButton*>().size(),
+             1); // Send, and no Close
 
     QCOMPARE(edtTo()->text(), QString());
     QCOMPARE(edtSubject()->text(), QString());
@@ -216,7 +217,7 @@ void TestSendEmail::menuOpensAnEmptyScreenInTheCorner()
     window->move(40, 30);
     compose(QStringLiteral("ann@example.com"), QStringLiteral("Hi"), QStringLiteral("Text"));
     chooseSendEmail();
-    QCOMPARE(frmDashboard->mdiArea()->subWindowList().size(), 1);
+    QCOMPARE(mainWindow()->mdiArea()->subWindowList().size(), 1);
     QCOMPARE(window->pos(), QPoint(40, 30));
     QCOMPARE(edtTo()->text(), QString());
     QCOMPARE(edtSubject()->text(), QString());
@@ -225,16 +226,17 @@ void TestSendEmail::menuOpensAnEmptyScreenInTheCorner()
     QCOMPARE(boxes(), QStringList());
 }
 
-void TestSendEmail::showScreenReplacesWhatTheBoxesHeld()
+void TestSendEmail::composeReplacesWhatTheBoxesHeld()
 {
-    Program program(mailSettings(nullptr));
+    StartedProgram program(mailSettings(nullptr));
     chooseSendEmail();
     compose(QStringLiteral("ann@example.com"), QStringLiteral("Old subject"),
             QStringLiteral("Old line 1\nOld line 2"));
 
     // Markup in the body is text to the user, not formatting.
-    frmSendEmail->ShowScreen(QStringLiteral("Jörg <jm@example.de>"), QStringLiteral("Größe ✓"),
-                             QStringLiteral("<b>Ready</b> &amp; waiting"));
+    mainWindow()->composeEmail()->compose(QStringLiteral("Jörg <jm@example.de>"),
+                                          QStringLiteral("Größe ✓"),
+                                          QStringLiteral("<b>Ready</b> &amp; waiting"));
     QCOMPARE(edtTo()->text(), QStringLiteral("Jörg <jm@example.de>"));
     QCOMPARE(edtSubject()->text(), QStringLiteral("Größe ✓"));
     QCOMPARE(bodyShown(), QStringLiteral("<b>Ready</b> &amp; waiting"));
@@ -246,10 +248,10 @@ void TestSendEmail::showScreenReplacesWhatTheBoxesHeld()
 
 void TestSendEmail::tabOrder()
 {
-    Program program(mailSettings(nullptr));
+    StartedProgram program(mailSettings(nullptr));
     chooseSendEmail();
-    frmDashboard->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frmDashboard));
+    mainWindow()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(mainWindow()));
 
     edtTo()->setFocus(Qt::OtherFocusReason);
     QCOMPARE(QApplication::focusWidget(), edtTo());
@@ -308,7 +310,7 @@ void TestSendEmail::sendsWhatWasTyped()
     QFETCH(QString, sentBody);
 
     SHARED_SMTP_SERVER(server);
-    Program program(mailSettings(&server));
+    StartedProgram program(mailSettings(&server));
     chooseSendEmail();
     compose(to, subject, typedBody);
     QTest::mouseClick(btnSend(), Qt::LeftButton);
@@ -339,7 +341,7 @@ void TestSendEmail::sendsWhatWasTyped()
              qPrintable(commands.join(u' ')));
 
     // Sent, and still on the screen as typed.
-    QVERIFY(frmDashboard->hostOf(screen())->isVisible());
+    QVERIFY(mainWindow()->hostOf(screen())->isVisible());
     QCOMPARE(edtTo()->text(), to);
     QCOMPARE(edtSubject()->text(), subject);
     QCOMPARE(bodyShown() + u'\n', sentBody);
@@ -348,7 +350,7 @@ void TestSendEmail::sendsWhatWasTyped()
 void TestSendEmail::sendsTwiceInARow()
 {
     SHARED_SMTP_SERVER(server);
-    Program program(mailSettings(&server));
+    StartedProgram program(mailSettings(&server));
     chooseSendEmail();
     compose(QStringLiteral("ann@example.com"), QStringLiteral("First"), QStringLiteral("One"));
     QTest::mouseClick(btnSend(), Qt::LeftButton);
@@ -387,7 +389,7 @@ void TestSendEmail::logsInOnlyWithAPassword()
     QFETCH(bool, delivered);
 
     SHARED_SMTP_SERVER(server, SmtpServer::Mode::Plain);
-    Program program(mailSettings(&server, password));
+    StartedProgram program(mailSettings(&server, password));
     chooseSendEmail();
     compose(QStringLiteral("ann@example.com"), QStringLiteral("Relay"), QStringLiteral("Hi"));
     QTest::mouseClick(btnSend(), Qt::LeftButton);
@@ -432,7 +434,7 @@ void TestSendEmail::reportsFailureAndKeepsTheMessage()
     QFETCH(QString, reason);
 
     SHARED_SMTP_SERVER(server);
-    Program program(mailSettings(serverSetUp ? &server : nullptr, password));
+    StartedProgram program(mailSettings(serverSetUp ? &server : nullptr, password));
     chooseSendEmail();
     const QString subject = QStringLiteral("Größe ✓");
     const QString body = QStringLiteral("Line one\nLine two");
@@ -453,7 +455,7 @@ void TestSendEmail::reportsFailureAndKeepsTheMessage()
     QVERIFY(server.messages().isEmpty());
 
     // Everything typed is still there to correct and send again.
-    QVERIFY(frmDashboard->hostOf(screen())->isVisible());
+    QVERIFY(mainWindow()->hostOf(screen())->isVisible());
     QCOMPARE(edtTo()->text(), to);
     QCOMPARE(edtSubject()->text(), subject);
     QCOMPARE(bodyShown(), body);

@@ -1,5 +1,5 @@
 #include "FixtureDatabase.h"
-#include "FormsFixture.h"
+#include "ProgramFixture.h"
 #include "SilentServer.h"
 
 #include <QLabel>
@@ -35,27 +35,28 @@ class TestStartup : public QObject
 private slots:
     void splashBeforeTheTick()
     {
-        FormsFixture forms{AppSettings()};
-        QVERIFY(Init->isVisible());
-        QVERIFY(Init->windowFlags().testFlag(Qt::FramelessWindowHint));
-        QCOMPARE(Init->objectName(), QStringLiteral("Init"));
-        QCOMPARE(Init->findChild<QLabel*>(QStringLiteral("lblProcess"))->text(), "Starting Up");
-        QVERIFY(Init->findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().width() > 0);
-        QTimer* timer = Init->findChild<QTimer*>(QStringLiteral("tTimer"));
+        ProgramFixture program{AppSettings()};
+        const StartupSplash& splash = program.splash();
+        QVERIFY(splash.isVisible());
+        QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(splash.objectName(), QStringLiteral("Init"));
+        QCOMPARE(splash.findChild<QLabel*>(QStringLiteral("lblProcess"))->text(), "Starting Up");
+        QVERIFY(splash.findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().width() > 0);
+        QTimer* timer = splash.findChild<QTimer*>(QStringLiteral("tTimer"));
         QVERIFY(timer && timer->isActive());
         QCOMPARE(timer->interval(), 1000);
-        QVERIFY(!frmDashboard->isVisible());
+        QVERIFY(!program.mainWindow().isVisible());
     }
 
     void timerRunsTheSequenceOnce()
     {
-        FormsFixture forms{AppSettings(), Answer::No};
-        QSignalSpy finished(Init, &TInit::startupFinished);
+        ProgramFixture program{AppSettings(), Answer::No};
+        QSignalSpy finished(&program.splash(), &StartupSplash::completed);
         QVERIFY(finished.wait(5000));
         QTest::qWait(1500);
         QCOMPARE(finished.count(), 1);
-        QCOMPARE(FormsFixture::shown(Kind::Confirm), QStringList{kQuestion});
-        QVERIFY(!Init->tTimer()->isActive());
+        QCOMPARE(ProgramFixture::shown(Kind::Confirm), QStringList{kQuestion});
+        QVERIFY(!program.splash().startTimer()->isActive());
     }
 
     void answers_data()
@@ -73,14 +74,16 @@ private slots:
         QFETCH(Answer, answer);
         QFETCH(bool, features);
         QFETCH(QString, title);
-        FormsFixture forms(AppSettings(), answer);
+        ProgramFixture program(AppSettings(), answer);
         QStringList progress;
-        connect(Init, &TInit::processChanged, [&](const QString& text) { progress << text; });
-        forms.startUp();
+        connect(&program.splash(), &StartupSplash::progressChanged,
+                [&](const QString& text) { progress << text; });
+        QVERIFY(program.startUp());
 
-        QCOMPARE(Init->bPellora, features);
-        QCOMPARE(Init->practiceData().table(PracticeData::IcdCodes) != nullptr, features);
-        QCOMPARE(Init->practiceData().isLoaded(), features);
+        QCOMPARE(program.featuresOn(), features);
+        const PracticeData& data = program.program().practiceData();
+        QCOMPARE(data.table(PracticeData::IcdCodes) != nullptr, features);
+        QCOMPARE(data.isLoaded(), features);
         QStringList expected = {"Pellora Advanced Features"};
         if (features) {
             expected << "Getting Pellora ICD-10 Codes"
@@ -93,10 +96,10 @@ private slots:
                  << "Completed";
         QCOMPARE(progress, expected);
         QCOMPARE(MessageBoxes::shown().size(), 1); // the question, and nothing went wrong
-        QVERIFY(frmDashboard->isVisible());
-        QVERIFY(frmDashboard->isMaximized());
-        QVERIFY(Init->isHidden());
-        QCOMPARE(frmDashboard->windowTitle(), title);
+        QVERIFY(program.mainWindow().isVisible());
+        QVERIFY(program.mainWindow().isMaximized());
+        QVERIFY(program.splash().isHidden());
+        QCOMPARE(program.mainWindow().windowTitle(), title);
     }
 
     void realQuestionBox_data()
@@ -112,14 +115,13 @@ private slots:
     {
         QFETCH(int, key);
         QFETCH(bool, features);
-        CreateForms(AppSettings());
+        Program program{AppSettings()};
+        QSignalSpy completed(&program.splash(), &StartupSplash::completed);
         answerNextBox(key);
-        Init->tTimerTimer();
-        const bool on = Init->bPellora;
-        const bool shown = frmDashboard->isVisible();
-        DestroyForms();
-        QCOMPARE(on, features);
-        QVERIFY(shown);
+        program.splash().runStartup();
+        QVERIFY(!completed.isEmpty() || completed.wait(60000));
+        QCOMPARE(program.featureGate().isOpen(), features);
+        QVERIFY(program.mainWindow().isVisible());
     }
 
     void failedSessionCarriesOn_data()
@@ -145,35 +147,37 @@ private slots:
                 kind == QLatin1String("silent") ? silent.port() : SilentServer::closedPort();
         }
         settings.mail.server = QStringLiteral("mail.example.org");
-        FormsFixture forms(settings, Answer::Yes);
-        forms.startUp();
+        ProgramFixture program(settings, Answer::Yes);
+        QVERIFY(program.startUp());
 
-        const QStringList errors = FormsFixture::shown(Kind::Error);
+        const QStringList errors = ProgramFixture::shown(Kind::Error);
         QCOMPARE(errors.size(), 1);
         QVERIFY(!errors.first().contains(QLatin1String("Desk-Secret-42")));
-        QVERIFY(!Init->bPellora);
-        QVERIFY(frmDashboard->isVisible());
-        QVERIFY(Init->isHidden());
-        QCOMPARE(Init->sEmailServer, QStringLiteral("mail.example.org"));
-        QCOMPARE(frmDashboard->windowTitle(), QStringLiteral("Frontwise"));
+        QVERIFY(!program.featuresOn());
+        QVERIFY(!program.program().practiceData().isLoaded());
+        QVERIFY(program.mainWindow().isVisible());
+        QVERIFY(program.splash().isHidden());
+        QCOMPARE(program.program().mailSender().settings().server,
+                 QStringLiteral("mail.example.org"));
+        QCOMPARE(program.mainWindow().windowTitle(), QStringLiteral("Frontwise"));
     }
 
     void gateOpenWithFeatures()
     {
-        FormsFixture forms{AppSettings()};
-        forms.startUp();
+        ProgramFixture program{AppSettings()};
+        QVERIFY(program.startUp());
         MessageBoxes::clearShown();
-        QVERIFY(Init->PelloraCheck());
+        QVERIFY(program.program().featureGate().check(nullptr));
         QVERIFY(MessageBoxes::shown().isEmpty());
     }
 
     void gateClosedWithoutFeatures()
     {
-        FormsFixture forms(AppSettings(), Answer::No);
-        forms.startUp();
+        ProgramFixture program(AppSettings(), Answer::No);
+        QVERIFY(program.startUp());
         MessageBoxes::clearShown();
-        QVERIFY(!Init->PelloraCheck());
-        QCOMPARE(FormsFixture::shown(Kind::Error),
+        QVERIFY(!program.program().featureGate().check(nullptr));
+        QCOMPARE(ProgramFixture::shown(Kind::Error),
                  QStringList{"This function requires Advanced Pellora Features to be enabled. "
                              "Please restart Frontwise to continue, and when prompted, click "
                              "\"Yes\"."});

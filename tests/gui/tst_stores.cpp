@@ -1,5 +1,5 @@
 #include "PracticeFixture.h"
-#include "screens/Stores_u.h"
+#include "screens/StoreDirectoryScreen.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -54,27 +54,27 @@ QStringList block(bool closed, const QString& name, const QString& branch, const
 
 void chooseMenuEntry()
 {
-    frmDashboard->findChild<QAction*>(QStringLiteral("Lookup2"))->trigger();
+    mainWindow()->findChild<QAction*>(QStringLiteral("Lookup2"))->trigger();
 }
 
 QComboBox* groupBox()
 {
-    return frmStores->findChild<QComboBox*>(QStringLiteral("cmbLookup"));
+    return mainWindow()->storeDirectory()->findChild<QComboBox*>(QStringLiteral("cmbLookup"));
 }
 
 QListWidget* storeList()
 {
-    return frmStores->findChild<QListWidget*>(QStringLiteral("lbStores"));
+    return mainWindow()->storeDirectory()->findChild<QListWidget*>(QStringLiteral("lbStores"));
 }
 
 QPlainTextEdit* detailsBox()
 {
-    return frmStores->findChild<QPlainTextEdit*>(QStringLiteral("redStore"));
+    return mainWindow()->storeDirectory()->findChild<QPlainTextEdit*>(QStringLiteral("redStore"));
 }
 
 QLabel* logo()
 {
-    return frmStores->findChild<QLabel*>(QStringLiteral("imgStoreLogo"));
+    return mainWindow()->storeDirectory()->findChild<QLabel*>(QStringLiteral("imgStoreLogo"));
 }
 
 QString details()
@@ -276,7 +276,7 @@ private slots:
         QVERIFY(logos.write(pictureSize));
         Practice practice;
         QVERIFY(practice.open(groupRows()));
-        frmStores->setImageryFolder(logos.dir.path());
+        mainWindow()->storeDirectory()->setImageryFolder(logos.dir.path());
         chooseMenuEntry();
 
         chooseGroup(group);
@@ -302,7 +302,7 @@ private slots:
     {
         Practice practice;
         QVERIFY(practice.open(groupRows()));
-        QCOMPARE(QDir(frmStores->imageryFolder()),
+        QCOMPARE(QDir(mainWindow()->storeDirectory()->imageryFolder()),
                  QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/Imagery")));
         const QString started = QDir::currentPath();
         QVERIFY(QDir::setCurrent(QDir::tempPath()));
@@ -321,7 +321,7 @@ private slots:
         QVERIFY(logos.write(QSize(40, 20)));
         Practice practice;
         QVERIFY(practice.open(groupRows()));
-        frmStores->setImageryFolder(logos.dir.path());
+        mainWindow()->storeDirectory()->setImageryFolder(logos.dir.path());
         chooseMenuEntry();
         QCoreApplication::processEvents();
         QVERIFY(!logo()->isVisible());
@@ -356,7 +356,7 @@ private slots:
         }
         Practice practice;
         QVERIFY(practice.open(groupRows()));
-        frmStores->setImageryFolder(folder);
+        mainWindow()->storeDirectory()->setImageryFolder(folder);
         chooseMenuEntry();
         chooseGroup(0);
         QVERIFY(!logo()->isVisible());
@@ -543,16 +543,16 @@ private slots:
         chooseGroup(0);
 
         if (!listFills) {
-            QCOMPARE(FormsFixture::shown(MessageBoxes::Kind::Error), error);
+            QCOMPARE(ProgramFixture::shown(MessageBoxes::Kind::Error), error);
             QVERIFY(listed().isEmpty());
             return;
         }
         QVERIFY(MessageBoxes::shown().isEmpty());
         QCOMPARE(listed(), QStringList{QStringLiteral("Fourways Vision")});
         clickStore(0);
-        QCOMPARE(FormsFixture::shown(MessageBoxes::Kind::Error), error);
+        QCOMPARE(ProgramFixture::shown(MessageBoxes::Kind::Error), error);
         QVERIFY(details().isEmpty());
-        QVERIFY(isShown(frmStores));
+        QVERIFY(isShown(mainWindow()->storeDirectory()));
     }
 
     // --- hosting -------------------------------------------------------------------------
@@ -571,8 +571,8 @@ private slots:
         chooseMenuEntry();
 
         QVERIFY(MessageBoxes::shown().isEmpty());
-        QCOMPARE(hostsOf(frmStores), 1);
-        QVERIFY(isShown(frmStores));
+        QCOMPARE(hostsOf(mainWindow()->storeDirectory()), 1);
+        QVERIFY(isShown(mainWindow()->storeDirectory()));
         QCOMPARE(groupBox()->currentIndex(), -1);
         QCOMPARE(groupBox()->count(), 3);
         QVERIFY(listed().isEmpty());
@@ -592,11 +592,12 @@ private slots:
         clickStore(0);
         const QString walmer = details();
 
-        QTest::mouseClick(frmStores->findChild<QPushButton*>(QStringLiteral("btnClose")),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            mainWindow()->storeDirectory()->findChild<QPushButton*>(QStringLiteral("btnClose")),
+            Qt::LeftButton);
 
-        QVERIFY(!isShown(frmStores));
-        QCOMPARE(hostsOf(frmStores), 1);
+        QVERIFY(!isShown(mainWindow()->storeDirectory()));
+        QCOMPARE(hostsOf(mainWindow()->storeDirectory()), 1);
         QCOMPARE(groupBox()->currentIndex(), 1);
         QCOMPARE(details(), walmer);
     }

@@ -1,13 +1,10 @@
-#include "screens/Stores_u.h"
+#include "screens/StoreDirectoryScreen.h"
 
-#include "app/Forms.h"
-#include "app/Init_u.h"
 #include "core/DataFiles.h"
 #include "dialogs/HandlerGuard.h"
 #include "practice/StoreDirectory.h"
-#include "screens/Dashboard_u.h"
 #include "screens/ScreenParts.h"
-#include "ui_Stores_u.h"
+#include "ui_StoreDirectoryScreen.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -28,9 +25,9 @@
 
 using HandlerGuard::guard;
 
-TfrmStores::TfrmStores(QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TfrmStores>()),
-      m_imageryFolder(DataFiles::locate(QStringLiteral("Imagery")))
+StoreDirectoryScreen::StoreDirectoryScreen(const PracticeData& practiceData, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::StoreDirectoryScreen>()),
+      m_practiceData(practiceData), m_imageryFolder(DataFiles::locate(QStringLiteral("Imagery")))
 {
     ui->setupUi(this);
 
@@ -47,24 +44,24 @@ TfrmStores::TfrmStores(QWidget* parent)
     hideLogo();
 
     connect(ui->cmbLookup, &QComboBox::currentIndexChanged, this,
-            guard(this, &TfrmStores::OnChange));
+            guard(this, &StoreDirectoryScreen::showGroup));
     // The selection, not the current item: it has moved by the time this runs, whether by
     // mouse, arrow keys or typing, and focus alone (which sets a current item) shows nothing.
     connect(ui->lbStores, &QListWidget::itemSelectionChanged, this,
-            guard(this, &TfrmStores::OnStoreClick));
-    connect(ui->btnClose, &QPushButton::clicked, this, guard(this, &TfrmStores::btnCloseClick));
+            guard(this, &StoreDirectoryScreen::showStore));
+    connect(ui->btnClose, &QPushButton::clicked, this, &StoreDirectoryScreen::closeRequested);
 }
 
-TfrmStores::~TfrmStores() = default;
+StoreDirectoryScreen::~StoreDirectoryScreen() = default;
 
-bool TfrmStores::eventFilter(QObject* watched, QEvent* event)
+bool StoreDirectoryScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->imgStoreLogo && event->type() == QEvent::Resize)
         fitLogo();
     return QWidget::eventFilter(watched, event);
 }
 
-void TfrmStores::ShowScreen()
+void StoreDirectoryScreen::reset()
 {
     {
         // Back to no group chosen without filling anything.
@@ -74,78 +71,42 @@ void TfrmStores::ShowScreen()
     hideLogo();
     ui->redStore->clear();
     ui->lbStores->clear();
-
-    frmDashboard->HostScreen(this);
 }
 
-void TfrmStores::OnChange()
+void StoreDirectoryScreen::showGroup()
 {
     ui->redStore->clear();
     ui->lbStores->clear();
-    switch (ui->cmbLookup->currentIndex()) {
-    case 0:
-        GlasswellStores();
-        break;
-    case 1:
-        OptivaneStores();
-        break;
-    case 2:
-        LenstroveStores();
-        break;
-    default:
-        break;
-    }
+    // The choices are the buying groups, in the same order.
+    const QList<BuyingGroup>& groups = StoreDirectory::buyingGroups();
+    const int chosen = ui->cmbLookup->currentIndex();
+    if (chosen < 0 || chosen >= groups.size())
+        return;
+    const BuyingGroup& group = groups.at(chosen);
+
+    showLogo(group.logoFile);
+    ui->lbStores->addItems(valueOrThrow(StoreDirectory(m_practiceData).storeNames(group.code)));
+    if (!group.notice.isEmpty())
+        ScreenParts::addParagraph(ui->redStore->document(), group.notice);
 }
 
-void TfrmStores::GlasswellStores()
-{
-    fillGroup(QStringLiteral("GW"), QStringLiteral("Logo_Glasswell.png"));
-}
-
-void TfrmStores::OptivaneStores()
-{
-    fillGroup(QStringLiteral("OV"), QStringLiteral("Logo_Optivane.png"));
-}
-
-void TfrmStores::LenstroveStores()
-{
-    fillGroup(QStringLiteral("LT"), QStringLiteral("Logo_Lenstrove.png"));
-    ScreenParts::addParagraph(ui->redStore->document(),
-                              StoreDirectory::buyingGroups().at(2).notice);
-}
-
-void TfrmStores::fillGroup(const QString& sBuyingGroup, const QString& sLogoFile)
-{
-    showLogo(sLogoFile);
-
-    const QStringList names =
-        valueOrThrow(StoreDirectory(Init->practiceData()).storeNames(sBuyingGroup));
-    ui->lbStores->addItems(names);
-}
-
-void TfrmStores::OnStoreClick()
+void StoreDirectoryScreen::showStore()
 {
     const QList<QListWidgetItem*> selected = ui->lbStores->selectedItems();
     if (selected.isEmpty())
         return;
-    const QString sStore = selected.constFirst()->text();
+    const QString store = selected.constFirst()->text();
 
     // Cleared before anything can fail, so no other store's details stay beside an error.
     ui->redStore->clear();
-    ScreenParts::addParagraphs(
-        ui->redStore->document(),
-        valueOrThrow(StoreDirectory(Init->practiceData()).storeDetails(sStore)));
+    ScreenParts::addParagraphs(ui->redStore->document(),
+                               valueOrThrow(StoreDirectory(m_practiceData).storeDetails(store)));
 }
 
-void TfrmStores::btnCloseClick()
-{
-    frmDashboard->HideScreen(this);
-}
-
-void TfrmStores::showLogo(const QString& sLogoFile)
+void StoreDirectoryScreen::showLogo(const QString& logoFile)
 {
     // A logo that cannot be read is left out; the group's stores matter more than its picture.
-    QImageReader reader(QDir(m_imageryFolder).filePath(sLogoFile));
+    QImageReader reader(QDir(m_imageryFolder).filePath(logoFile));
     const QImage image = reader.read();
     if (image.isNull()) {
         hideLogo();
@@ -158,14 +119,14 @@ void TfrmStores::showLogo(const QString& sLogoFile)
     fitLogo();
 }
 
-void TfrmStores::hideLogo()
+void StoreDirectoryScreen::hideLogo()
 {
     ui->imgStoreLogo->hide();
     ui->imgStoreLogo->clear();
     m_logo = QPixmap();
 }
 
-void TfrmStores::fitLogo()
+void StoreDirectoryScreen::fitLogo()
 {
     QLabel* label = ui->imgStoreLogo;
     if (m_logo.isNull()) {

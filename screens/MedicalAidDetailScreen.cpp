@@ -1,13 +1,10 @@
-#include "screens/MedicalAidView_u.h"
+#include "screens/MedicalAidDetailScreen.h"
 
-#include "app/Forms.h"
-#include "app/Init_u.h"
 #include "dialogs/HandlerGuard.h"
 #include "dialogs/MessageBoxes.h"
 #include "practice/MedicalAidCatalog.h"
-#include "screens/Dashboard_u.h"
 #include "screens/ScreenParts.h"
-#include "ui_MedicalAidView_u.h"
+#include "ui_MedicalAidDetailScreen.h"
 
 #include <QAction>
 #include <QFont>
@@ -24,8 +21,9 @@
 
 using HandlerGuard::guard;
 
-TfrmMedicalAidView::TfrmMedicalAidView(QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TfrmMedicalAidView>())
+MedicalAidDetailScreen::MedicalAidDetailScreen(const PracticeData& practiceData, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::MedicalAidDetailScreen>()),
+      m_practiceData(practiceData)
 {
     ui->setupUi(this);
 
@@ -41,25 +39,23 @@ TfrmMedicalAidView::TfrmMedicalAidView(QWidget* parent)
 
     showClaimsSwitchLogo();
 
-    pmMedicalAidViewer = new QMenu(this);
-    pmMedicalAidViewer->setObjectName(QStringLiteral("pmMedicalAidViewer"));
-    QAction* keyEntry = pmMedicalAidViewer->addAction(QStringLiteral("Medical Aid Key in Pellora"));
+    m_popupMenu = new QMenu(this);
+    m_popupMenu->setObjectName(QStringLiteral("pmMedicalAidViewer"));
+    QAction* keyEntry = m_popupMenu->addAction(QStringLiteral("Medical Aid Key in Pellora"));
     keyEntry->setObjectName(QStringLiteral("MedicalAidKeyinPellora1"));
-    connect(keyEntry, &QAction::triggered, this,
-            guard(this, &TfrmMedicalAidView::MedicalAidKeyinPellora1Click));
+    connect(keyEntry, &QAction::triggered, this, guard(this, &MedicalAidDetailScreen::showAidKey));
 
     // Anywhere on the screen without a menu of its own (the boxes keep their edit menus).
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { pmMedicalAidViewer->popup(mapToGlobal(pos)); });
+            [this](const QPoint& pos) { m_popupMenu->popup(mapToGlobal(pos)); });
 
-    connect(ui->btnClose, &QPushButton::clicked, this,
-            guard(this, &TfrmMedicalAidView::btnCloseClick));
+    connect(ui->btnClose, &QPushButton::clicked, this, &MedicalAidDetailScreen::closeRequested);
 }
 
-TfrmMedicalAidView::~TfrmMedicalAidView() = default;
+MedicalAidDetailScreen::~MedicalAidDetailScreen() = default;
 
-void TfrmMedicalAidView::showClaimsSwitchLogo()
+void MedicalAidDetailScreen::showClaimsSwitchLogo()
 {
     // Embedded artwork; without it the tab simply shows no picture.
     const QPixmap art(QStringLiteral(":/artwork/ClaimsSwitch.jpg"));
@@ -72,11 +68,11 @@ void TfrmMedicalAidView::showClaimsSwitchLogo()
     ui->imgMediSwitch->setPixmap(fitted);
 }
 
-void TfrmMedicalAidView::ShowScreen(const QString& sMedicalAidKey)
+void MedicalAidDetailScreen::showAid(const QString& key)
 {
     const std::optional<MedicalAidDetails> details =
-        valueOrThrow(MedicalAidCatalog(Init->practiceData()).details(sMedicalAidKey));
-    sCurrentMedicalAidKey = sMedicalAidKey;
+        valueOrThrow(MedicalAidCatalog(m_practiceData).details(key));
+    m_currentKey = key;
 
     // No matching row: what the previous aid (or the user) put in the boxes stays.
     if (details) {
@@ -94,21 +90,13 @@ void TfrmMedicalAidView::ShowScreen(const QString& sMedicalAidKey)
             boxes[i]->setCursorPosition(0);
         }
     }
-
-    // The tab is left as the user last had it.
-    frmDashboard->HostScreen(this);
 }
 
-void TfrmMedicalAidView::MedicalAidKeyinPellora1Click()
+void MedicalAidDetailScreen::showAidKey()
 {
-    MessageBoxes::plain(
-        this, QStringLiteral("Medical Aid Key: ") + sCurrentMedicalAidKey + QStringLiteral("\r") +
-                  QStringLiteral("Pellora Database Relay 1: dbo.sec_MedicalAid") +
-                  QStringLiteral("\r") +
-                  QStringLiteral("Pellora Database Relay 2: dbo.sec_MedicalAidPlans"));
-}
-
-void TfrmMedicalAidView::btnCloseClick()
-{
-    frmDashboard->HideScreen(this);
+    MessageBoxes::plain(this,
+                        QStringLiteral("Medical Aid Key: ") + m_currentKey + QStringLiteral("\r") +
+                            QStringLiteral("Pellora Database Relay 1: dbo.sec_MedicalAid") +
+                            QStringLiteral("\r") +
+                            QStringLiteral("Pellora Database Relay 2: dbo.sec_MedicalAidPlans"));
 }

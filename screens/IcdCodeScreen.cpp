@@ -1,16 +1,14 @@
-#include "screens/MedicalCodes_u.h"
+#include "screens/IcdCodeScreen.h"
 
-#include "app/Forms.h"
-#include "app/Init_u.h"
 #include "dialogs/HandlerGuard.h"
 #include "practice/IcdCodeIndex.h"
-#include "screens/Dashboard_u.h"
 #include "screens/ScreenParts.h"
-#include "ui_MedicalCodes_u.h"
+#include "ui_IcdCodeScreen.h"
 
 #include <QAbstractListModel>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -18,14 +16,16 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTreeView>
+#include <utility>
 
 using HandlerGuard::guard;
 
 // The codes as top-level nodes of the tree. A real practice database holds tens of thousands
 // of codes, so the tree reads them from one list instead of holding an item object per node;
 // refilling swaps the whole list in one step. A node's text can be edited in place, as in the
-// practice system, and the edited text is what a later click looks up.
-class TfrmMedicalCodes::CodeList : public QAbstractListModel
+// practice system, and the edited text is what a later click looks up. Edits are kept apart
+// from the list as read, so undoing them touches only the edited nodes.
+class IcdCodeScreen::CodeList : public QAbstractListModel
 {
 public:
     using QAbstractListModel::QAbstractListModel;
@@ -34,7 +34,18 @@ public:
     {
         beginResetModel();
         m_codes = std::move(codes);
+        m_edits.clear();
         endResetModel();
+    }
+
+    // Every node shows its code as read again.
+    void undoEdits()
+    {
+        const QHash<int, QString> edits = std::exchange(m_edits, {});
+        for (auto edit = edits.cbegin(); edit != edits.cend(); ++edit) {
+            const QModelIndex node = index(edit.key());
+            emit dataChanged(node, node, {Qt::DisplayRole, Qt::EditRole});
+        }
     }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override
@@ -47,7 +58,7 @@ public:
         if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
             return QVariant();
         if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return m_codes.at(index.row());
+            return m_edits.value(index.row(), m_codes.at(index.row()));
         return QVariant();
     }
 
@@ -56,7 +67,7 @@ public:
         if (role != Qt::EditRole ||
             !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
             return false;
-        m_codes[index.row()] = value.toString();
+        m_edits.insert(index.row(), value.toString());
         emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
         return true;
     }
@@ -71,10 +82,11 @@ public:
 
 private:
     QStringList m_codes;
+    QHash<int, QString> m_edits; // row -> text typed in place
 };
 
-TfrmMedicalCodes::TfrmMedicalCodes(QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TfrmMedicalCodes>())
+IcdCodeScreen::IcdCodeScreen(const PracticeData& practiceData, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::IcdCodeScreen>()), m_practiceData(practiceData)
 {
     ui->setupUi(this);
 
@@ -92,13 +104,12 @@ TfrmMedicalCodes::TfrmMedicalCodes(QWidget* parent)
     // Every mouse click in the tree shows the selected code, also on a node already selected
     // or on empty space below the nodes; moving through the codes with the keyboard does not.
     ui->tvCodes->viewport()->installEventFilter(this);
-    connect(ui->btnClose, &QPushButton::clicked, this,
-            guard(this, &TfrmMedicalCodes::btnCloseClick));
+    connect(ui->btnClose, &QPushButton::clicked, this, &IcdCodeScreen::closeRequested);
 }
 
-TfrmMedicalCodes::~TfrmMedicalCodes() = default;
+IcdCodeScreen::~IcdCodeScreen() = default;
 
-bool TfrmMedicalCodes::eventFilter(QObject* watched, QEvent* event)
+bool IcdCodeScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != ui->tvCodes->viewport())
         return QWidget::eventFilter(watched, event);
@@ -112,7 +123,7 @@ bool TfrmMedicalCodes::eventFilter(QObject* watched, QEvent* event)
 
     // The view has already moved the selection on the press; the release completes the click.
     if (type == QEvent::MouseButtonRelease)
-        HandlerGuard::run(this, [this] { ItemClicked(); });
+        HandlerGuard::run(this, [this] { showSelectedCode(); });
     // A press on empty space below the codes keeps the selected code, as a Windows tree view
     // does, instead of clearing it; the click then shows that code again.
     if (type != QEvent::MouseButtonRelease &&
@@ -121,30 +132,31 @@ bool TfrmMedicalCodes::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TfrmMedicalCodes::ShowScreen()
+void IcdCodeScreen::listCodes()
 {
-    // Table order, duplicates kept: the tree mirrors the table row for row.
-    m_codes->setCodes(valueOrThrow(IcdCodeIndex(Init->practiceData()).codes()));
-
-    frmDashboard->HostScreen(this, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                       Qt::WindowCloseButtonHint);
+    // Tens of thousands of codes are not read again while the table is the one listed.
+    const Table* table = m_practiceData.table(PracticeData::IcdCodes);
+    if (table && table == m_listedTable) {
+        m_codes->undoEdits();
+    } else {
+        // Table order, duplicates kept: the tree mirrors the table row for row.
+        m_codes->setCodes(valueOrThrow(IcdCodeIndex(m_practiceData).codes()));
+        m_listedTable = table;
+    }
+    ui->tvCodes->selectionModel()->clear();
+    ui->tvCodes->scrollToTop();
 }
 
-void TfrmMedicalCodes::ItemClicked()
+void IcdCodeScreen::showSelectedCode()
 {
     const QModelIndexList selected = ui->tvCodes->selectionModel()->selectedRows();
     if (selected.isEmpty())
         return;
     // The node's text as it stands now, edits included.
-    const QString sCode = selected.constFirst().data(Qt::EditRole).toString();
+    const QString code = selected.constFirst().data(Qt::EditRole).toString();
 
     // Cleared before anything can fail, so no other code's entry stays beside an error.
     ui->redText->clear();
     ScreenParts::addParagraphs(ui->redText->document(),
-                               valueOrThrow(IcdCodeIndex(Init->practiceData()).entry(sCode)));
-}
-
-void TfrmMedicalCodes::btnCloseClick()
-{
-    frmDashboard->HideScreen(this);
+                               valueOrThrow(IcdCodeIndex(m_practiceData).entry(code)));
 }

@@ -5,47 +5,47 @@
 #include <QWidget>
 #include <memory>
 
+class PracticeData;
+
 namespace Ui {
-class TfrmStores;
+class StoreDirectoryScreen;
 }
 
 // The store directory: the optical stores of one buying group at a time, with the group's
 // logo, and the branch code, practice number, address and trading state of a chosen store.
-class TfrmStores : public QWidget
+// Its .ui object names are the external contract used by tests and automation.
+class StoreDirectoryScreen : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TfrmStores(QWidget* parent = nullptr);
-    ~TfrmStores() override;
+    explicit StoreDirectoryScreen(const PracticeData& practiceData, QWidget* parent = nullptr);
+    ~StoreDirectoryScreen() override;
 
-    // Resets the screen to no group chosen and shows it.
-    void ShowScreen();
-
-    // Fill the store list for one buying group, with its logo above the details.
-    void GlasswellStores();
-    void OptivaneStores();
-    void LenstroveStores();
+    // Back to no group chosen: no stores, no details, no logo.
+    void reset();
 
     // The folder the logos are read from; the Imagery folder shipped with the program by default
     // (see DataFiles), so the program finds them wherever it is started from.
     QString imageryFolder() const { return m_imageryFolder; }
     void setImageryFolder(const QString& folder) { m_imageryFolder = folder; }
 
+signals:
+    void closeRequested();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void OnChange();
-    void OnStoreClick();
-    void btnCloseClick();
+    void showGroup();
+    void showStore();
 
-    void fillGroup(const QString& sBuyingGroup, const QString& sLogoFile);
-    void showLogo(const QString& sLogoFile);
+    void showLogo(const QString& logoFile);
     void hideLogo();
     void fitLogo();
 
-    std::unique_ptr<Ui::TfrmStores> ui;
+    std::unique_ptr<Ui::StoreDirectoryScreen> ui;
+    const PracticeData& m_practiceData;
     QString m_imageryFolder;
     QPixmap m_logo; // as loaded; what is shown is fitted to the picture's area
 };

@@ -1,0 +1,189 @@
+#include "app/MainWindow.h"
+
+#include "app/FeatureGate.h"
+#include "database/PracticeData.h"
+#include "dialogs/HandlerGuard.h"
+#include "screens/ComposeEmailScreen.h"
+#include "screens/IcdCodeScreen.h"
+#include "screens/MedicalAidDetailScreen.h"
+#include "screens/MedicalAidListScreen.h"
+#include "screens/StoreDirectoryScreen.h"
+#include "ui_MainWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+
+using HandlerGuard::guard;
+
+namespace {
+
+// The look-up lists have a title bar with only the system menu and a close button.
+constexpr Qt::WindowFlags kListFlags =
+    Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
+// A screen made with the main window as parent waits hidden until it is first hosted.
+template <typename Screen, typename... Args> Screen* makeScreen(QWidget* owner, Args&&... args)
+{
+    auto* screen = new Screen(std::forward<Args>(args)..., owner);
+    screen->hide();
+    return screen;
+}
+
+} // namespace
+
+MainWindow::MainWindow(const PracticeData& practiceData, const MailSender& mailSender,
+                       const FeatureGate& featureGate, QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>()), m_practiceData(practiceData),
+      m_featureGate(featureGate)
+{
+    ui->setupUi(this);
+
+    m_medicalAidList = makeScreen<MedicalAidListScreen>(this, practiceData);
+    m_medicalAidDetail = makeScreen<MedicalAidDetailScreen>(this, practiceData);
+    m_icdCodes = makeScreen<IcdCodeScreen>(this, practiceData);
+    m_storeDirectory = makeScreen<StoreDirectoryScreen>(this, practiceData);
+    m_composeEmail = makeScreen<ComposeEmailScreen>(this, mailSender);
+
+    connect(ui->Exit1, &QAction::triggered, this, guard(this, &MainWindow::quitProgram));
+    connect(ui->MedicalAidLookup1, &QAction::triggered, this,
+            guard(this, &MainWindow::openMedicalAids));
+    connect(ui->MedicalAidLookup2, &QAction::triggered, this,
+            guard(this, &MainWindow::openIcdCodes));
+    for (QAction* gateOnly : {ui->Stock2, ui->ListofSuppliers1, ui->Query1})
+        connect(gateOnly, &QAction::triggered, this, guard(this, &MainWindow::checkFeatureGate));
+    connect(ui->Email2, &QAction::triggered, this, guard(this, &MainWindow::openComposeEmail));
+    connect(ui->Lookup2, &QAction::triggered, this, guard(this, &MainWindow::openStores));
+
+    connect(m_medicalAidList, &MedicalAidListScreen::aidChosen, this,
+            [this](const QString& key) { HandlerGuard::run(this, [&] { viewMedicalAid(key); }); });
+    hideOnClose(m_medicalAidList);
+    hideOnClose(m_medicalAidDetail);
+    hideOnClose(m_icdCodes);
+    hideOnClose(m_storeDirectory);
+}
+
+MainWindow::~MainWindow() = default;
+
+template <typename Screen> void MainWindow::hideOnClose(Screen* screen)
+{
+    connect(screen, &Screen::closeRequested, this, [this, screen] { hideScreen(screen); });
+}
+
+QMdiArea* MainWindow::mdiArea() const
+{
+    return ui->mdiArea;
+}
+
+void MainWindow::showForSession()
+{
+    setWindowTitle(m_featureGate.isOpen() && m_practiceData.isDemo()
+                       ? QStringLiteral("Frontwise - demo practice database")
+                       : QStringLiteral("Frontwise"));
+    // Where no window manager maximises it, the window still takes the whole screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    showMaximized();
+}
+
+QMdiSubWindow* MainWindow::hostOf(const QWidget* screen) const
+{
+    const auto windows = ui->mdiArea->subWindowList();
+    for (QMdiSubWindow* window : windows) {
+        if (window->widget() == screen)
+            return window;
+    }
+    return nullptr;
+}
+
+QMdiSubWindow* MainWindow::hostScreen(QWidget* screen, Qt::WindowFlags flags)
+{
+    QMdiSubWindow* window = hostOf(screen);
+    if (!window) {
+        // Screens are laid out for their own size; the frame goes around it, never into it.
+        screen->setMinimumSize(screen->minimumSize().expandedTo(screen->size()));
+        window = ui->mdiArea->addSubWindow(screen, flags);
+        // Screens are made once and reused: closing one only hides it.
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->setWindowTitle(screen->windowTitle());
+        // Made hidden, the screen is shown before its window takes its size from it.
+        screen->show();
+        window->adjustSize();
+        const QRect area = ui->mdiArea->viewport()->rect();
+        window->move(qMax(0, (area.width() - window->width()) / 2),
+                     qMax(0, (area.height() - window->height()) / 2));
+    }
+    screen->show();
+    window->show();
+    window->raise();
+    ui->mdiArea->setActiveSubWindow(window);
+    return window;
+}
+
+void MainWindow::hideScreen(QWidget* screen)
+{
+    if (QMdiSubWindow* window = hostOf(screen))
+        window->hide();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    QApplication::quit();
+}
+
+void MainWindow::quitProgram()
+{
+    QApplication::quit();
+}
+
+void MainWindow::checkFeatureGate()
+{
+    m_featureGate.check(this);
+}
+
+void MainWindow::openMedicalAids()
+{
+    if (!m_featureGate.check(this))
+        return;
+    // A failure while listing leaves the screen unshown.
+    m_medicalAidList->listAids();
+    hostScreen(m_medicalAidList, kListFlags);
+}
+
+void MainWindow::viewMedicalAid(const QString& key)
+{
+    m_medicalAidDetail->showAid(key);
+    // The tab is left as the user last had it.
+    hostScreen(m_medicalAidDetail);
+}
+
+void MainWindow::openIcdCodes()
+{
+    if (!m_featureGate.check(this))
+        return;
+    m_icdCodes->listCodes();
+    hostScreen(m_icdCodes, kListFlags);
+}
+
+void MainWindow::openStores()
+{
+    if (!m_featureGate.check(this))
+        return;
+    m_storeDirectory->reset();
+    hostScreen(m_storeDirectory);
+}
+
+void MainWindow::openComposeEmail()
+{
+    m_composeEmail->compose(QString(), QString(), QString());
+    // This screen stands in the top-left corner of the main window rather than in the centre,
+    // and only the first time: afterwards it stays where the user put it.
+    const bool firstShowing = hostOf(m_composeEmail) == nullptr;
+    QMdiSubWindow* window = hostScreen(m_composeEmail);
+    if (firstShowing)
+        window->move(0, 0);
+}

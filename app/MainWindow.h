@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+class ComposeEmailScreen;
+class FeatureGate;
+class IcdCodeScreen;
+class MailSender;
+class MedicalAidDetailScreen;
+class MedicalAidListScreen;
+class PracticeData;
+class QMdiArea;
+class QMdiSubWindow;
+class StoreDirectoryScreen;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The main window: the menu every feature is reached from, and the owner and host of every
+// screen, which lives as a child window inside it. Its object names (frmDashboard, the menu
+// entries) are the external contract used by tests and automation. The screens are made once
+// with it and keep their contents between showings; the ones that read the practice database
+// open only through the feature gate.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    MainWindow(const PracticeData& practiceData, const MailSender& mailSender,
+               const FeatureGate& featureGate, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Shows the main window maximised, titled for the database in use.
+    void showForSession();
+
+    // The screens it owns, whether shown yet or not.
+    MedicalAidListScreen* medicalAidList() const { return m_medicalAidList; }
+    MedicalAidDetailScreen* medicalAidDetail() const { return m_medicalAidDetail; }
+    IcdCodeScreen* icdCodes() const { return m_icdCodes; }
+    StoreDirectoryScreen* storeDirectory() const { return m_storeDirectory; }
+    ComposeEmailScreen* composeEmail() const { return m_composeEmail; }
+
+    // The child window hosting a screen, or null if it was never shown.
+    QMdiSubWindow* hostOf(const QWidget* screen) const;
+    QMdiArea* mdiArea() const;
+
+    // Fills the medical aid detail screen for an aid's key and shows it.
+    void viewMedicalAid(const QString& key);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void quitProgram();
+    void openMedicalAids();
+    void openIcdCodes();
+    void openStores();
+    void openComposeEmail();
+    // Stock Lookup, List of Suppliers and Query: nothing behind them yet but the gate.
+    void checkFeatureGate();
+
+    // Shows a screen inside the main window without blocking. The first time a screen is
+    // hosted it is placed in the centre; later it keeps where the user left it.
+    QMdiSubWindow* hostScreen(QWidget* screen, Qt::WindowFlags flags = {});
+    // Hides a screen; it keeps its contents for the next time it is shown.
+    void hideScreen(QWidget* screen);
+    // The screen's Close hides its child window.
+    template <typename Screen> void hideOnClose(Screen* screen);
+
+    std::unique_ptr<Ui::MainWindow> ui;
+    const PracticeData& m_practiceData;
+    const FeatureGate& m_featureGate;
+    MedicalAidListScreen* m_medicalAidList = nullptr;
+    MedicalAidDetailScreen* m_medicalAidDetail = nullptr;
+    IcdCodeScreen* m_icdCodes = nullptr;
+    StoreDirectoryScreen* m_storeDirectory = nullptr;
+    ComposeEmailScreen* m_composeEmail = nullptr;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+class PracticeData;
+class QMenu;
+
+namespace Ui {
+class MedicalAidDetailScreen;
+}
+
+// One medical aid's scheme details, addresses, contacts and claims-switch (EDI) code, on four
+// tabs. Read-only towards the practice database: what is typed into the contact boxes is never
+// written back. Its .ui object names are the external contract used by tests and automation.
+class MedicalAidDetailScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MedicalAidDetailScreen(const PracticeData& practiceData, QWidget* parent = nullptr);
+    ~MedicalAidDetailScreen() override;
+
+    // Fills the screen from the rows whose key equals `key`; throws a Failure when it cannot.
+    // Boxes are only ever overwritten, never cleared: a key that matches no row leaves the
+    // previous aid's values in place.
+    void showAid(const QString& key);
+
+    // The key passed to the last showAid, whatever the boxes show now.
+    QString currentKey() const { return m_currentKey; }
+
+signals:
+    void closeRequested();
+
+private:
+    void showAidKey();
+    void showClaimsSwitchLogo();
+
+    std::unique_ptr<Ui::MedicalAidDetailScreen> ui;
+    const PracticeData& m_practiceData;
+    QMenu* m_popupMenu = nullptr;
+    QString m_currentKey;
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/FeatureGate.h"
+#include "app/MainWindow.h"
+#include "app/Program.h"
+#include "app/StartupSplash.h"
+#include "dialogs/MessageBoxes.h"
+#include "settings/Settings.h"
+
+#include <QApplication>
+#include <QList>
+#include <QSignalSpy>
+#include <QString>
+#include <QTest>
+
+// The program composed as main composes it, with message boxes answered in advance: the
+// start-up question gets `startupAnswer`, every other box is acknowledged. Boxes shown are
+// kept in MessageBoxes::shown() for the test to read.
+class ProgramFixture
+{
+public:
+    explicit ProgramFixture(const AppSettings& settings,
+                            MessageBoxes::Answer startupAnswer = MessageBoxes::Answer::Yes)
+    {
+        MessageBoxes::clearShown();
+        MessageBoxes::setResponder([startupAnswer](const MessageBoxes::Shown& box) {
+            return box.kind == MessageBoxes::Kind::Confirm ? startupAnswer
+                                                           : MessageBoxes::Answer::Ok;
+        });
+        m_program = std::make_unique<Program>(settings);
+    }
+
+    ~ProgramFixture()
+    {
+        m_program.reset();
+        MessageBoxes::clearResponder();
+        MessageBoxes::clearShown();
+    }
+
+    ProgramFixture(const ProgramFixture&) = delete;
+    ProgramFixture& operator=(const ProgramFixture&) = delete;
+
+    // Runs the start-up sequence now instead of waiting for the timer's first tick, and waits
+    // until it has completed; false when it did not within a minute.
+    bool startUp()
+    {
+        QSignalSpy completed(&splash(), &StartupSplash::completed);
+        splash().runStartup();
+        return !completed.isEmpty() || completed.wait(60000);
+    }
+
+    Program& program() const { return *m_program; }
+    StartupSplash& splash() const { return m_program->splash(); }
+    MainWindow& mainWindow() const { return m_program->mainWindow(); }
+    bool featuresOn() const { return m_program->featureGate().isOpen(); }
+
+    // Texts of the boxes of one kind shown so far.
+    static QStringList shown(MessageBoxes::Kind kind)
+    {
+        QStringList texts;
+        for (const MessageBoxes::Shown& box : MessageBoxes::shown()) {
+            if (box.kind == kind)
+                texts << box.text;
+        }
+        return texts;
+    }
+
+private:
+    std::unique_ptr<Program> m_program;
+};
+
+// The main window of the program under test, found as automation finds it: by its object name.
+inline MainWindow* mainWindow()
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->objectName() == QLatin1String("frmDashboard"))
+            return qobject_cast<MainWindow*>(window);
+    }
+    return nullptr;
+}

@@ -1,0 +1,132 @@
+// The splash while the practice database is read slowly: a real PostgreSQL server whose
+// every practice table is a view that sleeps before its rows come.
+
+#include "PostgresServer.h"
+#include "ProgramFixture.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+// What the progress label showed each time it was painted.
+class PaintedTexts : public QObject
+{
+public:
+    explicit PaintedTexts(QLabel* label) : m_label(label) { label->installEventFilter(this); }
+    const QStringList& texts() const { return m_texts; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Paint)
+            m_texts << m_label->text();
+        return false;
+    }
+
+private:
+    QLabel* m_label;
+    QStringList m_texts;
+};
+
+// One progress text as it arrived, with what the desk could see and do at that moment.
+struct Step
+{
+    QString text;
+    int ticks;           // of a short timer on the event loop, so far
+    QWidgetList visible; // top-level windows on screen
+};
+
+QWidgetList visibleWindows()
+{
+    QWidgetList visible;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->isVisible())
+            visible << window;
+    }
+    return visible;
+}
+
+} // namespace
+
+class TestSplashProgress : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PostgresServer> m_server;
+
+private slots:
+    void initTestCase()
+    {
+        const QString missing = PostgresServer::missingReason();
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no PostgreSQL server to test against: ") + missing));
+        m_server = std::make_unique<PostgresServer>();
+        QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
+        QStringList slow;
+        for (const PracticeData::Source& source : PracticeData::sources()) {
+            slow << QStringLiteral("ALTER TABLE dbo.\"%1\" RENAME TO \"%1_rows\"").arg(source.name)
+                 << QStringLiteral("CREATE VIEW dbo.\"%1\" AS SELECT r.* FROM dbo.\"%1_rows\" r, "
+                                   "pg_sleep(0.3)")
+                        .arg(source.name);
+        }
+        QVERIFY2(m_server->createPracticeDatabase(QStringLiteral("Slow"), slow),
+                 qPrintable(m_server->errorString()));
+    }
+
+    void cleanupTestCase() { m_server.reset(); }
+
+    void eachTableIsShownWhileTheEventLoopTurns()
+    {
+        AppSettings settings;
+        settings.database = m_server->settings();
+        settings.database.name = QStringLiteral("Slow");
+        ProgramFixture program(settings);
+        StartupSplash& splash = program.splash();
+        PaintedTexts painted(splash.progressLabel());
+        int ticks = 0;
+        QTimer ticker;
+        ticker.setInterval(10);
+        connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start();
+        QList<Step> steps;
+        connect(&splash, &StartupSplash::progressChanged, [&](const QString& text) {
+            steps << Step{text, ticks, visibleWindows()};
+        });
+
+        QVERIFY(program.startUp());
+
+        QVERIFY2(ProgramFixture::shown(MessageBoxes::Kind::Error).isEmpty(),
+                 qPrintable(ProgramFixture::shown(MessageBoxes::Kind::Error).join(u'\n')));
+        QVERIFY(program.featuresOn());
+        QStringList texts;
+        for (const Step& step : steps)
+            texts << step.text;
+        QCOMPARE(texts,
+                 (QStringList{"Pellora Advanced Features", "Getting Pellora ICD-10 Codes",
+                              "Getting Pellora Stock Index", "Getting Pellora Stock Suppliers",
+                              "Getting Pellora Stores", "Getting Pellora Medical Aid Index",
+                              "Templates", "Completed"}));
+        for (qsizetype i = 1; i + 1 < steps.size(); ++i) {
+            const Step& step = steps.at(i);
+            if (!step.text.startsWith(u"Getting"))
+                continue;
+            // The label was painted with the text, and the event loop kept turning while the
+            // table was read.
+            QVERIFY2(painted.texts().contains(step.text), qPrintable(step.text));
+            QVERIFY2(steps.at(i + 1).ticks > step.ticks, qPrintable(step.text));
+        }
+        // Until the end only the splash is on screen: there is no menu to choose from.
+        for (const Step& step : steps)
+            QCOMPARE(step.visible, QWidgetList{&splash});
+        QVERIFY(program.mainWindow().isVisible());
+        QVERIFY(splash.isHidden());
+    }
+};
+
+QTEST_MAIN(TestSplashProgress)
+#include "tst_splash_progress.moc"
