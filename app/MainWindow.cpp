@@ -3,6 +3,8 @@
 #include "app/FeatureGate.h"
 #include "database/PracticeData.h"
 #include "dialogs/HandlerGuard.h"
+#include "dialogs/MessageBoxes.h"
+#include "practice/MedicalAidCatalog.h"
 #include "screens/ComposeEmailScreen.h"
 #include "screens/IcdCodeScreen.h"
 #include "screens/MedicalAidDetailScreen.h"
@@ -13,9 +15,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QStatusBar>
 
 using HandlerGuard::guard;
 
@@ -41,6 +45,17 @@ MainWindow::MainWindow(const PracticeData& practiceData, const MailSender& mailS
       m_featureGate(featureGate)
 {
     ui->setupUi(this);
+
+    m_demoNotice = new QLabel(
+        QStringLiteral("Demo practice database: the medical aids, codes and stores shown are "
+                       "made up, not the practice's own."),
+        this);
+    m_demoNotice->setObjectName(QStringLiteral("lblDemoDatabase"));
+    m_demoNotice->setStyleSheet(
+        QStringLiteral("QLabel { background: #fff3c4; color: #5c4400; font-weight: bold; "
+                       "padding: 2px 8px; }"));
+    m_demoNotice->hide();
+    statusBar()->addWidget(m_demoNotice, 1);
 
     m_medicalAidList = makeScreen<MedicalAidListScreen>(this, practiceData);
     m_medicalAidDetail = makeScreen<MedicalAidDetailScreen>(this, practiceData);
@@ -80,9 +95,11 @@ QMdiArea* MainWindow::mdiArea() const
 
 void MainWindow::showForSession()
 {
-    setWindowTitle(m_featureGate.isOpen() && m_practiceData.isDemo()
-                       ? QStringLiteral("Frontwise - demo practice database")
-                       : QStringLiteral("Frontwise"));
+    const bool demo = m_featureGate.isOpen() && m_practiceData.isDemo();
+    setWindowTitle(demo ? QStringLiteral("Frontwise - demo practice database")
+                        : QStringLiteral("Frontwise"));
+    // The title alone goes unread: made-up aids must never pass for the practice's own.
+    m_demoNotice->setVisible(demo);
     // Where no window manager maximises it, the window still takes the whole screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
@@ -156,7 +173,10 @@ void MainWindow::openMedicalAids()
 
 void MainWindow::viewMedicalAid(const QString& key)
 {
-    m_medicalAidDetail->showAid(key);
+    if (!m_medicalAidDetail->showAid(key)) {
+        MessageBoxes::plain(this, MedicalAidCatalog::detailsNotRecordedForKey(key));
+        return;
+    }
     // The tab is left as the user last had it.
     hostScreen(m_medicalAidDetail);
 }

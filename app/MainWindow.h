@@ -11,6 +11,7 @@ class MedicalAidDetailScreen;
 class MedicalAidListScreen;
 class PracticeData;
 class QMdiArea;
+class QLabel;
 class QMdiSubWindow;
 class StoreDirectoryScreen;
 
@@ -32,7 +33,8 @@ public:
                const FeatureGate& featureGate, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Shows the main window maximised, titled for the database in use.
+    // Shows the main window maximised, titled for the database in use; while that is the demo
+    // database, the status bar says so.
     void showForSession();
 
     // The screens it owns, whether shown yet or not.
@@ -77,4 +79,5 @@ private:
     IcdCodeScreen* m_icdCodes = nullptr;
     StoreDirectoryScreen* m_storeDirectory = nullptr;
     ComposeEmailScreen* m_composeEmail = nullptr;
+    QLabel* m_demoNotice = nullptr;
 };

@@ -103,3 +103,17 @@ Result<std::optional<MedicalAidDetails>> MedicalAidCatalog::details(const QStrin
         details.fields << aids.text(last, columns.at(i));
     return Result<std::optional<MedicalAidDetails>>::success(std::move(details));
 }
+
+QString MedicalAidCatalog::detailsNotRecorded(const QString& name)
+{
+    return QStringLiteral("Medical aid details are not recorded for \"%1\" in the practice "
+                          "database.")
+        .arg(name);
+}
+
+QString MedicalAidCatalog::detailsNotRecordedForKey(const QString& key)
+{
+    return QStringLiteral("Medical aid details are not recorded for the key %1 in the practice "
+                          "database.")
+        .arg(key);
+}

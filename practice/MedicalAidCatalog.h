@@ -34,6 +34,11 @@ public:
     // The detail of the last row whose key equals `key`; nothing when no row has it.
     Result<std::optional<MedicalAidDetails>> details(const QString& key) const;
 
+    // What the desk is told instead of a detail screen when an aid has no details to show: the
+    // chosen name has no key, or no row has the key.
+    static QString detailsNotRecorded(const QString& name);
+    static QString detailsNotRecordedForKey(const QString& key);
+
 private:
     Result<PracticeData::Scan> scan(const QStringList& columns) const;
 

@@ -68,28 +68,26 @@ void MedicalAidDetailScreen::showClaimsSwitchLogo()
     ui->imgMediSwitch->setPixmap(fitted);
 }
 
-void MedicalAidDetailScreen::showAid(const QString& key)
+bool MedicalAidDetailScreen::showAid(const QString& key)
 {
     const std::optional<MedicalAidDetails> details =
         valueOrThrow(MedicalAidCatalog(m_practiceData).details(key));
+    if (!details)
+        return false;
     m_currentKey = key;
-
-    // No matching row: what the previous aid (or the user) put in the boxes stays.
-    if (details) {
-        ui->lblHeading->setText(details->name);
-        const std::array<QLineEdit*, 20> boxes = {
-            ui->edtAdministrator, ui->edtPeriod, ui->edtContracted, ui->edtPA1,
-            ui->edtPA2,           ui->edtPA3,    ui->edtPA4,        ui->edtPA5,
-            ui->edtPA6,           ui->edtPO1,    ui->edtPO2,        ui->edtPO3,
-            ui->edtPO4,           ui->edtPO5,    ui->edtPO6,        ui->edtContactPerson,
-            ui->edtEmailAddress,  ui->edtPhone,  ui->edtFax,        ui->edtEDICode,
-        };
-        for (std::size_t i = 0; i < boxes.size(); ++i) {
-            boxes[i]->setText(details->fields.at(qsizetype(i)));
-            // Long addresses read from their start, not their end.
-            boxes[i]->setCursorPosition(0);
-        }
+    ui->lblHeading->setText(details->name);
+    const std::array<QLineEdit*, 20> boxes = {
+        ui->edtAdministrator, ui->edtPeriod,       ui->edtContracted, ui->edtPA1, ui->edtPA2,
+        ui->edtPA3,           ui->edtPA4,          ui->edtPA5,        ui->edtPA6, ui->edtPO1,
+        ui->edtPO2,           ui->edtPO3,          ui->edtPO4,        ui->edtPO5, ui->edtPO6,
+        ui->edtContactPerson, ui->edtEmailAddress, ui->edtPhone,      ui->edtFax, ui->edtEDICode,
+    };
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        boxes[i]->setText(details->fields.at(qsizetype(i)));
+        // Long addresses read from their start, not their end.
+        boxes[i]->setCursorPosition(0);
     }
+    return true;
 }
 
 void MedicalAidDetailScreen::showAidKey()

@@ -23,11 +23,11 @@ public:
     ~MedicalAidDetailScreen() override;
 
     // Fills the screen from the rows whose key equals `key`; throws a Failure when it cannot.
-    // Boxes are only ever overwritten, never cleared: a key that matches no row leaves the
-    // previous aid's values in place.
-    void showAid(const QString& key);
+    // False, with nothing changed, when no row has the key: the screen then still shows the
+    // aid before, which must not be passed off as this one.
+    bool showAid(const QString& key);
 
-    // The key passed to the last showAid, whatever the boxes show now.
+    // The key of the aid shown, whatever the boxes show now.
     QString currentKey() const { return m_currentKey; }
 
 signals:

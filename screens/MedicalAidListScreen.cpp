@@ -1,6 +1,7 @@
 #include "screens/MedicalAidListScreen.h"
 
 #include "dialogs/HandlerGuard.h"
+#include "dialogs/MessageBoxes.h"
 #include "practice/MedicalAidCatalog.h"
 #include "screens/ScreenParts.h"
 #include "ui_MedicalAidListScreen.h"
@@ -45,7 +46,14 @@ void MedicalAidListScreen::viewSelectedAid()
     const QList<QListWidgetItem*> selected = ui->lbMedicalAid->selectedItems();
     if (selected.isEmpty())
         return;
+    const QString name = selected.constFirst()->text();
     const std::optional<QString> key =
-        valueOrThrow(MedicalAidCatalog(m_practiceData).keyForName(selected.constFirst()->text()));
-    emit aidChosen(key.value_or(QString()));
+        valueOrThrow(MedicalAidCatalog(m_practiceData).keyForName(name));
+    // An aid recorded without a key has no details to find: say so rather than open the
+    // detail screen on whatever aid it showed before.
+    if (!key) {
+        MessageBoxes::plain(this, MedicalAidCatalog::detailsNotRecorded(name));
+        return;
+    }
+    emit aidChosen(*key);
 }

@@ -24,7 +24,7 @@ public:
     void listAids();
 
 signals:
-    // View was pressed on an aid: its key, empty when its row has none.
+    // View was pressed on an aid that has a key: that key.
     void aidChosen(const QString& key);
     void closeRequested();
 

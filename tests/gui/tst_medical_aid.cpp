@@ -219,11 +219,6 @@ private slots:
         QTest::newRow("non-ASCII name")
             << 4 << "É5" << aidTexts(QStringLiteral("Société Générale Médicale"), "é");
         QTest::newRow("numeric name") << 5 << "N6" << aidTexts(QStringLiteral("42"), "n");
-        // A NULL name lists as empty text, which no row's name equals: the detail opens with an
-        // empty key that matches nothing and shows its design texts.
-        QStringList designTexts(shownControls().size());
-        designTexts[0] = QStringLiteral("MedicalAid");
-        QTest::newRow("NULL name") << 6 << "" << designTexts;
     }
 
     void viewOpensTheLastRowWithTheChosenName()
@@ -251,6 +246,47 @@ private slots:
         QVERIFY(isShown(mainWindow()->medicalAidDetail()));
         QCOMPARE(detailTexts(), texts);
         QCOMPARE(chooseKeyEntry(), keyMessage(key));
+    }
+
+    // An aid whose name has no key to look its details up by is reported, never shown with the
+    // aid viewed before.
+    void viewWithoutAKeySaysSoAndShowsNoOtherAid_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("key NULL") << 1 << "Keyless";
+        // A NULL name lists as empty text, which no row's name equals.
+        QTest::newRow("name NULL") << 2 << "";
+    }
+
+    void viewWithoutAKeySaysSoAndShowsNoOtherAid()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, name);
+        Practice practice;
+        QVERIFY(practice.open({
+            aidRow(QStringLiteral("'A1'"), QStringLiteral("'Discovery'"), QStringLiteral("d")),
+            aidRow(QStringLiteral("NULL"), QStringLiteral("'Keyless'"), QStringLiteral("k")),
+            aidRow(QStringLiteral("'X7'"), QStringLiteral("NULL"), QStringLiteral("x")),
+        }));
+        chooseMenuEntry();
+        clickItem(0);
+        clickButton(mainWindow()->medicalAidList(), QStringLiteral("btnView"));
+        const QStringList discovery = detailTexts();
+        QCOMPARE(discovery[0], QStringLiteral("Discovery"));
+        clickButton(mainWindow()->medicalAidDetail(), QStringLiteral("btnClose"));
+        MessageBoxes::clearShown();
+
+        clickItem(row);
+        clickButton(mainWindow()->medicalAidList(), QStringLiteral("btnView"));
+
+        QCOMPARE(ProgramFixture::shown(MessageBoxes::Kind::Plain),
+                 QStringList{QStringLiteral("Medical aid details are not recorded for \"%1\" in "
+                                            "the practice database.")
+                                 .arg(name)});
+        QVERIFY(!isShown(mainWindow()->medicalAidDetail()));
+        QCOMPARE(detailTexts(), discovery);
+        QCOMPARE(chooseKeyEntry(), keyMessage(QStringLiteral("A1")));
     }
 
     void viewWithNothingSelectedDoesNothing_data()
@@ -351,9 +387,6 @@ private slots:
         numbers[18] = QStringLiteral("27821234567");
         numbers[20] = QStringLiteral("12.5");
         QTest::newRow("numbers as text") << "NUM" << numbers;
-        QTest::newRow("no match keeps the previous aid") << "k1" << first;
-        QTest::newRow("key with spaces does not match") << " K1" << first;
-        QTest::newRow("empty key does not match") << "" << first;
     }
 
     void detailShowsTheRowWithTheKey()
@@ -384,20 +417,45 @@ private slots:
         QCOMPARE(mainWindow()->medicalAidDetail()->currentKey(), key);
     }
 
-    void firstUseWithoutMatchShowsTheDesignTexts()
+    // A key that no row has (compared exactly) is reported; the screen keeps the aid it showed.
+    void keyWithoutARowIsReportedNotShown_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("other case") << "k1";
+        QTest::newRow("leading space") << " K1";
+        QTest::newRow("empty") << "";
+    }
+
+    void keyWithoutARowIsReportedNotShown()
+    {
+        QFETCH(QString, key);
+        Practice practice;
+        QVERIFY(practice.open({aidRow(QStringLiteral("'K1'"), QStringLiteral("'First'"), "f")}));
+        mainWindow()->viewMedicalAid(QStringLiteral("K1"));
+        const QStringList first = detailTexts();
+        clickButton(mainWindow()->medicalAidDetail(), QStringLiteral("btnClose"));
+        MessageBoxes::clearShown();
+
+        mainWindow()->viewMedicalAid(key);
+
+        QCOMPARE(ProgramFixture::shown(MessageBoxes::Kind::Plain),
+                 QStringList{QStringLiteral("Medical aid details are not recorded for the key %1 "
+                                            "in the practice database.")
+                                 .arg(key)});
+        QVERIFY(!isShown(mainWindow()->medicalAidDetail()));
+        QCOMPARE(detailTexts(), first);
+        QCOMPARE(mainWindow()->medicalAidDetail()->currentKey(), QStringLiteral("K1"));
+    }
+
+    void firstUseWithoutMatchShowsNoScreen()
     {
         Practice practice;
         QVERIFY(practice.open({aidRow(QStringLiteral("'K1'"), QStringLiteral("'First'"), {})}));
 
         mainWindow()->viewMedicalAid(QStringLiteral("nope"));
 
-        QVERIFY(isShown(mainWindow()->medicalAidDetail()));
-        QStringList design(shownControls().size());
-        design[0] = QStringLiteral("MedicalAid");
-        QCOMPARE(detailTexts(), design);
-        QCOMPARE(detail<QTabWidget>(QStringLiteral("PageControl1"))->currentWidget()->objectName(),
-                 QStringLiteral("tbsMedicalAidPlans"));
-        QCOMPARE(chooseKeyEntry(), keyMessage(QStringLiteral("nope")));
+        QVERIFY(!mainWindow()->hostOf(mainWindow()->medicalAidDetail()));
+        QCOMPARE(ProgramFixture::shown(MessageBoxes::Kind::Plain).size(), 1);
     }
 
     void keyMessageTellsTheLastKeyShownNotWhatWasTyped()
@@ -413,9 +471,9 @@ private slots:
         QTest::keyClicks(contact, QStringLiteral("K2"));
         QCOMPARE(chooseKeyEntry(), keyMessage(QStringLiteral("K1")));
 
-        // A key without a row changes the message but keeps what the user typed.
+        // A key without a row changes nothing on the screen, what the user typed included.
         mainWindow()->viewMedicalAid(QStringLiteral("Z9"));
-        QCOMPARE(chooseKeyEntry(), keyMessage(QStringLiteral("Z9")));
+        QCOMPARE(chooseKeyEntry(), keyMessage(QStringLiteral("K1")));
         QCOMPARE(contact->text(), QStringLiteral("K2"));
 
         // A key with a row reads the box from the table again.

@@ -100,6 +100,11 @@ private slots:
         QVERIFY(program.mainWindow().isMaximized());
         QVERIFY(program.splash().isHidden());
         QCOMPARE(program.mainWindow().windowTitle(), title);
+        // Where a person looks while working, not only in the title.
+        auto* notice = program.mainWindow().findChild<QLabel*>(QStringLiteral("lblDemoDatabase"));
+        QVERIFY(notice);
+        QCOMPARE(notice->isVisible(), features);
+        QVERIFY(notice->text().startsWith(QStringLiteral("Demo practice database")));
     }
 
     void realQuestionBox_data()
