@@ -3,6 +3,7 @@
 #include "database/Values.h"
 
 #include <QDate>
+#include <algorithm>
 #include <bit>
 
 namespace {
@@ -95,8 +96,8 @@ void Column::append(const QVariant& value, bool null)
         m_nulls.push_back(true);
         if (!m_cellTypes.empty())
             m_cellTypes.push_back(0);
-        if (!m_textEnds.empty())
-            m_textEnds.append(m_chars.size());
+        if (!m_textStarts.empty())
+            m_textStarts.append(textPosition());
         if (!m_numbers.empty())
             m_numbers.append(0);
         ++m_size;
@@ -116,13 +117,13 @@ void Column::append(const QVariant& value, bool null)
         break;
     case Storage::Number:
         appendNumber(toSlot(value));
-        if (!m_textEnds.empty())
-            m_textEnds.append(m_chars.size());
+        if (!m_textStarts.empty())
+            m_textStarts.append(textPosition());
         break;
     case Storage::Other:
         m_others.insert(m_size, value);
-        if (!m_textEnds.empty())
-            m_textEnds.append(m_chars.size());
+        if (!m_textStarts.empty())
+            m_textStarts.append(textPosition());
         if (!m_numbers.empty())
             m_numbers.append(0);
         break;
@@ -151,12 +152,26 @@ quint8 Column::typeNumber(QMetaType type)
     return quint8(m_types.size() - 1);
 }
 
+qint64 Column::textPosition() const
+{
+    return m_blocks.empty() ? 0
+                            : (qint64(m_blocks.size() - 1) << 32) | qint64(m_blocks.last().size());
+}
+
 void Column::appendText(QStringView text)
 {
-    if (m_textEnds.empty() && m_size > 0)
-        m_textEnds.fill(0, m_size);
-    m_chars.append(text);
-    m_textEnds.append(m_chars.size());
+    // 16,384 characters: small enough for the heap to hand out again, large enough to hold
+    // hundreds of cells.
+    constexpr qsizetype kBlockChars = 16384;
+    if (m_textStarts.empty() && m_size > 0)
+        m_textStarts.fill(0, m_size);
+    if (m_blocks.empty() || m_blocks.last().size() + text.size() > m_blocks.last().capacity()) {
+        QString block;
+        block.reserve(std::max(kBlockChars, text.size()));
+        m_blocks.append(std::move(block));
+    }
+    m_textStarts.append(textPosition());
+    m_blocks.last().append(text);
 }
 
 void Column::appendNumber(qint64 number)
@@ -170,8 +185,10 @@ void Column::squeeze()
 {
     m_cellTypes.shrink_to_fit();
     m_nulls.shrink_to_fit();
-    m_chars.squeeze();
-    m_textEnds.squeeze();
+    if (!m_blocks.empty())
+        m_blocks.last().squeeze();
+    m_blocks.squeeze();
+    m_textStarts.squeeze();
     m_numbers.squeeze();
     m_others.squeeze();
 }
@@ -185,8 +202,14 @@ QStringView Column::textView(qsizetype row) const
 {
     if (!isText(row))
         return {};
-    const qint64 start = row == 0 ? 0 : m_textEnds.at(row - 1);
-    return QStringView(m_chars).sliced(start, m_textEnds.at(row) - start);
+    const qint64 start = m_textStarts.at(row);
+    const qsizetype block = qsizetype(start >> 32);
+    const qsizetype from = qsizetype(start & 0xffffffff);
+    const QString& text = m_blocks.at(block);
+    qsizetype to = text.size();
+    if (row + 1 < m_size && (m_textStarts.at(row + 1) >> 32) == block)
+        to = qsizetype(m_textStarts.at(row + 1) & 0xffffffff);
+    return QStringView(text).sliced(from, to - from);
 }
 
 QVariant Column::value(qsizetype row) const
@@ -224,10 +247,12 @@ bool Column::equals(qsizetype row, const QString& text) const
 
 qsizetype Column::heldBytes() const
 {
+    qsizetype blockBytes = m_blocks.capacity() * qsizetype(sizeof(QString));
+    for (const QString& block : m_blocks)
+        blockBytes += block.capacity() * qsizetype(sizeof(char16_t));
     // QHash keeps a node and a span entry per cell; 64 bytes is close enough for the few cells
     // that end up there.
-    return qsizetype(m_cellTypes.capacity() + m_nulls.capacity() / 8) +
-           m_chars.capacity() * qsizetype(sizeof(char16_t)) +
-           (m_textEnds.capacity() + m_numbers.capacity()) * qsizetype(sizeof(qint64)) +
+    return qsizetype(m_cellTypes.capacity() + m_nulls.capacity() / 8) + blockBytes +
+           (m_textStarts.capacity() + m_numbers.capacity()) * qsizetype(sizeof(qint64)) +
            m_others.size() * 64;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 // One column of a loaded table, held compactly: the text of every text cell in one UTF-16
-// buffer with an end offset per cell, integers, floats, flags and dates in a plain array of
+// buffer with a position per cell, integers, floats, flags and dates in a plain array of
 // 64-bit numbers, and a bit per cell for NULL. No cell costs an object of its own, so a large
 // table takes little more memory than its values and is freed in a few large blocks.
 //
@@ -62,6 +62,7 @@ private:
         return m_types[m_cellTypes.empty() ? 0 : m_cellTypes[size_t(row)]];
     }
     quint8 typeNumber(QMetaType type);
+    qint64 textPosition() const;
     void appendText(QStringView text);
     void appendNumber(qint64 number);
 
@@ -70,10 +71,13 @@ private:
     std::vector<quint8> m_cellTypes; // per cell, only once a second type is seen
     QMetaType m_nullType;
     std::vector<bool> m_nulls;
-    // Qt's own containers grow and shrink these in place (realloc) where std::vector would
-    // copy: the text of a large column is never held twice.
-    QString m_chars;
-    QList<qint64> m_textEnds;            // per cell, only once a text cell is seen
+    // Text goes into blocks of a fixed size, each cell whole in one: a growing column never
+    // copies the text it holds, and blocks freed by an earlier read are used again.
+    QList<QString> m_blocks;
+    // Per cell, only once a text cell is seen: where its text starts, as the block number in
+    // the high 32 bits and the position in the block in the low ones. A cell's text ends where
+    // the next cell's starts, or at the end of its block.
+    QList<qint64> m_textStarts;
     QList<qint64> m_numbers;             // per cell, only once a number cell is seen
     QHash<qsizetype, QVariant> m_others; // the rare cells of types without a compact form
 };
