@@ -256,10 +256,13 @@ Result<Table> Connection::readTable(const QString& schema, const QString& table)
         columns << record.fieldName(i);
 
     // Values go straight from the driver into their columns: no row or cell object is kept.
+    // Some ODBC drivers hand a NULL over as an empty string, so there the driver is asked
+    // about every cell; SQLite's plugin delivers a NULL as a null value.
     std::vector<Column> data(size_t(columns.size()));
+    const bool askNull = !m_sqlite || db.driverName() != QLatin1String("QSQLITE");
     while (query.next()) {
         for (int i = 0; i < columns.size(); ++i)
-            data[size_t(i)].append(query.value(i), query.isNull(i));
+            data[size_t(i)].append(query.value(i), askNull && query.isNull(i));
     }
     for (Column& column : data)
         column.squeeze();
