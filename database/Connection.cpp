@@ -255,24 +255,22 @@ Result<Table> Connection::readTable(const QString& schema, const QString& table)
     for (int i = 0; i < record.count(); ++i)
         columns << record.fieldName(i);
 
-    QList<QVariantList> rows;
+    // Values go straight from the driver into their columns: no row or cell object is kept.
+    // Some ODBC drivers hand a NULL over as an empty string, so there the driver is asked
+    // about every cell; SQLite's plugin delivers a NULL as a null value.
+    std::vector<Column> data(size_t(columns.size()));
+    const bool askNull = !m_sqlite || db.driverName() != QLatin1String("QSQLITE");
     while (query.next()) {
-        QVariantList row;
-        row.reserve(columns.size());
-        for (int i = 0; i < columns.size(); ++i) {
-            // Some drivers hand a NULL over as an empty string; keep it a NULL of its type.
-            QVariant value = query.value(i);
-            if (query.isNull(i) && !value.isNull())
-                value = QVariant(value.metaType());
-            row << std::move(value);
-        }
-        rows << std::move(row);
+        for (int i = 0; i < columns.size(); ++i)
+            data[size_t(i)].append(query.value(i), askNull && query.isNull(i));
     }
+    for (Column& column : data)
+        column.squeeze();
     if (query.lastError().isValid()) {
         return Result<Table>::failure(errorText(
             QStringLiteral("Could not read the table %1 from").arg(shownName), query.lastError()));
     }
-    return Result<Table>::success(Table(shownName, std::move(columns), std::move(rows)));
+    return Result<Table>::success(Table(shownName, std::move(columns), std::move(data)));
 }
 
 Outcome Connection::checkTable(const QString& schema, const QString& table) const

@@ -2,19 +2,21 @@
 
 #include "database/Connection.h"
 
+#include <algorithm>
+
 const QList<PracticeData::Source>& PracticeData::sources()
 {
     static const QList<Source> tables = {
         {IcdCodes, QStringLiteral("dbo"), QStringLiteral("Codes_ICD"),
-         QStringLiteral("Getting Pellora ICD-10 Codes")},
+         QStringLiteral("Getting Pellora ICD-10 Codes"), false},
         {Stock, QStringLiteral("dbo"), QStringLiteral("Stock_FieldsStd"),
-         QStringLiteral("Getting Pellora Stock Index")},
+         QStringLiteral("Getting Pellora Stock Index"), true},
         {Suppliers, QStringLiteral("dbo"), QStringLiteral("Stock_Supplier"),
-         QStringLiteral("Getting Pellora Stock Suppliers")},
+         QStringLiteral("Getting Pellora Stock Suppliers"), true},
         {Stores, QStringLiteral("dbo"), QStringLiteral("Stores"),
-         QStringLiteral("Getting Pellora Stores")},
+         QStringLiteral("Getting Pellora Stores"), false},
         {MedicalAids, QStringLiteral("dbo"), QStringLiteral("Sec_MedicalAid"),
-         QStringLiteral("Getting Pellora Medical Aid Index")},
+         QStringLiteral("Getting Pellora Medical Aid Index"), false},
     };
     return tables;
 }
@@ -32,31 +34,57 @@ Result<PracticeData> PracticeData::load(const DatabaseSettings& settings, const 
     for (const Source& source : sources()) {
         if (progress)
             progress(source.progressText);
+        if (source.readOnFirstUse) {
+            // A table that is not there fails now, as it would if it were read.
+            const Outcome there = connection.checkTable(source.schema, source.name);
+            if (!there)
+                return Result<PracticeData>::failure(there);
+            data.m_tables[source.id] =
+                std::make_shared<const LazyTable>(settings, source.schema, source.name);
+            continue;
+        }
         Result<Table> read = connection.readTable(source.schema, source.name);
         if (!read)
             return Result<PracticeData>::failure(read.outcome());
-        data.m_tables[source.id].emplace(std::move(read).value());
+        data.m_tables[source.id] = std::make_shared<const LazyTable>(std::move(read).value());
     }
     data.m_loaded = true;
     return Result<PracticeData>::success(std::move(data));
 }
 
+Result<const Table*> PracticeData::read(TableId id) const
+{
+    const std::shared_ptr<const LazyTable>& table = m_tables.at(id);
+    if (!table) {
+        const Source& source =
+            *std::find_if(sources().begin(), sources().end(),
+                          [id](const Source& candidate) { return candidate.id == id; });
+        return Result<const Table*>::failure(
+            QStringLiteral("The table %1.%2 is not available: the practice database is not "
+                           "open in this session.")
+                .arg(source.schema, source.name));
+    }
+    return table->read();
+}
+
 const Table* PracticeData::table(TableId id) const
 {
-    const std::optional<Table>& table = m_tables.at(id);
-    return table ? &*table : nullptr;
+    return read(id).value();
 }
 
 Result<PracticeData::Scan> PracticeData::scan(TableId id, const QString& what,
                                               const QStringList& columns) const
 {
-    const Table* found = table(id);
-    if (!found) {
+    if (!m_tables.at(id)) {
         return Result<Scan>::failure(
             QStringLiteral("The %1 table is not available: the practice database is not open "
                            "in this session.")
                 .arg(what));
     }
+    const Result<const Table*> read = this->read(id);
+    if (!read)
+        return Result<Scan>::failure(read.outcome());
+    const Table* found = read.value();
     const Result<QList<int>> indexes = found->columns(columns);
     if (!indexes)
         return Result<Scan>::failure(indexes.message());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "database/LazyTable.h"
 #include "database/Table.h"
 #include "settings/Settings.h"
 
@@ -8,11 +9,13 @@
 #include <QString>
 #include <array>
 #include <functional>
-#include <optional>
+#include <memory>
 
-// The practice database as this session holds it: five tables read whole at start-up, never
-// written back. Screens get it as a const reference, a read-only view that stays valid for
-// the program's life; until the practice database is loaded every table is missing.
+// The practice database as this session holds it, never written back: the tables the screens
+// show are read whole at start-up; the others are only checked there (they exist, with their
+// columns) and read when something first asks for them. Screens get it as a const reference,
+// a read-only view that stays valid for the program's life; until the practice database is
+// loaded every table is missing. Copies share the tables.
 class PracticeData
 {
 public:
@@ -32,14 +35,15 @@ public:
         QString schema;
         QString name;
         QString progressText; // shown while the table is read
+        bool readOnFirstUse;  // only checked at start-up
     };
     // The tables in the order they are read.
     static const QList<Source>& sources();
 
     using Progress = std::function<void(const QString& text)>;
 
-    // Connects with the settings and reads every table in turn, reporting each one's progress
-    // text before it is read. The connection is used only in the calling thread and closed
+    // Connects with the settings and reads or checks every table in turn, reporting each one's
+    // progress text before it. The connection is used only in the calling thread and closed
     // before this returns.
     static Result<PracticeData> load(const DatabaseSettings& settings,
                                      const Progress& progress = {});
@@ -50,7 +54,11 @@ public:
     // Which database this is, for people: never contains a password.
     const QString& description() const { return m_description; }
 
-    // Null while the table is not loaded.
+    // The table, read first if it is one read on first use (through a connection of its own
+    // in the calling thread). Fails while the practice database is not loaded and when the
+    // table cannot be read.
+    Result<const Table*> read(TableId id) const;
+    // The same, null where read() fails.
     const Table* table(TableId id) const;
     // A table with the indexes of the columns a scan reads, looked up once before the scan.
     // Fails for a table this session does not have (naming it as `what`, e.g. "store") and for
@@ -63,7 +71,7 @@ public:
     Result<Scan> scan(TableId id, const QString& what, const QStringList& columns) const;
 
 private:
-    std::array<std::optional<Table>, TableCount> m_tables;
+    std::array<std::shared_ptr<const LazyTable>, TableCount> m_tables;
     QString m_description;
     bool m_demo = false;
     bool m_loaded = false;

@@ -1,18 +1,61 @@
 #include "database/Table.h"
 
-#include "database/Values.h"
+#include "database/ColumnIndex.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+#include <optional>
 #include <utility>
 
-Table::Table(QString name, QStringList columns, QList<QVariantList> rows)
-    : m_name(std::move(name)), m_columns(std::move(columns)), m_rows(std::move(rows))
+struct Table::Derived
 {
+    QMutex mutex;
+    std::vector<std::unique_ptr<ColumnIndex>> indexes;
+    std::vector<std::optional<QStringList>> texts;
+};
+
+Table::Table() : m_derived(std::make_unique<Derived>()) {}
+
+Table::Table(QString name, QStringList columns, std::vector<Column> data)
+    : m_name(std::move(name)), m_columns(std::move(columns)), m_data(std::move(data)),
+      m_derived(std::make_unique<Derived>())
+{
+    m_data.resize(size_t(m_columns.size()));
+    m_rowCount = m_data.empty() ? 0 : m_data.front().size();
+    for (const Column& column : m_data)
+        m_rowCount = std::min(m_rowCount, column.size());
     for (int i = 0; i < m_columns.size(); ++i) {
         const QString key = m_columns.at(i).toCaseFolded();
         if (!m_index.contains(key))
             m_index.insert(key, i);
     }
+    m_derived->indexes.resize(m_data.size());
+    m_derived->texts.resize(m_data.size());
 }
+
+namespace {
+
+std::vector<Column> columnsOf(qsizetype count, const QList<QVariantList>& rows)
+{
+    auto data = std::vector<Column>(size_t(count));
+    for (const QVariantList& row : rows) {
+        for (qsizetype i = 0; i < count; ++i)
+            data[size_t(i)].append(i < row.size() ? row.at(i) : QVariant(), false);
+    }
+    for (Column& column : data)
+        column.squeeze();
+    return data;
+}
+
+} // namespace
+
+Table::Table(QString name, QStringList columns, const QList<QVariantList>& rows)
+    : Table(std::move(name), columns, columnsOf(columns.size(), rows))
+{}
+
+Table::~Table() = default;
+Table::Table(Table&&) noexcept = default;
+Table& Table::operator=(Table&&) noexcept = default;
 
 int Table::columnIndex(const QString& column) const
 {
@@ -40,19 +83,76 @@ Result<QList<int>> Table::columns(const QStringList& names) const
     return Result<QList<int>>::success(std::move(indexes));
 }
 
+bool Table::contains(qsizetype row, int column) const
+{
+    return row >= 0 && row < m_rowCount && column >= 0 && size_t(column) < m_data.size();
+}
+
 QVariant Table::value(qsizetype row, int column) const
 {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_rows.at(row).size())
+    if (!contains(row, column))
         return QVariant();
-    return m_rows.at(row).at(column);
+    return m_data[size_t(column)].value(row);
 }
 
 QString Table::text(qsizetype row, int column) const
 {
-    return Values::toText(value(row, column));
+    if (!contains(row, column))
+        return QString();
+    return m_data[size_t(column)].text(row);
 }
 
 bool Table::equals(qsizetype row, int column, const QString& text) const
 {
-    return Values::equals(value(row, column), text);
+    return contains(row, column) && m_data[size_t(column)].equals(row, text);
+}
+
+bool Table::isNull(qsizetype row, int column) const
+{
+    return !contains(row, column) || m_data[size_t(column)].isNull(row);
+}
+
+const ColumnIndex& Table::index(int column) const
+{
+    QMutexLocker lock(&m_derived->mutex);
+    std::unique_ptr<ColumnIndex>& index = m_derived->indexes[size_t(column)];
+    if (!index)
+        index = std::make_unique<ColumnIndex>(m_data[size_t(column)]);
+    return *index;
+}
+
+QList<qsizetype> Table::rowsEqualTo(int column, const QString& text) const
+{
+    if (column < 0 || size_t(column) >= m_data.size())
+        return {};
+    // Once built, an index never changes: the lookup itself needs no lock.
+    return index(column).rowsEqualTo(m_data[size_t(column)], text);
+}
+
+QStringList Table::texts(int column) const
+{
+    if (column < 0 || size_t(column) >= m_data.size())
+        return {};
+    QMutexLocker lock(&m_derived->mutex);
+    std::optional<QStringList>& texts = m_derived->texts[size_t(column)];
+    if (!texts) {
+        const Column& cells = m_data[size_t(column)];
+        QStringList made;
+        made.reserve(m_rowCount);
+        for (qsizetype row = 0; row < m_rowCount; ++row)
+            made << cells.text(row);
+        texts = std::move(made);
+    }
+    return *texts;
+}
+
+qsizetype Table::heldBytes() const
+{
+    qsizetype bytes = 0;
+    for (const Column& column : m_data)
+        bytes += column.heldBytes();
+    QMutexLocker lock(&m_derived->mutex);
+    for (const auto& index : m_derived->indexes)
+        bytes += index ? index->heldBytes() : 0;
+    return bytes;
 }

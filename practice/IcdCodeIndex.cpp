@@ -19,11 +19,8 @@ Result<QStringList> IcdCodeIndex::codes() const
     const Table& icd = *scan.value().table;
     const int codeColumn = scan.value().columns.at(0);
 
-    QStringList codes;
-    codes.reserve(icd.rowCount());
-    for (qsizetype row = 0; row < icd.rowCount(); ++row)
-        codes << icd.text(row, codeColumn);
-    return Result<QStringList>::success(std::move(codes));
+    // Made once per session and shared: opening the screen again costs no pass over the codes.
+    return Result<QStringList>::success(icd.texts(codeColumn));
 }
 
 Result<QStringList> IcdCodeIndex::entry(const QString& code) const
@@ -36,9 +33,7 @@ Result<QStringList> IcdCodeIndex::entry(const QString& code) const
     const int descriptionColumn = scan.value().columns.at(1);
 
     QStringList paragraphs = {QStringLiteral("ICD-10 Code Index\r")};
-    for (qsizetype row = 0; row < icd.rowCount(); ++row) {
-        if (!icd.equals(row, codeColumn, code))
-            continue;
+    for (const qsizetype row : icd.rowsEqualTo(codeColumn, code)) {
         paragraphs << QStringLiteral("Selected Code:\t") + code
                    << QStringLiteral("Description:\t") + icd.text(row, descriptionColumn);
     }

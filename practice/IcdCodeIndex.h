@@ -7,7 +7,9 @@
 #include <QStringList>
 
 // The ICD-10 code browser's rules: the list of codes and what the detail of one code says,
-// read from the ICD-10 code table.
+// read from the ICD-10 code table. Both are quick at any size and from any thread: the list
+// is made once per session, and the rows of a code are found through an index of the code
+// column built on the first look-up (Table::rowsEqualTo), not by reading every row.
 class IcdCodeIndex
 {
 public:

@@ -1,0 +1,322 @@
+// What the session and every screen action cost on a practice of real size, each figure beside
+// an anchor measured in the same run on the same file:
+//   - session open against a bare forward-only Qt SQL read of the tables the screens use;
+//   - memory held (RSS growth) against the UTF-16 size of those tables' values as text;
+//   - each screen action through the core rules against one bare pass over its table;
+//   - freeing everything the session holds.
+// Run: bench_practice_scale [--data DIR] [scale ...]   (default scales 1 and 10)
+// Practice files are written by PracticeGenerator into DIR (default: bench-data beside the
+// program) on first use and kept; each is read once before timing, so it is in the page cache.
+
+#include "bench/PracticeGenerator.h"
+#include "database/PracticeData.h"
+#include "practice/IcdCodeIndex.h"
+#include "practice/MedicalAidCatalog.h"
+#include "practice/StoreDirectory.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+const QStringList kScreenTables = {"Codes_ICD", "Stores", "Sec_MedicalAid"};
+
+volatile qsizetype g_sink = 0; // keeps the bare passes from being optimised away
+
+double msSince(const QElapsedTimer& timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+double timeMs(const std::function<void()>& run)
+{
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    return msSince(timer);
+}
+
+double medianMs(int repeats, const std::function<void()>& run)
+{
+    QList<double> times;
+    for (int i = 0; i < repeats; ++i)
+        times << timeMs(run);
+    return median(times);
+}
+
+// Memory the process holds, after handing freed heap back, so that growth is what is kept.
+qint64 residentBytes()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+}
+
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+qint64 peakBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').at(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+double mib(qint64 bytes)
+{
+    return bytes / 1048576.0;
+}
+
+void warmPageCache(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    while (!file.atEnd())
+        g_sink = g_sink + file.read(1 << 20).size();
+}
+
+// The anchor for the session: the tables the screens use, read forward-only through Qt SQL,
+// every value fetched and dropped.
+template <typename Cell> void bareRead(const QString& path, Cell cell)
+{
+    const QString name = QStringLiteral("bare");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        db.open();
+        for (const QString& table : kScreenTables) {
+            QSqlQuery query(db);
+            query.setForwardOnly(true);
+            query.exec(QStringLiteral("SELECT * FROM ") + table);
+            const int columns = query.record().count();
+            while (query.next()) {
+                for (int i = 0; i < columns; ++i)
+                    cell(query.value(i));
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// The anchor for a screen action: one pass over every row of its table, reading one column.
+void bareScan(const Table& table, int column)
+{
+    qsizetype valid = 0;
+    for (qsizetype row = 0; row < table.rowCount(); ++row)
+        valid += table.value(row, column).isValid();
+    g_sink = g_sink + valid;
+}
+
+void line(const char* what, double value, const char* unit, const char* anchorWhat, double anchor,
+          const char* target, bool met)
+{
+    std::printf("  %-40s %9.2f %-3s | %-26s %9.2f %-3s | %6.2fx  %-22s %s\n", what, value, unit,
+                anchorWhat, anchor, unit, anchor > 0 ? value / anchor : 0.0, target,
+                met ? "ok" : "MISSED");
+}
+
+void action(const char* what, double ms, double scanMs)
+{
+    line(what, ms, "ms", "one bare scan of its table", scanMs, "< 3x or < 20 ms",
+         ms < 3 * scanMs || ms < 20);
+}
+
+bool runScale(const QString& dataDir, int scale)
+{
+    const PracticeGenerator generator(scale);
+    const QString path =
+        QDir(dataDir).filePath(QStringLiteral("practice-scale-%1.sqlite").arg(scale));
+    if (!QFileInfo::exists(path)) {
+        QElapsedTimer timer;
+        timer.start();
+        const Outcome written = generator.write(path);
+        if (!written) {
+            std::fprintf(stderr, "%s\n", qPrintable(written.message()));
+            return false;
+        }
+        std::printf("(wrote %s in %.1f s)\n", qPrintable(path), timer.elapsed() / 1000.0);
+    }
+    warmPageCache(path);
+    std::printf("\nScale %d: %lld ICD-10 codes, %lld stock rows, %lld stores, %lld medical aids "
+                "(%.0f MiB file)\n",
+                scale, qlonglong(generator.codeCount()), qlonglong(generator.stockCount()),
+                qlonglong(PracticeGenerator::storeCount()),
+                qlonglong(PracticeGenerator::aidCount()), mib(QFileInfo(path).size()));
+
+    DatabaseSettings settings;
+    settings.sqliteFile = path;
+
+    qint64 utf16 = 0;
+    bareRead(path, [&](const QVariant& value) {
+        if (!value.isNull())
+            utf16 += value.toString().size() * qint64(sizeof(char16_t));
+    });
+
+    // Alternating runs, so that both see the same state of the machine.
+    const int rounds = scale >= 10 ? 3 : 5;
+    QList<double> bare;
+    QList<double> open;
+    for (int round = 0; round < rounds; ++round) {
+        bare << timeMs([&] { bareRead(path, [](const QVariant& value) { (void)value; }); });
+        open << timeMs([&] {
+            const Result<PracticeData> loaded = PracticeData::load(settings);
+            if (!loaded)
+                std::fprintf(stderr, "%s\n", qPrintable(loaded.message()));
+        });
+    }
+    const double openMs = median(open);
+    const double bareMs = median(bare);
+    line("session open (median)", openMs, "ms", "bare forward-only read", bareMs, "<= 1.2x",
+         openMs <= 1.2 * bareMs);
+
+    const qint64 before = residentBytes();
+    resetPeak();
+    Result<PracticeData> loaded = PracticeData::load(settings);
+    if (!loaded) {
+        std::fprintf(stderr, "%s\n", qPrintable(loaded.message()));
+        return false;
+    }
+    PracticeData data = std::move(loaded).value();
+    const qint64 peak = peakBytes() - before;
+    const qint64 held = residentBytes() - before;
+    line("memory held after open (RSS growth)", mib(held), "MiB", "UTF-16 size of the values",
+         mib(utf16), "<= 2x", held <= 2 * utf16);
+    line("peak memory while opening", mib(peak), "MiB", "UTF-16 size of the values", mib(utf16),
+         "(no target)", true);
+
+    const Table& icd = *data.table(PracticeData::IcdCodes);
+    const Table& stores = *data.table(PracticeData::Stores);
+    const Table& aids = *data.table(PracticeData::MedicalAids);
+    const int codeColumn = icd.columnIndex(QStringLiteral("ICDCode"));
+    const int storeColumn = stores.columnIndex(QStringLiteral("StoreName"));
+    const int aidColumn = aids.columnIndex(QStringLiteral("MedicalAidKey"));
+    const double icdScan = medianMs(5, [&] { bareScan(icd, codeColumn); });
+    const double storeScan = medianMs(21, [&] { bareScan(stores, storeColumn); });
+    const double aidScan = medianMs(21, [&] { bareScan(aids, aidColumn); });
+
+    const MedicalAidCatalog catalog(data);
+    const QStringList names = catalog.names().value();
+    action("aid list", medianMs(21, [&] { g_sink = g_sink + catalog.names().value().size(); }),
+           aidScan);
+    const QString aidName = names.at(names.size() * 2 / 3);
+    action("aid details (View)",
+           medianMs(21,
+                    [&] {
+                        const auto key = catalog.keyForName(aidName).value();
+                        g_sink = g_sink + (key ? catalog.details(*key).value()->fields.size() : 0);
+                    }),
+           aidScan);
+
+    const IcdCodeIndex codes(data);
+    action("ICD open, first (makes the code list)",
+           timeMs([&] { g_sink = g_sink + codes.codes().value().size(); }), icdScan);
+    action("ICD open again", medianMs(21, [&] { g_sink = g_sink + codes.codes().value().size(); }),
+           icdScan);
+    const QStringList codeList = codes.codes().value();
+    action("ICD click, first (builds the index)",
+           timeMs([&] { g_sink = g_sink + codes.entry(codeList.last()).value().size(); }), icdScan);
+    qsizetype next = 0;
+    action("ICD click",
+           medianMs(101,
+                    [&] {
+                        next = (next + 7919) % codeList.size();
+                        g_sink = g_sink + codes.entry(codeList.at(next)).value().size();
+                    }),
+           icdScan);
+
+    const StoreDirectory directory(data);
+    action("store group (GW)",
+           medianMs(21, [&] { g_sink = g_sink + directory.storeNames("GW").value().size(); }),
+           storeScan);
+    const QString storeName = stores.text(stores.rowCount() / 2, storeColumn);
+    action(
+        "store click",
+        medianMs(21, [&] { g_sink = g_sink + directory.storeDetails(storeName).value().size(); }),
+        storeScan);
+
+    const qint64 withList = residentBytes() - before;
+    line("memory held with code list and index", mib(withList), "MiB", "UTF-16 size of the values",
+         mib(utf16), "(no target)", true);
+
+    double stockMs = 0;
+    qint64 stockBytes = 0;
+    {
+        const qint64 beforeStock = residentBytes();
+        stockMs = timeMs([&] { g_sink = g_sink + data.table(PracticeData::Stock)->rowCount(); });
+        stockBytes = residentBytes() - beforeStock;
+    }
+    std::printf("  %-40s %9.2f ms  | holding %.1f MiB (read on first ask; no screen reads it)\n",
+                "stock table on first ask", stockMs, mib(stockBytes));
+
+    const double freeMs = timeMs([&] { data = PracticeData(); });
+    std::printf("  %-40s %9.2f ms  | target < 300 ms %s\n", "free everything the session holds",
+                freeMs, freeMs < 300 ? "ok" : "MISSED");
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = app.arguments().mid(1);
+    QString dataDir = QDir(QCoreApplication::applicationDirPath()).filePath("bench-data");
+    if (arguments.size() >= 2 && arguments.first() == QLatin1String("--data")) {
+        dataDir = arguments.at(1);
+        arguments = arguments.mid(2);
+    }
+    QList<int> scales;
+    for (const QString& argument : arguments)
+        scales << argument.toInt();
+    if (scales.isEmpty())
+        scales = {1, 10};
+    QDir().mkpath(dataDir);
+
+    std::printf("Practice at scale, SQLite file in the page cache, %s build\n",
+#ifdef NDEBUG
+                "optimised"
+#else
+                "debug"
+#endif
+    );
+    for (const int scale : scales) {
+        if (scale < 1 || !runScale(dataDir, scale))
+            return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,258 @@
+#include "database/Column.h"
+
+#include "database/Values.h"
+
+#include <QDate>
+#include <algorithm>
+#include <bit>
+
+namespace {
+
+// Numbers, flags and dates fit one 64-bit slot each and come back exactly as delivered.
+bool fitsNumber(QMetaType type)
+{
+    switch (type.id()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::SChar:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UChar:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::QDate:
+        return true;
+    default:
+        return false;
+    }
+}
+
+qint64 toSlot(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UChar:
+        return std::bit_cast<qint64>(value.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return std::bit_cast<qint64>(value.toDouble());
+    case QMetaType::QDate:
+        return value.toDate().toJulianDay();
+    default:
+        return value.toLongLong();
+    }
+}
+
+QVariant fromSlot(QMetaType type, qint64 slot)
+{
+    const auto whole = std::bit_cast<quint64>(slot);
+    switch (type.id()) {
+    case QMetaType::Bool:
+        return QVariant(slot != 0);
+    case QMetaType::Int:
+        return QVariant(int(slot));
+    case QMetaType::Short:
+        return QVariant::fromValue(short(slot));
+    case QMetaType::Long:
+        return QVariant::fromValue(long(slot));
+    case QMetaType::SChar:
+        return QVariant::fromValue(static_cast<signed char>(slot));
+    case QMetaType::UInt:
+        return QVariant(uint(whole));
+    case QMetaType::UShort:
+        return QVariant::fromValue(ushort(whole));
+    case QMetaType::ULong:
+        return QVariant::fromValue(ulong(whole));
+    case QMetaType::ULongLong:
+        return QVariant(qulonglong(whole));
+    case QMetaType::UChar:
+        return QVariant::fromValue(uchar(whole));
+    case QMetaType::Double:
+        return QVariant(std::bit_cast<double>(slot));
+    case QMetaType::Float:
+        return QVariant(float(std::bit_cast<double>(slot)));
+    case QMetaType::QDate:
+        return QVariant(QDate::fromJulianDay(slot));
+    default:
+        return QVariant(qlonglong(slot));
+    }
+}
+
+} // namespace
+
+void Column::append(const QVariant& value, bool null)
+{
+    if (null || value.isNull()) {
+        if (!m_nullType.isValid())
+            m_nullType = value.metaType();
+        m_nulls.push_back(true);
+        if (!m_cellTypes.empty())
+            m_cellTypes.push_back(0);
+        if (!m_textStarts.empty())
+            m_textStarts.append(textPosition());
+        if (!m_numbers.empty())
+            m_numbers.append(0);
+        ++m_size;
+        return;
+    }
+    const QMetaType type = value.metaType();
+    const quint8 number = (!m_types.empty() && m_types.front().type == type) ? 0 : typeNumber(type);
+    if (!m_cellTypes.empty())
+        m_cellTypes.push_back(number);
+    m_nulls.push_back(false);
+    switch (m_types[number].storage) {
+    case Storage::Text:
+        // The driver's own string is read in place: no copy of it is made on the way.
+        appendText(*static_cast<const QString*>(value.constData()));
+        if (!m_numbers.empty())
+            m_numbers.append(0);
+        break;
+    case Storage::Number:
+        appendNumber(toSlot(value));
+        if (!m_textStarts.empty())
+            m_textStarts.append(textPosition());
+        break;
+    case Storage::Other:
+        m_others.insert(m_size, value);
+        if (!m_textStarts.empty())
+            m_textStarts.append(textPosition());
+        if (!m_numbers.empty())
+            m_numbers.append(0);
+        break;
+    }
+    ++m_size;
+}
+
+quint8 Column::typeNumber(QMetaType type)
+{
+    for (size_t i = 0; i < m_types.size(); ++i) {
+        if (m_types[i].type == type)
+            return quint8(i);
+    }
+    // A driver delivers a handful of types at most. Should a column ever bring more, the last
+    // type number keeps the rest whole, as cells without a compact form.
+    constexpr size_t kLast = 254;
+    if (m_types.size() == kLast + 1)
+        return quint8(kLast);
+    const Storage storage = m_types.size() == kLast           ? Storage::Other
+                            : type.id() == QMetaType::QString ? Storage::Text
+                            : fitsNumber(type)                ? Storage::Number
+                                                              : Storage::Other;
+    m_types.push_back({type, storage});
+    if (m_types.size() == 2)
+        m_cellTypes.assign(size_t(m_size), 0);
+    return quint8(m_types.size() - 1);
+}
+
+qint64 Column::textPosition() const
+{
+    return m_blocks.empty() ? 0
+                            : (qint64(m_blocks.size() - 1) << 32) | qint64(m_blocks.last().size());
+}
+
+void Column::appendText(QStringView text)
+{
+    // 16,384 characters: small enough for the heap to hand out again, large enough to hold
+    // hundreds of cells.
+    constexpr qsizetype kBlockChars = 16384;
+    if (m_textStarts.empty() && m_size > 0)
+        m_textStarts.fill(0, m_size);
+    if (m_blocks.empty() || m_blocks.last().size() + text.size() > m_blocks.last().capacity()) {
+        QString block;
+        block.reserve(std::max(kBlockChars, text.size()));
+        m_blocks.append(std::move(block));
+    }
+    m_textStarts.append(textPosition());
+    m_blocks.last().append(text);
+}
+
+void Column::appendNumber(qint64 number)
+{
+    if (m_numbers.empty() && m_size > 0)
+        m_numbers.fill(0, m_size);
+    m_numbers.append(number);
+}
+
+void Column::squeeze()
+{
+    m_cellTypes.shrink_to_fit();
+    m_nulls.shrink_to_fit();
+    if (!m_blocks.empty())
+        m_blocks.last().squeeze();
+    m_blocks.squeeze();
+    m_textStarts.squeeze();
+    m_numbers.squeeze();
+    m_others.squeeze();
+}
+
+bool Column::isText(qsizetype row) const
+{
+    return !isNull(row) && typeOf(row).storage == Storage::Text;
+}
+
+QStringView Column::textView(qsizetype row) const
+{
+    if (!isText(row))
+        return {};
+    const qint64 start = m_textStarts.at(row);
+    const qsizetype block = qsizetype(start >> 32);
+    const qsizetype from = qsizetype(start & 0xffffffff);
+    const QString& text = m_blocks.at(block);
+    qsizetype to = text.size();
+    if (row + 1 < m_size && (m_textStarts.at(row + 1) >> 32) == block)
+        to = qsizetype(m_textStarts.at(row + 1) & 0xffffffff);
+    return QStringView(text).sliced(from, to - from);
+}
+
+QVariant Column::value(qsizetype row) const
+{
+    if (isNull(row))
+        return QVariant(m_nullType);
+    const Type& type = typeOf(row);
+    switch (type.storage) {
+    case Storage::Text:
+        return QVariant(textView(row).toString());
+    case Storage::Number:
+        return fromSlot(type.type, m_numbers.at(row));
+    case Storage::Other:
+        break;
+    }
+    return m_others.value(row);
+}
+
+QString Column::text(qsizetype row) const
+{
+    if (isText(row))
+        return textView(row).toString();
+    return Values::toText(value(row));
+}
+
+bool Column::equals(qsizetype row, const QString& text) const
+{
+    if (isNull(row))
+        return false;
+    // Text compares exactly; only other types need the conversions of the value rules.
+    if (typeOf(row).storage == Storage::Text)
+        return textView(row) == text;
+    return Values::equals(value(row), text);
+}
+
+qsizetype Column::heldBytes() const
+{
+    qsizetype blockBytes = m_blocks.capacity() * qsizetype(sizeof(QString));
+    for (const QString& block : m_blocks)
+        blockBytes += block.capacity() * qsizetype(sizeof(char16_t));
+    // QHash keeps a node and a span entry per cell; 64 bytes is close enough for the few cells
+    // that end up there.
+    return qsizetype(m_cellTypes.capacity() + m_nulls.capacity() / 8) + blockBytes +
+           (m_textStarts.capacity() + m_numbers.capacity()) * qsizetype(sizeof(qint64)) +
+           m_others.size() * 64;
+}
