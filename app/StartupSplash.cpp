@@ -62,6 +62,9 @@ void StartupSplash::showSplashImage()
 void StartupSplash::setProgress(const QString& text)
 {
     ui->lblProcess->setText(text);
+    // Painted now: a table that is only checked passes in a moment, and its text must still be
+    // seen rather than folded into the next one's paint.
+    ui->lblProcess->repaint();
     emit progressChanged(text);
 }
 

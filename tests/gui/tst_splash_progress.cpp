@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -115,10 +116,16 @@ private slots:
             const Step& step = steps.at(i);
             if (!step.text.startsWith(u"Getting"))
                 continue;
-            // The label was painted with the text, and the event loop kept turning while the
-            // table was read.
+            // The label was painted with the text, and the event loop kept turning while a
+            // table's rows were read (a table read on first use is only checked: no rows, no
+            // wait).
             QVERIFY2(painted.texts().contains(step.text), qPrintable(step.text));
-            QVERIFY2(steps.at(i + 1).ticks > step.ticks, qPrintable(step.text));
+            const auto source = std::find_if(
+                PracticeData::sources().cbegin(), PracticeData::sources().cend(),
+                [&](const PracticeData::Source& s) { return s.progressText == step.text; });
+            QVERIFY(source != PracticeData::sources().cend());
+            if (!source->readOnFirstUse)
+                QVERIFY2(steps.at(i + 1).ticks > step.ticks, qPrintable(step.text));
         }
         // Until the end only the splash is on screen: there is no menu to choose from.
         for (const Step& step : steps)
