@@ -213,6 +213,7 @@ private slots:
 
     void programStaysUsableAndCancelEndsAStalledSend();
     void messageTheServerHasIsSentEvenIfCancelled();
+    void closingTheProgramDuringASendCancelsIt();
 };
 
 void TestSendEmail::menuOpensAnEmptyScreenInTheCorner()
@@ -546,6 +547,27 @@ void TestSendEmail::messageTheServerHasIsSentEvenIfCancelled()
     QTest::mouseClick(btnCancelSend(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(btnSend()->isEnabled(), 20000);
     QCOMPARE(boxes(), (QStringList{plain(kStart), plain(kSent)}));
+}
+
+void TestSendEmail::closingTheProgramDuringASendCancelsIt()
+{
+    SilentServer silent;
+    QVERIFY(silent.isListening());
+    AppSettings settings = mailSettings(nullptr, QString());
+    settings.mail.server = QStringLiteral("127.0.0.1:%1").arg(silent.port());
+    settings.mail.connectTimeoutSeconds = 600;
+    settings.mail.timeoutSeconds = 600;
+    auto program = std::make_unique<StartedProgram>(settings);
+    chooseSendEmail();
+    compose(QStringLiteral("ann@example.com"), QStringLiteral("Closing"), QStringLiteral("Hi"));
+    QTest::mouseClick(btnSend(), Qt::LeftButton);
+    QVERIFY(btnCancelSend()->isVisible());
+
+    // The program ends now rather than after the time-out, and the outcome has no window to go
+    // to (a box shown now would wait for an answer nobody gives).
+    program.reset();
+    QVERIFY(!mainWindow());
+    QTest::qWait(50);
 }
 
 QTEST_MAIN(TestSendEmail)
