@@ -9,6 +9,7 @@
 #include "screens/IcdCodeScreen.h"
 #include "screens/MedicalAidDetailScreen.h"
 #include "screens/MedicalAidListScreen.h"
+#include "screens/PreferencesScreen.h"
 #include "screens/StoreDirectoryScreen.h"
 #include "ui_MainWindow.h"
 
@@ -39,8 +40,9 @@ template <typename Screen, typename... Args> Screen* makeScreen(QWidget* owner, 
 
 } // namespace
 
-MainWindow::MainWindow(const PracticeData& practiceData, const MailSender& mailSender,
-                       const FeatureGate& featureGate, QWidget* parent)
+MainWindow::MainWindow(const PracticeData& practiceData, MailSender& mailSender,
+                       const FeatureGate& featureGate, const AppSettings& settings,
+                       const QString& settingsPath, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>()), m_practiceData(practiceData),
       m_featureGate(featureGate)
 {
@@ -62,6 +64,7 @@ MainWindow::MainWindow(const PracticeData& practiceData, const MailSender& mailS
     m_icdCodes = makeScreen<IcdCodeScreen>(this, practiceData);
     m_storeDirectory = makeScreen<StoreDirectoryScreen>(this, practiceData);
     m_composeEmail = makeScreen<ComposeEmailScreen>(this, mailSender);
+    m_preferences = makeScreen<PreferencesScreen>(this, mailSender, settings, settingsPath);
 
     connect(ui->Exit1, &QAction::triggered, this, guard(this, &MainWindow::quitProgram));
     connect(ui->MedicalAidLookup1, &QAction::triggered, this,
@@ -71,6 +74,8 @@ MainWindow::MainWindow(const PracticeData& practiceData, const MailSender& mailS
     for (QAction* gateOnly : {ui->Stock2, ui->ListofSuppliers1, ui->Query1})
         connect(gateOnly, &QAction::triggered, this, guard(this, &MainWindow::checkFeatureGate));
     connect(ui->Email2, &QAction::triggered, this, guard(this, &MainWindow::openComposeEmail));
+    connect(ui->EmailPreferences1, &QAction::triggered, this,
+            guard(this, &MainWindow::openEmailPreferences));
     connect(ui->Lookup2, &QAction::triggered, this, guard(this, &MainWindow::openStores));
 
     connect(m_medicalAidList, &MedicalAidListScreen::aidChosen, this,
@@ -79,6 +84,7 @@ MainWindow::MainWindow(const PracticeData& practiceData, const MailSender& mailS
     hideOnClose(m_medicalAidDetail);
     hideOnClose(m_icdCodes);
     hideOnClose(m_storeDirectory);
+    hideOnClose(m_preferences);
 }
 
 MainWindow::~MainWindow() = default;
@@ -206,4 +212,10 @@ void MainWindow::openComposeEmail()
     QMdiSubWindow* window = hostScreen(m_composeEmail);
     if (firstShowing)
         window->move(0, 0);
+}
+
+void MainWindow::openEmailPreferences()
+{
+    m_preferences->edit(PreferencesScreen::Page::Email);
+    hostScreen(m_preferences);
 }

@@ -10,10 +10,12 @@ class MailSender;
 class MedicalAidDetailScreen;
 class MedicalAidListScreen;
 class PracticeData;
-class QMdiArea;
+class PreferencesScreen;
 class QLabel;
+class QMdiArea;
 class QMdiSubWindow;
 class StoreDirectoryScreen;
+struct AppSettings;
 
 namespace Ui {
 class MainWindow;
@@ -29,8 +31,11 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    MainWindow(const PracticeData& practiceData, const MailSender& mailSender,
-               const FeatureGate& featureGate, QWidget* parent = nullptr);
+    // `settings` and `settingsPath`: what the program started with and where it read it, for
+    // Preferences to show and save.
+    MainWindow(const PracticeData& practiceData, MailSender& mailSender,
+               const FeatureGate& featureGate, const AppSettings& settings,
+               const QString& settingsPath, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Shows the main window maximised, titled for the database in use; while that is the demo
@@ -43,6 +48,7 @@ public:
     IcdCodeScreen* icdCodes() const { return m_icdCodes; }
     StoreDirectoryScreen* storeDirectory() const { return m_storeDirectory; }
     ComposeEmailScreen* composeEmail() const { return m_composeEmail; }
+    PreferencesScreen* preferences() const { return m_preferences; }
 
     // The child window hosting a screen, or null if it was never shown.
     QMdiSubWindow* hostOf(const QWidget* screen) const;
@@ -60,6 +66,7 @@ private:
     void openIcdCodes();
     void openStores();
     void openComposeEmail();
+    void openEmailPreferences();
     // Stock Lookup, List of Suppliers and Query: nothing behind them yet but the gate.
     void checkFeatureGate();
 
@@ -79,5 +86,6 @@ private:
     IcdCodeScreen* m_icdCodes = nullptr;
     StoreDirectoryScreen* m_storeDirectory = nullptr;
     ComposeEmailScreen* m_composeEmail = nullptr;
+    PreferencesScreen* m_preferences = nullptr;
     QLabel* m_demoNotice = nullptr;
 };

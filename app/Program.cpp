@@ -4,9 +4,10 @@
 #include "app/StartupSplash.h"
 #include "dialogs/HandlerGuard.h"
 
-Program::Program(const AppSettings& settings)
+Program::Program(const AppSettings& settings, const QString& settingsPath)
     : m_mailSender(settings.mail),
-      m_mainWindow(std::make_unique<MainWindow>(m_practiceData, m_mailSender, m_featureGate)),
+      m_mainWindow(std::make_unique<MainWindow>(m_practiceData, m_mailSender, m_featureGate,
+                                                settings, settingsPath)),
       m_splash(std::make_unique<StartupSplash>(settings.database))
 {
     QObject::connect(m_splash.get(), &StartupSplash::completed, m_mainWindow.get(), [this] {

@@ -17,7 +17,9 @@ class StartupSplash;
 class Program
 {
 public:
-    explicit Program(const AppSettings& settings);
+    // `settingsPath`: the file the settings were read from, where Preferences saves them.
+    explicit Program(const AppSettings& settings,
+                     const QString& settingsPath = AppSettings::defaultFilePath());
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -25,7 +27,7 @@ public:
     StartupSplash& splash() const { return *m_splash; }
     MainWindow& mainWindow() const { return *m_mainWindow; }
     const PracticeData& practiceData() const { return m_practiceData; }
-    const MailSender& mailSender() const { return m_mailSender; }
+    MailSender& mailSender() { return m_mailSender; }
     const FeatureGate& featureGate() const { return m_featureGate; }
 
 private:

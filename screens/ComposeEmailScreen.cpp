@@ -6,25 +6,10 @@
 #include "screens/ScreenParts.h"
 #include "ui_ComposeEmailScreen.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QPushButton>
+#include <QtConcurrent>
 
 using HandlerGuard::guard;
-
-namespace {
-
-// The wait cursor for as long as the program is busy in one place; restored however that ends.
-class WaitCursor
-{
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
 
 ComposeEmailScreen::ComposeEmailScreen(const MailSender& mailSender, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::ComposeEmailScreen>()), m_mailSender(mailSender)
@@ -33,12 +18,22 @@ ComposeEmailScreen::ComposeEmailScreen(const MailSender& mailSender, QWidget* pa
 
     ui->lblHeading->setFont(ScreenParts::headingFont());
     ui->redText->setFont(ScreenParts::font(12));
+    showSending(false);
 
     connect(ui->btnSend, &QPushButton::clicked, this,
             guard(this, &ComposeEmailScreen::sendMessage));
+    connect(ui->btnCancelSend, &QPushButton::clicked, this,
+            guard(this, &ComposeEmailScreen::cancelSending));
+    connect(&m_sending, &QFutureWatcherBase::finished, this,
+            guard(this, &ComposeEmailScreen::sendingDone));
 }
 
-ComposeEmailScreen::~ComposeEmailScreen() = default;
+ComposeEmailScreen::~ComposeEmailScreen()
+{
+    m_sending.disconnect(this);
+    m_cancel = true;
+    m_sending.waitForFinished();
+}
 
 void ComposeEmailScreen::compose(const QString& to, const QString& subject, const QString& body)
 {
@@ -53,22 +48,46 @@ void ComposeEmailScreen::compose(const QString& to, const QString& subject, cons
 
 void ComposeEmailScreen::sendMessage()
 {
+    if (m_inProgress)
+        return; // one message at a time
+    m_inProgress = true;
     // Every line of the box followed by a line break, the last one included.
     const OutgoingMail mail{ui->edtTo->text(), ui->edtSubject->text(),
                             ui->redText->toPlainText() + QLatin1Char('\n')};
 
     MessageBoxes::plain(this, QStringLiteral("start to send email ..."));
 
-    Outcome sent = Outcome::success();
-    {
-        // The exchange blocks the program until the server is done or the time-outs run out.
-        const WaitCursor waiting;
-        sent = m_mailSender.send(mail);
-    }
+    m_cancel = false;
+    showSending(true);
+    m_sending.setFuture(QtConcurrent::run(
+        [sender = &m_mailSender, mail, cancel = &m_cancel] { return sender->send(mail, cancel); }));
+}
+
+void ComposeEmailScreen::sendingDone()
+{
+    m_inProgress = false;
+    showSending(false);
+    const Outcome sent = m_sending.result();
     if (sent)
         MessageBoxes::plain(this, QStringLiteral("email was sent successfully!"));
     else
         MessageBoxes::plain(this,
                             QStringLiteral("failed to send email with the following error: ") +
                                 sent.message());
+}
+
+void ComposeEmailScreen::cancelSending()
+{
+    m_cancel = true;
+    ui->btnCancelSend->setEnabled(false);
+    ui->lblSending->setText(QStringLiteral("Cancelling the e-mail ..."));
+}
+
+void ComposeEmailScreen::showSending(bool sending)
+{
+    ui->btnSend->setEnabled(!sending);
+    ui->btnCancelSend->setVisible(sending);
+    ui->btnCancelSend->setEnabled(sending);
+    ui->lblSending->setText(QStringLiteral("Sending the e-mail ..."));
+    ui->lblSending->setVisible(sending);
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/Result.h"
+
+#include <QFutureWatcher>
 #include <QString>
 #include <QWidget>
+#include <atomic>
 #include <memory>
 
 class MailSender;
@@ -12,13 +16,17 @@ class ComposeEmailScreen;
 
 // The compose screen: a recipient, a subject and a plain-text body, sent from the practice
 // mailbox. It keeps what was typed after every send, so a failed message can be corrected and
-// sent again. Its .ui object names are the external contract used by tests and automation.
+// sent again. The message goes out in a worker thread: the program stays usable meanwhile, the
+// screen shows that it is sending and offers to cancel, and one message is sent at a time. Its
+// .ui object names are the external contract used by tests and automation.
 class ComposeEmailScreen : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit ComposeEmailScreen(const MailSender& mailSender, QWidget* parent = nullptr);
+    // Cancels a send under way and waits for it: one already handed over to the server waits
+    // for the server's answer, at most the mail time-out.
     ~ComposeEmailScreen() override;
 
     // Replaces the recipient, the subject and the body (as its one line).
@@ -26,10 +34,17 @@ public:
 
 private:
     // Sends what the boxes hold and tells the user how it went: first that sending starts,
-    // then that it was sent or why it failed. A failure is reported and nothing more; no
-    // message is kept or retried.
+    // then (when the worker is done) that it was sent or why it failed. A failure is reported
+    // and nothing more; no message is kept or retried.
     void sendMessage();
+    void sendingDone();
+    // Stops the exchange unless the server already has the whole message.
+    void cancelSending();
+    void showSending(bool sending);
 
     std::unique_ptr<Ui::ComposeEmailScreen> ui;
     const MailSender& m_mailSender;
+    bool m_inProgress = false; // from the first box to the outcome's
+    std::atomic_bool m_cancel = false;
+    QFutureWatcher<Outcome> m_sending;
 };

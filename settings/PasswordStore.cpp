@@ -5,8 +5,13 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QEventLoop>
-#include <QTimer>
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <qt6keychain/keychain.h>
 
 namespace {
@@ -55,52 +60,89 @@ QString missingKeychain(std::chrono::milliseconds)
 }
 #endif
 
-// Starts the job and waits for it within the time limit. On a time-out the job is left to
-// finish and delete itself: deleting it while the keychain may still call back is not safe.
-PasswordStore::Reply run(QKeychain::Job* job, std::chrono::milliseconds timeLimit)
+// The keychain library queues every job of the program in one object, made in the thread that
+// first starts a job, and finishes each job there through queued calls: a job started in another
+// thread would be finished after it was gone. So every job is made, run and finished in one
+// thread kept for the keychain, whichever thread asks.
+QObject* keychainThread()
+{
+    // Made on first use and left running to the end of the process: a running QThread may not
+    // be destroyed, and the keychain may be asked until the very end.
+    static QObject* const context = [] {
+        auto* thread = new QThread;
+        thread->setObjectName(QStringLiteral("keychain"));
+        auto* object = new QObject;
+        object->moveToThread(thread);
+        thread->start();
+        return object;
+    }();
+    return context;
+}
+
+PasswordStore::Reply replyTo(const QKeychain::Job* done)
+{
+    PasswordStore::Reply reply;
+    switch (done->error()) {
+    case QKeychain::NoError:
+        reply.status = PasswordStore::Done;
+        if (const auto* read = qobject_cast<const QKeychain::ReadPasswordJob*>(done))
+            reply.password = read->textData();
+        break;
+    case QKeychain::EntryNotFound:
+        reply.status = PasswordStore::NotFound;
+        break;
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::NotImplemented:
+        reply.status = PasswordStore::NoKeychain;
+        reply.message = noKeychainText(done->errorString());
+        break;
+    default:
+        reply.status = PasswordStore::Failed;
+        reply.message = QStringLiteral("The system keychain refused: %1").arg(done->errorString());
+    }
+    return reply;
+}
+
+// Makes the job in the keychain's thread, starts it and waits for its answer within the time
+// limit. On a time-out the job is left to finish and delete itself there.
+PasswordStore::Reply run(const std::function<QKeychain::Job*()>& makeJob,
+                         std::chrono::milliseconds timeLimit)
 {
     PasswordStore::Reply reply;
     reply.status = PasswordStore::NoKeychain;
     reply.message = missingKeychain(timeLimit);
-    if (!reply.message.isEmpty()) {
-        delete job;
+    if (!reply.message.isEmpty())
         return reply;
+
+    struct Answer
+    {
+        QMutex mutex;
+        QWaitCondition given;
+        std::optional<PasswordStore::Reply> reply;
+    };
+    const auto answer = std::make_shared<Answer>();
+    QMetaObject::invokeMethod(keychainThread(), [makeJob, answer] {
+        QKeychain::Job* job = makeJob();
+        job->setAutoDelete(true);
+        QObject::connect(job, &QKeychain::Job::finished, job, [answer](QKeychain::Job* done) {
+            const PasswordStore::Reply given = replyTo(done);
+            const QMutexLocker lock(&answer->mutex);
+            answer->reply = given;
+            answer->given.wakeAll();
+        });
+        job->start();
+    });
+
+    const QDeadlineTimer deadline(timeLimit);
+    QMutexLocker lock(&answer->mutex);
+    while (!answer->reply) {
+        if (!answer->given.wait(&answer->mutex, deadline))
+            break;
     }
+    if (answer->reply)
+        return *answer->reply;
     reply.message = noKeychainText(
         QStringLiteral("no answer within %1 seconds").arg(double(timeLimit.count()) / 1000.0));
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job* done) {
-        switch (done->error()) {
-        case QKeychain::NoError:
-            reply.status = PasswordStore::Done;
-            if (const auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(done))
-                reply.password = read->textData();
-            break;
-        case QKeychain::EntryNotFound:
-            reply.status = PasswordStore::NotFound;
-            break;
-        case QKeychain::NoBackendAvailable:
-        case QKeychain::NotImplemented:
-            reply.status = PasswordStore::NoKeychain;
-            reply.message = noKeychainText(done->errorString());
-            break;
-        default:
-            reply.status = PasswordStore::Failed;
-            reply.message =
-                QStringLiteral("The system keychain refused: %1").arg(done->errorString());
-        }
-        if (reply.status != PasswordStore::NoKeychain && reply.status != PasswordStore::Failed)
-            reply.message.clear();
-        loop.quit();
-    });
-    job->setAutoDelete(true);
-    // The job may answer at once, before the loop runs: start it from inside the loop.
-    QTimer::singleShot(0, job, &QKeychain::Job::start);
-    timer.start(timeLimit);
-    loop.exec();
     return reply;
 }
 
@@ -115,24 +157,36 @@ QString PasswordStore::service()
 
 PasswordStore::Reply PasswordStore::read(const QString& key) const
 {
-    auto* job = new QKeychain::ReadPasswordJob(service());
-    job->setKey(key);
-    return run(job, m_timeLimit);
+    return run(
+        [key] {
+            auto* job = new QKeychain::ReadPasswordJob(service());
+            job->setKey(key);
+            return job;
+        },
+        m_timeLimit);
 }
 
 PasswordStore::Reply PasswordStore::write(const QString& key, const QString& password) const
 {
-    auto* job = new QKeychain::WritePasswordJob(service());
-    job->setKey(key);
-    job->setTextData(password);
-    return run(job, m_timeLimit);
+    return run(
+        [key, password] {
+            auto* job = new QKeychain::WritePasswordJob(service());
+            job->setKey(key);
+            job->setTextData(password);
+            return job;
+        },
+        m_timeLimit);
 }
 
 PasswordStore::Reply PasswordStore::remove(const QString& key) const
 {
-    auto* job = new QKeychain::DeletePasswordJob(service());
-    job->setKey(key);
-    Reply reply = run(job, m_timeLimit);
+    Reply reply = run(
+        [key] {
+            auto* job = new QKeychain::DeletePasswordJob(service());
+            job->setKey(key);
+            return job;
+        },
+        m_timeLimit);
     if (reply.status == NotFound)
         reply.status = Done;
     return reply;

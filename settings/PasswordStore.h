@@ -6,9 +6,9 @@
 struct AppSettings;
 
 // Passwords in the system keychain (the Secret Service on Linux), one per settings key:
-// "Database/Password" and "Mail/Password". Each call waits for the keychain's answer, at most
-// the time limit, running a local event loop meanwhile; call it off the GUI thread. Nothing is
-// thrown: every call answers with a Reply.
+// "Database/Password" and "Mail/Password". Each call blocks until the keychain answers, at most
+// the time limit, so call it off the GUI thread; any thread may call, and the keychain's own
+// work runs in one thread kept for it. Nothing is thrown: every call answers with a Reply.
 //
 //   PasswordStore::Reply saved = PasswordStore().save(settingsPath, "Mail/Password", typed);
 //   if (saved.status == PasswordStore::NoKeychain)   // offer to keep it in the file instead

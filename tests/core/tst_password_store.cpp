@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <future>
 
 // Passwords in a real Secret Service: a GNOME keyring on a private session bus, started here.
 
@@ -72,6 +73,22 @@ private slots:
 
         QCOMPARE(m_store.remove(QStringLiteral("Mail/Password")).status, PasswordStore::Done);
         QCOMPARE(m_store.read(QStringLiteral("Mail/Password")).status, PasswordStore::NotFound);
+    }
+
+    // Start-up reads on the main thread, Preferences saves from worker threads: the keychain
+    // answers each of them, in any order.
+    void anyThreadMayAsk()
+    {
+        const auto inWorker = [](auto call) { return std::async(std::launch::async, call).get(); };
+        const QString key = QStringLiteral("Mail/Password");
+        QCOMPARE(m_store.read(key).status, PasswordStore::NotFound);
+        QCOMPARE(inWorker([&] { return m_store.write(key, QStringLiteral("one")); }).status,
+                 PasswordStore::Done);
+        QCOMPARE(m_store.read(key).password, QStringLiteral("one"));
+        QCOMPARE(inWorker([&] { return m_store.write(key, QStringLiteral("two")); }).status,
+                 PasswordStore::Done);
+        QCOMPARE(inWorker([&] { return m_store.read(key); }).password, QStringLiteral("two"));
+        QCOMPARE(m_store.read(key).password, QStringLiteral("two"));
     }
 
     void savingMovesThePasswordOutOfTheFile()

@@ -15,19 +15,20 @@
 
 // The program composed as main composes it, with message boxes answered in advance: the
 // start-up question gets `startupAnswer`, every other box is acknowledged. Boxes shown are
-// kept in MessageBoxes::shown() for the test to read.
+// kept in MessageBoxes::shown() for the test to read. Preferences saves to `settingsPath`.
 class ProgramFixture
 {
 public:
     explicit ProgramFixture(const AppSettings& settings,
-                            MessageBoxes::Answer startupAnswer = MessageBoxes::Answer::Yes)
+                            MessageBoxes::Answer startupAnswer = MessageBoxes::Answer::Yes,
+                            const QString& settingsPath = AppSettings::defaultFilePath())
     {
         MessageBoxes::clearShown();
         MessageBoxes::setResponder([startupAnswer](const MessageBoxes::Shown& box) {
             return box.kind == MessageBoxes::Kind::Confirm ? startupAnswer
                                                            : MessageBoxes::Answer::Ok;
         });
-        m_program = std::make_unique<Program>(settings);
+        m_program = std::make_unique<Program>(settings, settingsPath);
     }
 
     ~ProgramFixture()

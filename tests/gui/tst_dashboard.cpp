@@ -74,13 +74,14 @@ private slots:
     void entriesWithoutActionAreDisabled()
     {
         ProgramFixture program{AppSettings()};
-        for (const char* name : {"Motivations1", "AttendanceLetters1", "EmailPreferences1",
-                                 "Documentation1", "Quillmark1", "AboutFrontwise1"}) {
+        for (const char* name : {"Motivations1", "AttendanceLetters1", "Documentation1",
+                                 "Quillmark1", "AboutFrontwise1"}) {
             QVERIFY2(action(name), name);
             QVERIFY2(!action(name)->isEnabled(), name);
         }
-        for (const char* name : {"Exit1", "MedicalAidLookup1", "MedicalAidLookup2", "Stock2",
-                                 "ListofSuppliers1", "Query1", "Email2", "Lookup2"}) {
+        for (const char* name :
+             {"Exit1", "MedicalAidLookup1", "MedicalAidLookup2", "Stock2", "ListofSuppliers1",
+              "Query1", "Email2", "EmailPreferences1", "Lookup2"}) {
             QVERIFY2(action(name) && action(name)->isEnabled(), name);
         }
     }
@@ -143,7 +144,8 @@ private slots:
         QCOMPARE(mainWindow()->mdiArea()->subWindowList().size(), 1);
         action("Lookup2")->trigger();
         action("Email2")->trigger();
-        QCOMPARE(visibleScreens(), 3);
+        action("EmailPreferences1")->trigger();
+        QCOMPARE(visibleScreens(), 4);
         for (QMdiSubWindow* window : mainWindow()->mdiArea()->subWindowList()) {
             // Each screen sits whole inside its window, which sits inside the main window's
             // area; closing it only hides it.

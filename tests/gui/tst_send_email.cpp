@@ -4,6 +4,8 @@
 
 #include "ProgramFixture.h"
 #include "screens/ComposeEmailScreen.h"
+#include "screens/PreferencesScreen.h"
+#include "tests/support/SilentServer.h"
 #include "tests/support/SmtpServer.h"
 
 #include <QAction>
@@ -45,20 +47,23 @@ AppSettings mailSettings(const SmtpServer* server, const QString& password = Smt
     return settings;
 }
 
-// Whether the wait cursor was up while each box was open, in the order shown.
-QList<bool> waitCursorAtBoxes;
+// Whether the screen showed it was sending while each box was open, in the order shown.
+QList<bool> sendingAtBoxes;
+
+QWidget* screen();
 
 // The program, started up without the practice database. Boxes from then on are acknowledged,
-// noting whether the wait cursor was up behind them.
+// noting whether the screen behind them showed it was sending.
 struct StartedProgram
 {
     explicit StartedProgram(const AppSettings& settings) : program(settings, Answer::No)
     {
         program.startUp();
         MessageBoxes::clearShown();
-        waitCursorAtBoxes.clear();
+        sendingAtBoxes.clear();
         MessageBoxes::setResponder([](const MessageBoxes::Shown&) {
-            waitCursorAtBoxes << (QGuiApplication::overrideCursor() != nullptr);
+            sendingAtBoxes
+                << screen()->findChild<QWidget*>(QStringLiteral("btnCancelSend"))->isVisible();
             return Answer::Ok;
         });
     }
@@ -85,6 +90,10 @@ QTextEdit* redText()
 QPushButton* btnSend()
 {
     return control<QPushButton>("btnSend");
+}
+QPushButton* btnCancelSend()
+{
+    return control<QPushButton>("btnCancelSend");
 }
 
 QWidget* screen()
@@ -124,6 +133,13 @@ void type(QWidget* widget, const QString& text)
     flush();
 }
 
+// Presses Send and waits until the outcome is in: the message goes out in a worker thread.
+void send()
+{
+    QTest::mouseClick(btnSend(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(btnSend()->isEnabled(), 30000);
+}
+
 void compose(const QString& to, const QString& subject, const QString& body)
 {
     type(edtTo(), to);
@@ -160,6 +176,20 @@ QString plain(const QString& text)
     return QStringLiteral("plain: ") + text;
 }
 
+// Counts the paint events a widget receives.
+class Paints : public QObject
+{
+public:
+    explicit Paints(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestSendEmail : public QObject
@@ -180,6 +210,10 @@ private slots:
     void logsInOnlyWithAPassword();
     void reportsFailureAndKeepsTheMessage_data();
     void reportsFailureAndKeepsTheMessage();
+
+    void programStaysUsableAndCancelEndsAStalledSend();
+    void messageTheServerHasIsSentEvenIfCancelled();
+    void closingTheProgramDuringASendCancelsIt();
 };
 
 void TestSendEmail::menuOpensAnEmptyScreenInTheCorner()
@@ -204,8 +238,10 @@ void TestSendEmail::menuOpensAnEmptyScreenInTheCorner()
     QCOMPARE(control<QLabel>("lblTo")->text(), QStringLiteral("To:"));
     QCOMPARE(control<QLabel>("lblSubject")->text(), QStringLiteral("Subject:"));
     QCOMPARE(btnSend()->text(), QStringLiteral("Send"));
-    QCOMPARE(mainWindow()->composeEmail()->findChildren<QPushButton*>().size(),
-             1); // Send, and no Close
+    // Send, and Cancel only while sending; no Close.
+    QCOMPARE(mainWindow()->composeEmail()->findChildren<QPushButton*>().size(), 2);
+    QVERIFY(btnCancelSend()->isHidden());
+    QVERIFY(control<QLabel>("lblSending")->isHidden());
 
     QCOMPARE(edtTo()->text(), QString());
     QCOMPARE(edtSubject()->text(), QString());
@@ -313,12 +349,12 @@ void TestSendEmail::sendsWhatWasTyped()
     StartedProgram program(mailSettings(&server));
     chooseSendEmail();
     compose(to, subject, typedBody);
-    QTest::mouseClick(btnSend(), Qt::LeftButton);
+    send();
 
     QCOMPARE(boxes(), (QStringList{plain(kStart), plain(kSent)}));
-    // The wait cursor is only up while the server is busy: never behind a box, nor after.
-    QCOMPARE(waitCursorAtBoxes, (QList<bool>{false, false}));
-    QVERIFY(!QGuiApplication::overrideCursor());
+    // Sending shows only while the server is busy: not behind a box, nor after.
+    QCOMPARE(sendingAtBoxes, (QList<bool>{false, false}));
+    QVERIFY(btnCancelSend()->isHidden());
 
     const QList<SmtpServer::Message> messages = server.messages();
     QCOMPARE(messages.size(), 1);
@@ -353,10 +389,10 @@ void TestSendEmail::sendsTwiceInARow()
     StartedProgram program(mailSettings(&server));
     chooseSendEmail();
     compose(QStringLiteral("ann@example.com"), QStringLiteral("First"), QStringLiteral("One"));
-    QTest::mouseClick(btnSend(), Qt::LeftButton);
+    send();
     edtSubject()->clear();
     type(edtSubject(), QStringLiteral("Second"));
-    QTest::mouseClick(btnSend(), Qt::LeftButton);
+    send();
 
     QCOMPARE(boxes(), (QStringList{plain(kStart), plain(kSent), plain(kStart), plain(kSent)}));
     const QList<SmtpServer::Message> messages = server.messages();
@@ -392,7 +428,7 @@ void TestSendEmail::logsInOnlyWithAPassword()
     StartedProgram program(mailSettings(&server, password));
     chooseSendEmail();
     compose(QStringLiteral("ann@example.com"), QStringLiteral("Relay"), QStringLiteral("Hi"));
-    QTest::mouseClick(btnSend(), Qt::LeftButton);
+    send();
 
     const QStringList shown = boxes();
     QCOMPARE(shown.size(), 2);
@@ -439,7 +475,7 @@ void TestSendEmail::reportsFailureAndKeepsTheMessage()
     const QString subject = QStringLiteral("Größe ✓");
     const QString body = QStringLiteral("Line one\nLine two");
     compose(to, subject, body);
-    QTest::mouseClick(btnSend(), Qt::LeftButton);
+    send();
 
     const QStringList shown = boxes();
     QCOMPARE(shown.size(), 2);
@@ -451,7 +487,7 @@ void TestSendEmail::reportsFailureAndKeepsTheMessage()
         QVERIFY(!box.contains(SmtpServer::password()));
         QVERIFY(!box.contains(kWrongPassword));
     }
-    QVERIFY(!QGuiApplication::overrideCursor()); // the wait cursor is gone
+    QVERIFY(btnCancelSend()->isHidden()); // no longer sending
     QVERIFY(server.messages().isEmpty());
 
     // Everything typed is still there to correct and send again.
@@ -459,6 +495,79 @@ void TestSendEmail::reportsFailureAndKeepsTheMessage()
     QCOMPARE(edtTo()->text(), to);
     QCOMPARE(edtSubject()->text(), subject);
     QCOMPARE(bodyShown(), body);
+}
+
+void TestSendEmail::programStaysUsableAndCancelEndsAStalledSend()
+{
+    // A server that takes the connection and never says a word; only Cancel ends this soon.
+    SilentServer silent;
+    QVERIFY(silent.isListening());
+    AppSettings settings = mailSettings(nullptr, QString());
+    settings.mail.server = QStringLiteral("127.0.0.1:%1").arg(silent.port());
+    settings.mail.connectTimeoutSeconds = 600;
+    settings.mail.timeoutSeconds = 600;
+    StartedProgram program(settings);
+    chooseSendEmail();
+    compose(QStringLiteral("ann@example.com"), QStringLiteral("Stalled"), QStringLiteral("Hi"));
+    QTest::mouseClick(btnSend(), Qt::LeftButton);
+
+    // Sending, and saying so; a second message cannot be started meanwhile.
+    QCOMPARE(boxes(), QStringList{plain(kStart)});
+    QVERIFY(btnCancelSend()->isVisible());
+    QVERIFY(control<QLabel>("lblSending")->isVisible());
+    QVERIFY(!btnSend()->isEnabled());
+
+    // The main window keeps painting and the other screens open.
+    Paints paints(mainWindow());
+    mainWindow()->update();
+    QTRY_VERIFY(paints.count > 0);
+    mainWindow()->findChild<QAction*>(QStringLiteral("EmailPreferences1"))->trigger();
+    QVERIFY(mainWindow()->hostOf(mainWindow()->preferences())->isVisible());
+    QCOMPARE(boxes(), QStringList{plain(kStart)});
+
+    QTest::mouseClick(btnCancelSend(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(btnSend()->isEnabled(), 20000);
+    QCOMPARE(boxes(), (QStringList{plain(kStart),
+                                   plain(kFailed + QStringLiteral("The sending was cancelled, so "
+                                                                  "the e-mail was not sent."))}));
+    QVERIFY(btnCancelSend()->isHidden());
+    QCOMPARE(edtSubject()->text(), QStringLiteral("Stalled"));
+}
+
+void TestSendEmail::messageTheServerHasIsSentEvenIfCancelled()
+{
+    // The server stores the message and holds its answer for a while: Cancel comes too late.
+    SHARED_SMTP_SERVER(server, SmtpServer::Mode::StartTls, SmtpServer::defaultCertificateNames(),
+                       3);
+    StartedProgram program(mailSettings(&server));
+    chooseSendEmail();
+    compose(QStringLiteral("ann@example.com"), QStringLiteral("Late"), QStringLiteral("Hi"));
+    QTest::mouseClick(btnSend(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(server.messages().size(), 1, 20000);
+    QTest::mouseClick(btnCancelSend(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(btnSend()->isEnabled(), 20000);
+    QCOMPARE(boxes(), (QStringList{plain(kStart), plain(kSent)}));
+}
+
+void TestSendEmail::closingTheProgramDuringASendCancelsIt()
+{
+    SilentServer silent;
+    QVERIFY(silent.isListening());
+    AppSettings settings = mailSettings(nullptr, QString());
+    settings.mail.server = QStringLiteral("127.0.0.1:%1").arg(silent.port());
+    settings.mail.connectTimeoutSeconds = 600;
+    settings.mail.timeoutSeconds = 600;
+    auto program = std::make_unique<StartedProgram>(settings);
+    chooseSendEmail();
+    compose(QStringLiteral("ann@example.com"), QStringLiteral("Closing"), QStringLiteral("Hi"));
+    QTest::mouseClick(btnSend(), Qt::LeftButton);
+    QVERIFY(btnCancelSend()->isVisible());
+
+    // The program ends now rather than after the time-out, and the outcome has no window to go
+    // to (a box shown now would wait for an answer nobody gives).
+    program.reset();
+    QVERIFY(!mainWindow());
+    QTest::qWait(50);
 }
 
 QTEST_MAIN(TestSendEmail)

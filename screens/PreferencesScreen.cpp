@@ -1,0 +1,378 @@
+#include "screens/PreferencesScreen.h"
+
+#include "database/ConnectionCheck.h"
+#include "database/OdbcDrivers.h"
+#include "dialogs/HandlerGuard.h"
+#include "dialogs/MessageBoxes.h"
+#include "mail/MailSender.h"
+#include "mail/SmtpClient.h"
+#include "settings/PasswordStore.h"
+#include "settings/SettingsFile.h"
+#include "ui_PreferencesScreen.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QStandardItemModel>
+#include <QtConcurrent>
+
+using HandlerGuard::guard;
+
+namespace {
+
+// The order of the security choices in their box.
+constexpr MailSecurity kSecurities[] = {MailSecurity::StartTls, MailSecurity::Tls,
+                                        MailSecurity::None};
+constexpr int kNoneIndex = 2;
+
+const QString kMailFailed = QStringLiteral("failed to send email with the following error: ");
+
+} // namespace
+
+struct PreferencesScreen::PasswordChange
+{
+    QString key; // "Mail/Password" or "Database/Password"
+    QString password;
+    QString before; // the one in use until now
+    QString what;   // for the person at the desk: "the e-mail password"
+};
+
+struct PreferencesScreen::SaveReport
+{
+    Outcome file = Outcome::success();
+    QList<std::pair<PasswordChange, PasswordStore::Reply>> passwords;
+};
+
+PreferencesScreen::PreferencesScreen(MailSender& mailSender, const AppSettings& settings,
+                                     QString settingsPath, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::PreferencesScreen>()), m_mailSender(mailSender),
+      m_settingsPath(std::move(settingsPath)), m_mailPassword(settings.mail.password),
+      m_dbPassword(settings.database.password)
+{
+    ui->setupUi(this);
+    ui->cmbMailSecurity->addItems(
+        {QStringLiteral("STARTTLS"), QStringLiteral("SSL/TLS"), QStringLiteral("None")});
+    ui->prgBusy->hide();
+
+    connect(ui->edtMailPassword, &QLineEdit::textChanged, this,
+            guard(this, &PreferencesScreen::mailPasswordEdited));
+    connect(ui->btnMailCaFile, &QToolButton::clicked, this,
+            guard(this, &PreferencesScreen::chooseCaFile));
+    connect(ui->btnTestMail, &QPushButton::clicked, this,
+            guard(this, &PreferencesScreen::testMail));
+    connect(ui->btnTestConnection, &QPushButton::clicked, this,
+            guard(this, &PreferencesScreen::testConnection));
+    connect(ui->btnSave, &QPushButton::clicked, this, guard(this, &PreferencesScreen::save));
+    connect(ui->btnCancel, &QPushButton::clicked, this, guard(this, &PreferencesScreen::cancel));
+}
+
+PreferencesScreen::~PreferencesScreen()
+{
+    // A test mail still under way stops rather than keep the program from ending.
+    m_cancelTests->store(true);
+}
+
+void PreferencesScreen::edit(Page page)
+{
+    if (!m_saving) {
+        dropPendingWork();
+        const Result<IniFile> file = SettingsFile::read(m_settingsPath);
+        AppSettings saved = file ? AppSettings::fromIni(file.value()) : AppSettings();
+        saved.mail.password = m_mailPassword;
+        saved.database.password = m_dbPassword;
+        m_saved = saved;
+        showValues(PreferenceValues::fromSettings(saved));
+        // Shown, but Save will not overwrite a file it cannot read.
+        if (!file)
+            MessageBoxes::error(this, file.message());
+    }
+    ui->tabPages->setCurrentWidget(page == Page::Email ? ui->tabEmail : ui->tabDatabase);
+}
+
+void PreferencesScreen::showValues(const PreferenceValues& values)
+{
+    ui->edtMailServer->setText(values.mailHost);
+    ui->spnMailPort->setValue(values.mailPort);
+    ui->edtMailAddress->setText(values.mailAddress);
+    ui->edtMailPassword->setText(values.mailPassword);
+    // After the password, which decides whether "None" may be chosen.
+    const auto* security =
+        std::find(std::begin(kSecurities), std::end(kSecurities), values.mailSecurity);
+    ui->cmbMailSecurity->setCurrentIndex(
+        security == std::end(kSecurities) ? 0 : int(security - std::begin(kSecurities)));
+    mailPasswordEdited();
+    ui->edtMailCaFile->setText(values.mailCaFile);
+
+    ui->edtDbServer->setText(values.dbServer);
+    ui->spnDbPort->setValue(values.dbPort);
+    ui->edtDbName->setText(values.dbName);
+    ui->edtDbUser->setText(values.dbUser);
+    ui->edtDbPassword->setText(values.dbPassword);
+    fillDrivers(values.dbDriver);
+    ui->spnDbLoginTimeout->setValue(values.dbLoginTimeout);
+}
+
+PreferenceValues PreferencesScreen::shownValues() const
+{
+    PreferenceValues values;
+    values.mailHost = ui->edtMailServer->text().trimmed();
+    values.mailPort = ui->spnMailPort->value();
+    values.mailSecurity = kSecurities[qBound(0, ui->cmbMailSecurity->currentIndex(), 2)];
+    values.mailAddress = ui->edtMailAddress->text().trimmed();
+    values.mailPassword = ui->edtMailPassword->text();
+    values.mailCaFile = ui->edtMailCaFile->text();
+
+    values.dbServer = ui->edtDbServer->text().trimmed();
+    values.dbPort = ui->spnDbPort->value();
+    values.dbName = ui->edtDbName->text();
+    values.dbUser = ui->edtDbUser->text();
+    values.dbPassword = ui->edtDbPassword->text();
+    values.dbDriver = ui->cmbDbDriver->currentText();
+    values.dbLoginTimeout = ui->spnDbLoginTimeout->value();
+    return values;
+}
+
+void PreferencesScreen::fillDrivers(const QString& configured)
+{
+    // Without a driver manager the list is only the configured driver; the test then says why.
+    QStringList drivers = OdbcDrivers::installed().value();
+    // The configured driver stays a choice even when it is not installed here (yet).
+    if (!configured.isEmpty() && !drivers.contains(configured))
+        drivers.prepend(configured);
+    ui->cmbDbDriver->clear();
+    ui->cmbDbDriver->addItems(drivers);
+    ui->cmbDbDriver->setCurrentIndex(int(drivers.indexOf(configured)));
+}
+
+void PreferencesScreen::mailPasswordEdited()
+{
+    // A password never travels unencrypted, so with one "None" is no choice.
+    const bool password = !ui->edtMailPassword->text().isEmpty();
+    if (auto* model = qobject_cast<QStandardItemModel*>(ui->cmbMailSecurity->model()))
+        model->item(kNoneIndex)->setEnabled(!password);
+    if (password && ui->cmbMailSecurity->currentIndex() == kNoneIndex)
+        ui->cmbMailSecurity->setCurrentIndex(0);
+}
+
+void PreferencesScreen::chooseCaFile()
+{
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, QStringLiteral("CA certificate file"),
+        QFileInfo(ui->edtMailCaFile->text()).absolutePath(),
+        QStringLiteral("Certificates (*.pem *.crt *.cer);;All files (*)"));
+    if (!chosen.isEmpty())
+        ui->edtMailCaFile->setText(QDir::toNativeSeparators(chosen));
+}
+
+template <typename Work, typename Done>
+void PreferencesScreen::inBackground(const QString& doing, Work work, Done done)
+{
+    using Value = std::invoke_result_t<Work>;
+    // A child of the screen: if the screen goes first, the outcome goes with it.
+    auto* watcher = new QFutureWatcher<Value>(this);
+    const int showing = m_showing;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, showing, done] {
+        watcher->deleteLater();
+        if (showing != m_showing)
+            return; // closed meanwhile: nobody waits for this any more
+        setBusy(-1);
+        HandlerGuard::run(this, [&] { done(watcher->result()); });
+    });
+    setBusy(+1, doing);
+    watcher->setFuture(QtConcurrent::run(std::move(work)));
+}
+
+void PreferencesScreen::setBusy(int change, const QString& doing)
+{
+    m_busy = qMax(0, m_busy + change);
+    if (!doing.isEmpty())
+        ui->lblBusy->setText(doing);
+    ui->prgBusy->setVisible(m_busy > 0);
+    ui->lblBusy->setVisible(m_busy > 0);
+}
+
+void PreferencesScreen::dropPendingWork()
+{
+    ++m_showing;
+    m_cancelTests->store(true);
+    m_cancelTests = std::make_shared<std::atomic_bool>(false);
+    m_busy = 0;
+    setBusy(0);
+    ui->btnTestMail->setEnabled(true);
+    ui->btnTestConnection->setEnabled(true);
+}
+
+void PreferencesScreen::testMail()
+{
+    const MailSettings settings = shownValues().appliedTo(m_saved).mail;
+    // From the practice address to itself: the one mailbox sure to be the practice's own.
+    const OutgoingMail mail{
+        settings.address, QStringLiteral("Frontwise test message"),
+        QStringLiteral("This message was sent from Frontwise's Preferences to test the practice "
+                       "mailbox settings. It needs no answer.\n")};
+    ui->btnTestMail->setEnabled(false);
+    inBackground(
+        QStringLiteral("Sending a test message ..."),
+        [settings, mail, cancel = m_cancelTests] {
+            return SmtpClient::send(settings, mail, cancel.get());
+        },
+        [this, to = settings.address](const Outcome& sent) {
+            ui->btnTestMail->setEnabled(true);
+            MessageBoxes::plain(this,
+                                sent ? QStringLiteral("The test message was sent to %1.").arg(to)
+                                     : kMailFailed + sent.message());
+        });
+}
+
+void PreferencesScreen::testConnection()
+{
+    DatabaseSettings settings = shownValues().appliedTo(m_saved).database;
+    settings.problem.clear(); // the values on the screen are tested, whatever the file holds
+    ui->btnTestConnection->setEnabled(false);
+    inBackground(
+        QStringLiteral("Connecting to the practice database ..."),
+        [settings] { return ConnectionCheck::run(settings); },
+        [this](const Result<QString>& connected) {
+            ui->btnTestConnection->setEnabled(true);
+            if (connected)
+                MessageBoxes::plain(this, connected.value());
+            else
+                MessageBoxes::error(this, connected.message());
+        });
+}
+
+void PreferencesScreen::save()
+{
+    const PreferenceValues values = shownValues();
+    const QList<PasswordChange> passwords{{QStringLiteral("Mail/Password"), values.mailPassword,
+                                           m_mailPassword, QStringLiteral("the e-mail password")},
+                                          {QStringLiteral("Database/Password"), values.dbPassword,
+                                           m_dbPassword,
+                                           QStringLiteral("the practice database password")}};
+    m_saving = true;
+    ui->btnSave->setEnabled(false);
+    ui->btnCancel->setEnabled(false);
+    inBackground(
+        QStringLiteral("Saving ..."),
+        [path = m_settingsPath, values, passwords] {
+            SaveReport report;
+            const Result<IniFile> file = SettingsFile::read(path);
+            if (!file) {
+                report.file = file.outcome();
+                return report;
+            }
+            report.file =
+                SettingsFile::change(path, values.changesFrom(AppSettings::fromIni(file.value())));
+            if (!report.file)
+                return report;
+            const PasswordStore store;
+            for (const PasswordChange& change : passwords) {
+                // A password the file still holds moves into the keychain even unchanged.
+                if (change.password != change.before || file.value().value(change.key))
+                    report.passwords.append(
+                        {change, store.save(path, change.key, change.password)});
+            }
+            return report;
+        },
+        [this](const SaveReport& report) { saved(report); });
+}
+
+void PreferencesScreen::saved(const SaveReport& report)
+{
+    if (!report.file) {
+        endSaving();
+        MessageBoxes::error(this, report.file.message());
+        return;
+    }
+    QList<PasswordChange> keepInFile;
+    bool failed = false;
+    for (const auto& [change, reply] : report.passwords) {
+        if (reply.ok()) {
+            rememberPassword(change);
+        } else if (reply.status == PasswordStore::NoKeychain) {
+            if (MessageBoxes::confirm(this,
+                                      reply.message + QStringLiteral(" Keep ") + change.what +
+                                          QStringLiteral(" in the settings file instead? "
+                                                         "Only your user can read that file.")))
+                keepInFile << change;
+        } else {
+            MessageBoxes::error(this, QStringLiteral("Could not save ") + change.what +
+                                          QStringLiteral(": ") + reply.message);
+            failed = true;
+        }
+    }
+    if (keepInFile.isEmpty()) {
+        finishSave(failed);
+        return;
+    }
+    inBackground(
+        QStringLiteral("Saving ..."),
+        [path = m_settingsPath, keepInFile] {
+            QList<std::pair<PasswordChange, PasswordStore::Reply>> replies;
+            const PasswordStore store;
+            for (const PasswordChange& change : keepInFile)
+                replies.append({change, store.save(path, change.key, change.password,
+                                                   PasswordStore::KeepInFile)});
+            return replies;
+        },
+        [this, failed](const QList<std::pair<PasswordChange, PasswordStore::Reply>>& replies) {
+            bool keptAll = true;
+            for (const auto& [change, reply] : replies) {
+                if (reply.ok()) {
+                    rememberPassword(change);
+                } else {
+                    MessageBoxes::error(this, QStringLiteral("Could not save ") + change.what +
+                                                  QStringLiteral(": ") + reply.message);
+                    keptAll = false;
+                }
+            }
+            finishSave(failed || !keptAll);
+        });
+}
+
+void PreferencesScreen::rememberPassword(const PasswordChange& change)
+{
+    (change.key == QLatin1String("Mail/Password") ? m_mailPassword : m_dbPassword) =
+        change.password;
+}
+
+void PreferencesScreen::endSaving()
+{
+    m_saving = false;
+    ui->btnSave->setEnabled(true);
+    ui->btnCancel->setEnabled(true);
+}
+
+void PreferencesScreen::finishSave(bool stayOpen)
+{
+    endSaving();
+    // The next e-mail goes out as the file now says, with the passwords now in use. The
+    // practice database is read at start-up only.
+    AppSettings now = AppSettings::fromFile(m_settingsPath).settings;
+    now.mail.password = m_mailPassword;
+    now.database.password = m_dbPassword;
+    m_saved = now;
+    m_mailSender.setSettings(now.mail);
+    if (!stayOpen)
+        cancel();
+}
+
+void PreferencesScreen::cancel()
+{
+    if (m_saving)
+        return;
+    dropPendingWork();
+    emit closeRequested();
+}
+
+void PreferencesScreen::closeEvent(QCloseEvent* event)
+{
+    // A save under way finishes first: it is quick, and half of it may already be written.
+    if (m_saving) {
+        event->ignore();
+        return;
+    }
+    dropPendingWork();
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "settings/PreferenceValues.h"
+#include "settings/Settings.h"
+
+#include <QFuture>
+#include <QString>
+#include <QWidget>
+#include <atomic>
+#include <memory>
+
+class MailSender;
+class QCloseEvent;
+
+namespace Ui {
+class PreferencesScreen;
+}
+
+// Preferences: the mail server and the practice database, edited in the settings file the
+// program reads. Each page can test what is on it, saved or not, in a worker thread while the
+// screen stays usable. Save changes only the keys that differ, moves passwords into the system
+// keychain (or, with none and the user's consent, into the file) and hands the new mail
+// settings to the sender for the next e-mail. Its .ui object names are the external contract.
+class PreferencesScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Page
+    {
+        Email,
+        Database,
+    };
+
+    // `settings` as the program started with them, passwords included; `settingsPath` is the
+    // file they were read from and are saved to.
+    PreferencesScreen(MailSender& mailSender, const AppSettings& settings, QString settingsPath,
+                      QWidget* parent = nullptr);
+    ~PreferencesScreen() override;
+
+    // Fills the fields from the settings file as it is now and turns to `page`. While a save
+    // is under way it only turns the page.
+    void edit(Page page);
+
+signals:
+    // Cancel, or Save done: the host hides the screen.
+    void closeRequested();
+
+protected:
+    // Closing drops the tests under way: their outcome is no longer waited for.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct PasswordChange;
+    struct SaveReport;
+
+    void showValues(const PreferenceValues& values);
+    PreferenceValues shownValues() const;
+    void fillDrivers(const QString& configured);
+    void mailPasswordEdited();
+    void chooseCaFile();
+
+    void testMail();
+    void testConnection();
+    void save();
+    void cancel();
+    void saved(const SaveReport& report);
+    // The file is written: the new mail settings apply, and the screen closes unless asked to
+    // stay open for a password that was not saved.
+    void finishSave(bool stayOpen);
+    void endSaving();
+    void rememberPassword(const PasswordChange& change);
+
+    // Runs `work` in a worker thread with the busy indicator up, then `done` with its result
+    // here, unless the screen was closed (or gone) meanwhile.
+    template <typename Work, typename Done>
+    void inBackground(const QString& doing, Work work, Done done);
+    void setBusy(int change, const QString& doing = QString());
+    // Forgets the tests under way and leaves the screen idle.
+    void dropPendingWork();
+
+    std::unique_ptr<Ui::PreferencesScreen> ui;
+    MailSender& m_mailSender;
+    QString m_settingsPath;
+    // The passwords in use: the keychain's, or the file's where the keychain has none.
+    QString m_mailPassword;
+    QString m_dbPassword;
+    AppSettings m_saved; // the file as last read, with the passwords in use
+    int m_showing = 0;   // counts openings and closings; work from an earlier one is dropped
+    int m_busy = 0;
+    bool m_saving = false;
+    std::shared_ptr<std::atomic_bool> m_cancelTests = std::make_shared<std::atomic_bool>(false);
+};
