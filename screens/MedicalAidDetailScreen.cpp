@@ -7,7 +7,9 @@
 #include "ui_MedicalAidDetailScreen.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QFont>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -44,6 +46,10 @@ MedicalAidDetailScreen::MedicalAidDetailScreen(const PracticeData& practiceData,
     QAction* keyEntry = m_popupMenu->addAction(QStringLiteral("Medical Aid Key in Pellora"));
     keyEntry->setObjectName(QStringLiteral("MedicalAidKeyinPellora1"));
     connect(keyEntry, &QAction::triggered, this, guard(this, &MedicalAidDetailScreen::showAidKey));
+    QAction* copyEntry = m_popupMenu->addAction(QStringLiteral("Copy Details"));
+    copyEntry->setObjectName(QStringLiteral("CopyDetails1"));
+    connect(copyEntry, &QAction::triggered, this,
+            guard(this, &MedicalAidDetailScreen::copyDetails));
 
     // Anywhere on the screen without a menu of its own (the boxes keep their edit menus).
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -77,19 +83,32 @@ void MedicalAidDetailScreen::showAid(const QString& key)
     // No matching row: what the previous aid (or the user) put in the boxes stays.
     if (details) {
         ui->lblHeading->setText(details->name);
-        const std::array<QLineEdit*, 20> boxes = {
-            ui->edtAdministrator, ui->edtPeriod, ui->edtContracted, ui->edtPA1,
-            ui->edtPA2,           ui->edtPA3,    ui->edtPA4,        ui->edtPA5,
-            ui->edtPA6,           ui->edtPO1,    ui->edtPO2,        ui->edtPO3,
-            ui->edtPO4,           ui->edtPO5,    ui->edtPO6,        ui->edtContactPerson,
-            ui->edtEmailAddress,  ui->edtPhone,  ui->edtFax,        ui->edtEDICode,
-        };
+        const std::array<QLineEdit*, 20> boxes = detailBoxes();
         for (std::size_t i = 0; i < boxes.size(); ++i) {
             boxes[i]->setText(details->fields.at(qsizetype(i)));
             // Long addresses read from their start, not their end.
             boxes[i]->setCursorPosition(0);
         }
     }
+}
+
+std::array<QLineEdit*, 20> MedicalAidDetailScreen::detailBoxes() const
+{
+    return {
+        ui->edtAdministrator, ui->edtPeriod,       ui->edtContracted, ui->edtPA1, ui->edtPA2,
+        ui->edtPA3,           ui->edtPA4,          ui->edtPA5,        ui->edtPA6, ui->edtPO1,
+        ui->edtPO2,           ui->edtPO3,          ui->edtPO4,        ui->edtPO5, ui->edtPO6,
+        ui->edtContactPerson, ui->edtEmailAddress, ui->edtPhone,      ui->edtFax, ui->edtEDICode,
+    };
+}
+
+void MedicalAidDetailScreen::copyDetails()
+{
+    // What the screen shows now, a number typed in during a call included.
+    MedicalAidDetails shown{ui->lblHeading->text(), {}};
+    for (const QLineEdit* box : detailBoxes())
+        shown.fields << box->text();
+    QGuiApplication::clipboard()->setText(MedicalAidCatalog::detailsText(shown));
 }
 
 void MedicalAidDetailScreen::showAidKey()

@@ -2,9 +2,11 @@
 
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <memory>
 
 class PracticeData;
+class QLineEdit;
 class QMenu;
 
 namespace Ui {
@@ -35,6 +37,9 @@ signals:
 
 private:
     void showAidKey();
+    void copyDetails();
+    // The boxes in the order of MedicalAidCatalog::detailColumns().
+    std::array<QLineEdit*, 20> detailBoxes() const;
     void showClaimsSwitchLogo();
 
     std::unique_ptr<Ui::MedicalAidDetailScreen> ui;

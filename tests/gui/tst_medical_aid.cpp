@@ -431,8 +431,10 @@ private slots:
         mainWindow()->viewMedicalAid(QStringLiteral("K1"));
         auto* menu = detail<QMenu>(QStringLiteral("pmMedicalAidViewer"));
         QVERIFY(menu);
-        QCOMPARE(menu->actions().size(), 1);
-        QCOMPARE(menu->actions().first()->text(), QStringLiteral("Medical Aid Key in Pellora"));
+        QStringList entries;
+        for (const QAction* entry : menu->actions())
+            entries << entry->text();
+        QCOMPARE(entries, QStringList({"Medical Aid Key in Pellora", "Copy Details"}));
 
         // A right-click on a plain label travels up to the screen, which opens its menu.
         auto* label = detail<QLabel>(QStringLiteral("lblOptions"));
