@@ -1,13 +1,17 @@
 #include "app/MainWindow.h"
 
 #include "app/FeatureGate.h"
+#include "core/AboutText.h"
 #include "database/PracticeData.h"
 #include "dialogs/HandlerGuard.h"
+#include "dialogs/MessageBoxes.h"
 #include "screens/ComposeEmailScreen.h"
+#include "screens/DocumentationScreen.h"
 #include "screens/IcdCodeScreen.h"
 #include "screens/MedicalAidDetailScreen.h"
 #include "screens/MedicalAidListScreen.h"
 #include "screens/StoreDirectoryScreen.h"
+#include "settings/Settings.h"
 #include "ui_MainWindow.h"
 
 #include <QApplication>
@@ -47,6 +51,7 @@ MainWindow::MainWindow(const PracticeData& practiceData, const MailSender& mailS
     m_icdCodes = makeScreen<IcdCodeScreen>(this, practiceData);
     m_storeDirectory = makeScreen<StoreDirectoryScreen>(this, practiceData);
     m_composeEmail = makeScreen<ComposeEmailScreen>(this, mailSender);
+    m_documentation = makeScreen<DocumentationScreen>(this);
 
     connect(ui->Exit1, &QAction::triggered, this, guard(this, &MainWindow::quitProgram));
     connect(ui->MedicalAidLookup1, &QAction::triggered, this,
@@ -57,6 +62,9 @@ MainWindow::MainWindow(const PracticeData& practiceData, const MailSender& mailS
         connect(gateOnly, &QAction::triggered, this, guard(this, &MainWindow::checkFeatureGate));
     connect(ui->Email2, &QAction::triggered, this, guard(this, &MainWindow::openComposeEmail));
     connect(ui->Lookup2, &QAction::triggered, this, guard(this, &MainWindow::openStores));
+    connect(ui->Documentation1, &QAction::triggered, this,
+            guard(this, &MainWindow::openDocumentation));
+    connect(ui->AboutFrontwise1, &QAction::triggered, this, guard(this, &MainWindow::showAbout));
 
     connect(m_medicalAidList, &MedicalAidListScreen::aidChosen, this,
             [this](const QString& key) { HandlerGuard::run(this, [&] { viewMedicalAid(key); }); });
@@ -64,6 +72,7 @@ MainWindow::MainWindow(const PracticeData& practiceData, const MailSender& mailS
     hideOnClose(m_medicalAidDetail);
     hideOnClose(m_icdCodes);
     hideOnClose(m_storeDirectory);
+    hideOnClose(m_documentation);
 }
 
 MainWindow::~MainWindow() = default;
@@ -186,4 +195,17 @@ void MainWindow::openComposeEmail()
     QMdiSubWindow* window = hostScreen(m_composeEmail);
     if (firstShowing)
         window->move(0, 0);
+}
+
+void MainWindow::openDocumentation()
+{
+    m_documentation->showGuide();
+    hostScreen(m_documentation);
+}
+
+void MainWindow::showAbout()
+{
+    MessageBoxes::plain(
+        this, AboutText::text(m_practiceData.isLoaded() ? m_practiceData.description() : QString(),
+                              AppSettings::defaultFilePath()));
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 class ComposeEmailScreen;
+class DocumentationScreen;
 class FeatureGate;
 class IcdCodeScreen;
 class MailSender;
@@ -41,6 +42,7 @@ public:
     IcdCodeScreen* icdCodes() const { return m_icdCodes; }
     StoreDirectoryScreen* storeDirectory() const { return m_storeDirectory; }
     ComposeEmailScreen* composeEmail() const { return m_composeEmail; }
+    DocumentationScreen* documentation() const { return m_documentation; }
 
     // The child window hosting a screen, or null if it was never shown.
     QMdiSubWindow* hostOf(const QWidget* screen) const;
@@ -58,6 +60,8 @@ private:
     void openIcdCodes();
     void openStores();
     void openComposeEmail();
+    void openDocumentation();
+    void showAbout();
     // Stock Lookup, List of Suppliers and Query: nothing behind them yet but the gate.
     void checkFeatureGate();
 
@@ -77,4 +81,5 @@ private:
     IcdCodeScreen* m_icdCodes = nullptr;
     StoreDirectoryScreen* m_storeDirectory = nullptr;
     ComposeEmailScreen* m_composeEmail = nullptr;
+    DocumentationScreen* m_documentation = nullptr;
 };

@@ -17,6 +17,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStringList>
+#include <QTabBar>
+#include <QTabWidget>
 #include <array>
 #include <optional>
 #include <utility>
@@ -35,6 +37,8 @@ MedicalAidDetailScreen::MedicalAidDetailScreen(const PracticeData& practiceData,
 
     const QFont comments = ScreenParts::font(6);
     ui->redComments->setFont(comments);
+    // Tab moves on from the comments like from every other box, so the order stays one cycle.
+    ui->redComments->setTabChangesFocus(true);
 
     ui->btnSave->setToolTip(
         QStringLiteral("Nothing on this screen is saved to the practice database."));
@@ -61,6 +65,41 @@ MedicalAidDetailScreen::MedicalAidDetailScreen(const PracticeData& practiceData,
 
 MedicalAidDetailScreen::~MedicalAidDetailScreen() = default;
 
+bool MedicalAidDetailScreen::focusNextPrevChild(bool next)
+{
+    // One cycle: the tabs, the boxes of the tab shown (the hidden tabs' boxes are passed
+    // over), Close, Save. Kept here rather than in the window's focus chain: moving the tab
+    // pages into the tab widget splits that chain into separate loops (the tabs alone, the
+    // boxes alone, the buttons alone) whatever order the .ui file sets.
+    const QList<QWidget*> order = {
+        ui->PageControl1->tabBar(),
+        ui->edtAdministrator,
+        ui->edtPeriod,
+        ui->edtContracted,
+        ui->edtPA1,
+        ui->edtPA2,
+        ui->edtPA3,
+        ui->edtPA4,
+        ui->edtPA5,
+        ui->edtPA6,
+        ui->edtPO1,
+        ui->edtPO2,
+        ui->edtPO3,
+        ui->edtPO4,
+        ui->edtPO5,
+        ui->edtPO6,
+        ui->edtContactPerson,
+        ui->edtEmailAddress,
+        ui->edtFax,
+        ui->edtPhone,
+        ui->edtEDICode,
+        ui->redComments,
+        ui->btnClose,
+        ui->btnSave,
+    };
+    return ScreenParts::moveFocus(order, next) || QWidget::focusNextPrevChild(next);
+}
+
 void MedicalAidDetailScreen::showClaimsSwitchLogo()
 {
     // Embedded artwork; without it the tab simply shows no picture.
@@ -79,6 +118,9 @@ void MedicalAidDetailScreen::showAid(const QString& key)
     const std::optional<MedicalAidDetails> details =
         valueOrThrow(MedicalAidCatalog(m_practiceData).details(key));
     m_currentKey = key;
+
+    // The screen opens where its tab order starts.
+    ui->PageControl1->setFocus();
 
     // No matching row: what the previous aid (or the user) put in the boxes stays.
     if (details) {

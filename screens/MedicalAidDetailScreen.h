@@ -35,6 +35,9 @@ public:
 signals:
     void closeRequested();
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void showAidKey();
     void copyDetails();
