@@ -210,19 +210,20 @@ private slots:
         QVERIFY(entryText().contains(QStringLiteral("E11.3")));
     }
 
-    void anEditStaysWithItsRowWhileTheListNarrows()
+    void anEditStaysWithItsRowWhileTheListNarrowsAndWidens()
     {
         trigger("MedicalAidLookup2");
-        const QModelIndex exam = codeList()->model()->index(6, 0);
+        type(findCode(), QStringLiteral("h52"));
+        QTRY_COMPARE(codeList()->model()->rowCount(), 4);
+        const QModelIndex exam = codeList()->model()->index(3, 0);
         codeList()->setCurrentIndex(exam);
         QVERIFY(codeList()->model()->setData(exam, QStringLiteral("Z99")));
 
-        type(findCode(), QStringLiteral("h52"));
-
-        QTRY_COMPARE(shownCodes(), QStringList({"H52.1 | Myopia", "H52.0 | Hypermetropia",
-                                                "H52.1 | ", "Z99 | Eye exam, see also H52.1"}));
         findCode()->clear();
-        QCOMPARE(shownCodes().at(6), QStringLiteral("Z99 | Eye exam, see also H52.1"));
+
+        const QStringList whole = shownCodes();
+        QCOMPARE(whole.at(3), QStringLiteral("E11.3 | Type 2 diabetes with diabetic retinopathy"));
+        QCOMPARE(whole.at(6), QStringLiteral("Z99 | Eye exam, see also H52.1"));
         // Opening the list again reads every code as stored.
         trigger("MedicalAidLookup2");
         QCOMPARE(shownCodes().at(6), QStringLiteral("Z01.0 | Eye exam, see also H52.1"));
