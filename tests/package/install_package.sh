@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree, installs it, starts the installed program
 # offscreen on its demo database (Frontwise --self-check: main window up, logos and user guide
-# found) and
-# removes it again, checking nothing is left behind.
+# found) and removes it again, checking nothing is left behind.
 #
 #   install_package.sh BUILD_DIR CPACK
 #
