@@ -53,8 +53,8 @@ private slots:
         QFETCH(bool, withDatabase);
         FixtureDatabase db;
         QVERIFY(db.create(FixtureDatabase::standardSchema(), {}));
-        ProgramFixture program(db.settings(), withDatabase ? MessageBoxes::Answer::Yes
-                                                           : MessageBoxes::Answer::No);
+        ProgramFixture program(db.settings(),
+                               withDatabase ? MessageBoxes::Answer::Yes : MessageBoxes::Answer::No);
         QVERIFY(program.startUp());
 
         const QStringList lines = aboutText().split(QLatin1Char('\n'));

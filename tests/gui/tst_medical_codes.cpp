@@ -480,6 +480,10 @@ private slots:
         }
         QVERIFY(MessageBoxes::shown().isEmpty());
         QCOMPARE(nodes(), QStringList{QStringLiteral("A00")});
+        // Without titles the codes cannot be searched; the find box says why.
+        auto* find = mainWindow()->icdCodes()->findChild<QLineEdit*>(QStringLiteral("edtFindCode"));
+        QTRY_VERIFY(!find->isEnabled());
+        QCOMPARE(find->toolTip(), error.first());
         textBox()->setPlainText(QStringLiteral("previous entry"));
         clickNode(0);
         QCOMPARE(ProgramFixture::shown(MessageBoxes::Kind::Error), error);
