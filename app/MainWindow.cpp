@@ -1,16 +1,19 @@
 #include "app/MainWindow.h"
 
 #include "app/FeatureGate.h"
+#include "core/AboutText.h"
 #include "database/PracticeData.h"
 #include "dialogs/HandlerGuard.h"
 #include "dialogs/MessageBoxes.h"
 #include "practice/MedicalAidCatalog.h"
 #include "screens/ComposeEmailScreen.h"
+#include "screens/DocumentationScreen.h"
 #include "screens/IcdCodeScreen.h"
 #include "screens/MedicalAidDetailScreen.h"
 #include "screens/MedicalAidListScreen.h"
 #include "screens/PreferencesScreen.h"
 #include "screens/StoreDirectoryScreen.h"
+#include "settings/Settings.h"
 #include "ui_MainWindow.h"
 
 #include <QApplication>
@@ -44,7 +47,7 @@ MainWindow::MainWindow(const PracticeData& practiceData, MailSender& mailSender,
                        const FeatureGate& featureGate, const AppSettings& settings,
                        const QString& settingsPath, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>()), m_practiceData(practiceData),
-      m_featureGate(featureGate)
+      m_featureGate(featureGate), m_settingsPath(settingsPath)
 {
     ui->setupUi(this);
 
@@ -65,6 +68,7 @@ MainWindow::MainWindow(const PracticeData& practiceData, MailSender& mailSender,
     m_storeDirectory = makeScreen<StoreDirectoryScreen>(this, practiceData);
     m_composeEmail = makeScreen<ComposeEmailScreen>(this, mailSender);
     m_preferences = makeScreen<PreferencesScreen>(this, mailSender, settings, settingsPath);
+    m_documentation = makeScreen<DocumentationScreen>(this);
 
     connect(ui->Exit1, &QAction::triggered, this, guard(this, &MainWindow::quitProgram));
     connect(ui->MedicalAidLookup1, &QAction::triggered, this,
@@ -77,6 +81,9 @@ MainWindow::MainWindow(const PracticeData& practiceData, MailSender& mailSender,
     connect(ui->EmailPreferences1, &QAction::triggered, this,
             guard(this, &MainWindow::openEmailPreferences));
     connect(ui->Lookup2, &QAction::triggered, this, guard(this, &MainWindow::openStores));
+    connect(ui->Documentation1, &QAction::triggered, this,
+            guard(this, &MainWindow::openDocumentation));
+    connect(ui->AboutFrontwise1, &QAction::triggered, this, guard(this, &MainWindow::showAbout));
 
     connect(m_medicalAidList, &MedicalAidListScreen::aidChosen, this,
             [this](const QString& key) { HandlerGuard::run(this, [&] { viewMedicalAid(key); }); });
@@ -85,6 +92,7 @@ MainWindow::MainWindow(const PracticeData& practiceData, MailSender& mailSender,
     hideOnClose(m_icdCodes);
     hideOnClose(m_storeDirectory);
     hideOnClose(m_preferences);
+    hideOnClose(m_documentation);
 }
 
 MainWindow::~MainWindow() = default;
@@ -218,4 +226,17 @@ void MainWindow::openEmailPreferences()
 {
     m_preferences->edit(PreferencesScreen::Page::Email);
     hostScreen(m_preferences);
+}
+
+void MainWindow::openDocumentation()
+{
+    m_documentation->showGuide();
+    hostScreen(m_documentation);
+}
+
+void MainWindow::showAbout()
+{
+    MessageBoxes::plain(
+        this, AboutText::text(m_practiceData.isLoaded() ? m_practiceData.description() : QString(),
+                              m_settingsPath));
 }

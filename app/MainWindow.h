@@ -4,6 +4,7 @@
 #include <memory>
 
 class ComposeEmailScreen;
+class DocumentationScreen;
 class FeatureGate;
 class IcdCodeScreen;
 class MailSender;
@@ -49,6 +50,7 @@ public:
     StoreDirectoryScreen* storeDirectory() const { return m_storeDirectory; }
     ComposeEmailScreen* composeEmail() const { return m_composeEmail; }
     PreferencesScreen* preferences() const { return m_preferences; }
+    DocumentationScreen* documentation() const { return m_documentation; }
 
     // The child window hosting a screen, or null if it was never shown.
     QMdiSubWindow* hostOf(const QWidget* screen) const;
@@ -67,6 +69,8 @@ private:
     void openStores();
     void openComposeEmail();
     void openEmailPreferences();
+    void openDocumentation();
+    void showAbout();
     // Stock Lookup, List of Suppliers and Query: nothing behind them yet but the gate.
     void checkFeatureGate();
 
@@ -81,6 +85,7 @@ private:
     std::unique_ptr<Ui::MainWindow> ui;
     const PracticeData& m_practiceData;
     const FeatureGate& m_featureGate;
+    QString m_settingsPath;
     MedicalAidListScreen* m_medicalAidList = nullptr;
     MedicalAidDetailScreen* m_medicalAidDetail = nullptr;
     IcdCodeScreen* m_icdCodes = nullptr;
@@ -88,4 +93,5 @@ private:
     ComposeEmailScreen* m_composeEmail = nullptr;
     PreferencesScreen* m_preferences = nullptr;
     QLabel* m_demoNotice = nullptr;
+    DocumentationScreen* m_documentation = nullptr;
 };

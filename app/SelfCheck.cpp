@@ -3,8 +3,10 @@
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "app/StartupSplash.h"
+#include "core/DataFiles.h"
 #include "database/Connection.h"
 #include "dialogs/MessageBoxes.h"
+#include "screens/DocumentationScreen.h"
 #include "screens/StoreDirectoryScreen.h"
 #include "settings/Settings.h"
 
@@ -83,6 +85,22 @@ QStringList check(Program& program, QString& found)
                 .arg(logos)
                 .arg(groups->count())
                 .arg(QDir::toNativeSeparators(stores->imageryFolder()));
+
+    // The user guide, as Help > Documentation shows it, with every picture it names.
+    DocumentationScreen* documentation = mainWindow.documentation();
+    mainWindow.findChild<QAction*>(QStringLiteral("Documentation1"))->trigger();
+    problems << shownErrors();
+    const QStringList pictures = documentation->pictures();
+    const QStringList missing = documentation->missingPictures();
+    if (pictures.isEmpty())
+        problems << QStringLiteral("the user guide shows no pictures");
+    for (const QString& picture : missing)
+        problems << QStringLiteral("the user guide's picture %1 could not be read").arg(picture);
+    found +=
+        QStringLiteral(", user guide %1 with %2 of %3 pictures")
+            .arg(QDir::toNativeSeparators(DataFiles::locate(QStringLiteral("docs/user-guide.md"))))
+            .arg(pictures.size() - missing.size())
+            .arg(pictures.size());
     return problems;
 }
 

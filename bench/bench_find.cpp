@@ -1,14 +1,19 @@
 // How fast the ICD-10 code list narrows as someone types into its find box, on a code table of
 // a large practice (410,000 codes unless told otherwise): building the search once, then each
-// keystroke's query, beside a bare scan of the code column and of the titles for comparison.
-// Run: bench_find [codes]
+// keystroke's query, then each keystroke as the screen sees it (the query, the list's model
+// swapping its rows, the tree view laying out and painting them), beside a bare scan of the code
+// column and of the titles for comparison.
+// Run: bench_find [codes]   (offscreen unless QT_QPA_PLATFORM says otherwise)
 
 #include "database/Table.h"
 #include "practice/IcdCodeSearch.h"
 #include "practice/SearchText.h"
+#include "screens/IcdCodeListModel.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QTest>
+#include <QTreeView>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -171,12 +176,15 @@ Table makeCodes(int count)
                  {QStringLiteral("ICDCode"), QStringLiteral("ICDDescription")}, std::move(rows));
 }
 
-// Median and best of a few runs, in milliseconds.
-void report(const QString& what, const std::function<qsizetype()>& run)
+// Median and best of a few runs, in milliseconds; `prepare` runs untimed before each run.
+void report(const QString& what, const std::function<qsizetype()>& run,
+            const std::function<void()>& prepare = {})
 {
     QList<double> times;
     qsizetype found = 0;
     for (int i = 0; i < kRepeats; ++i) {
+        if (prepare)
+            prepare();
         QElapsedTimer timer;
         timer.start();
         found = run();
@@ -191,7 +199,9 @@ void report(const QString& what, const std::function<qsizetype()>& run)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 410000;
 
     QElapsedTimer timer;
@@ -219,6 +229,44 @@ int main(int argc, char** argv)
     std::printf("each keystroke's query:\n");
     for (const QString& query : typed) {
         report(QStringLiteral("find \"%1\"").arg(query), [&] { return search.find(query).size(); });
+    }
+
+    // The list as the screen shows it: the model over the table, in a tree view of the screen's
+    // size. A keystroke is over once the view has painted the rows it now shows.
+    IcdCodeListModel model;
+    model.setListing({&codes, codes.columnIndex(QStringLiteral("ICDCode")),
+                      codes.columnIndex(QStringLiteral("ICDDescription"))});
+    QTreeView view;
+    view.setUniformRowHeights(true);
+    view.setModel(&model);
+    view.resize(360, 300);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view)) {
+        std::fprintf(stderr, "the list could not be shown\n");
+        return 1;
+    }
+    std::printf("each keystroke through the list (find, new rows, layout and paint):\n");
+    for (const QString& query : typed) {
+        report(
+            QStringLiteral("keystroke \"%1\"").arg(query),
+            [&] {
+                QList<qsizetype> rows = search.find(query);
+                const qsizetype found = rows.size();
+                if (found == search.rowCount())
+                    model.showAllRows();
+                else
+                    model.showRows(std::move(rows));
+                view.viewport()->repaint();
+                return found;
+            },
+            // Each run starts from other rows than it ends with, so the model resets every time.
+            [&] {
+                if (query.isEmpty())
+                    model.showRows({0});
+                else
+                    model.showAllRows();
+                view.viewport()->repaint();
+            });
     }
 
     std::printf("for comparison, a bare scan of every row:\n");

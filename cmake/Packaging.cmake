@@ -1,6 +1,6 @@
 # Installing Frontwise and the packages people install: a .deb on Linux (cpack -G DEB) and an
-# NSIS installer on Windows (cpack -G NSIS). The program finds its data (the demo database
-# and Imagery/) beside itself or in ../share/frontwise (see core/DataFiles), so the layouts
+# NSIS installer on Windows (cpack -G NSIS). The program finds its data (the demo database,
+# Imagery/ and docs/) beside itself or in ../share/frontwise (see core/DataFiles), so the layouts
 # below need no configuration at run time.
 include(GNUInstallDirs)
 
@@ -17,6 +17,9 @@ endif()
 install(TARGETS Frontwise ${FRONTWISE_DEPENDENCY_SET} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${FRONTWISE_DEMO_DB} DESTINATION ${FRONTWISE_DATA_DESTINATION})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/Imagery DESTINATION ${FRONTWISE_DATA_DESTINATION})
+install(FILES ${CMAKE_SOURCE_DIR}/docs/user-guide.md DESTINATION ${FRONTWISE_DATA_DESTINATION}/docs)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/screenshots
+        DESTINATION ${FRONTWISE_DATA_DESTINATION}/docs)
 
 if(WIN32)
     # Qt's own DLLs and plugins (platform, styles, the SQLite and ODBC drivers) through

@@ -1,5 +1,5 @@
-# The files the program reads at run time: the demo practice database and the buying-group
-# logos. In the build tree they are put beside the program (FRONTWISE_RUNTIME_DIR, which is
+# The files the program reads at run time: the demo practice database, the buying-group
+# logos and the user guide with its pictures. In the build tree they are put beside the program (FRONTWISE_RUNTIME_DIR, which is
 # per configuration for multi-config generators), so the program, the tests and the
 # benchmarks find them there wherever they are started from.
 
@@ -30,3 +30,20 @@ add_custom_command(
     COMMENT "Copying the logos"
     VERBATIM)
 add_custom_target(imagery ALL DEPENDS ${FRONTWISE_IMAGERY_STAMP})
+
+# The user guide shows its pictures from screenshots/ beside it, so both keep their places
+# under docs/.
+file(GLOB FRONTWISE_GUIDE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/user-guide.md
+     ${CMAKE_SOURCE_DIR}/docs/screenshots/*.png)
+set(FRONTWISE_GUIDE_STAMP ${CMAKE_BINARY_DIR}/guide-$<CONFIG>.stamp)
+add_custom_command(
+    OUTPUT ${FRONTWISE_GUIDE_STAMP}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/user-guide.md
+            ${FRONTWISE_RUNTIME_DIR}/docs/user-guide.md
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/docs/screenshots
+            ${FRONTWISE_RUNTIME_DIR}/docs/screenshots
+    COMMAND ${CMAKE_COMMAND} -E touch ${FRONTWISE_GUIDE_STAMP}
+    DEPENDS ${FRONTWISE_GUIDE_FILES}
+    COMMENT "Copying the user guide"
+    VERBATIM)
+add_custom_target(user_guide ALL DEPENDS ${FRONTWISE_GUIDE_STAMP})

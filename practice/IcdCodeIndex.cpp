@@ -3,12 +3,23 @@
 namespace {
 
 const QString kCode = QStringLiteral("ICDCode");
+const QString kDescription = QStringLiteral("ICDDescription");
 
 } // namespace
 
 Result<PracticeData::Scan> IcdCodeIndex::scan(const QStringList& columns) const
 {
     return m_data.scan(PracticeData::IcdCodes, QStringLiteral("ICD-10 code"), columns);
+}
+
+Result<IcdCodeIndex::Listing> IcdCodeIndex::listing() const
+{
+    const Result<PracticeData::Scan> scan = this->scan({kCode});
+    if (!scan)
+        return Result<Listing>::failure(scan.outcome());
+    const Table* table = scan.value().table;
+    return Result<Listing>::success(
+        {table, scan.value().columns.at(0), table->columnIndex(kDescription)});
 }
 
 Result<QStringList> IcdCodeIndex::codes() const
@@ -25,7 +36,7 @@ Result<QStringList> IcdCodeIndex::codes() const
 
 Result<QStringList> IcdCodeIndex::entry(const QString& code) const
 {
-    const Result<PracticeData::Scan> scan = this->scan({kCode, QStringLiteral("ICDDescription")});
+    const Result<PracticeData::Scan> scan = this->scan({kCode, kDescription});
     if (!scan)
         return Result<QStringList>::failure(scan.outcome());
     const Table& icd = *scan.value().table;

@@ -13,7 +13,20 @@
 class IcdCodeIndex
 {
 public:
+    // Where the code list reads its two columns. A table without titles still lists its codes
+    // (titleColumn is then -1); only showing a code's entry needs the description.
+    struct Listing
+    {
+        const Table* table = nullptr;
+        int codeColumn = -1;
+        int titleColumn = -1;
+    };
+
     explicit IcdCodeIndex(const PracticeData& data) : m_data(data) {}
+
+    // The code table and its columns, for a list that reads the rows in place; fails as codes()
+    // does.
+    Result<Listing> listing() const;
 
     // Every code in table order, duplicates kept.
     Result<QStringList> codes() const;

@@ -26,6 +26,11 @@ public:
     // six physical and six postal address lines, contact person, e-mail, phone, fax, EDI code.
     static const QStringList& detailColumns();
 
+    // The details as plain text, to paste into a claim, a letter or an e-mail: the name, then
+    // one "Label: value" line for each label of the detail screen ("Administrator: ..."). The
+    // six lines of an address share its label and are joined by ", ", empty lines left out.
+    static QString detailsText(const MedicalAidDetails& details);
+
     // Every aid's name in table order, duplicates kept.
     Result<QStringList> names() const;
     // The key of the last row carrying the name (so both entries of a duplicated name open the

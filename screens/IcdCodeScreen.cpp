@@ -2,88 +2,28 @@
 
 #include "dialogs/HandlerGuard.h"
 #include "practice/IcdCodeIndex.h"
+#include "screens/FindBox.h"
+#include "screens/IcdCodeListModel.h"
 #include "screens/ScreenParts.h"
 #include "ui_IcdCodeScreen.h"
 
-#include <QAbstractListModel>
+#include <QAction>
+#include <QClipboard>
 #include <QFont>
+#include <QFontMetrics>
 #include <QFontMetricsF>
-#include <QHash>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QStringList>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTreeView>
-#include <utility>
+#include <QtConcurrent/QtConcurrentRun>
 
 using HandlerGuard::guard;
-
-// The codes as top-level nodes of the tree. A real practice database holds tens of thousands
-// of codes, so the tree reads them from one list instead of holding an item object per node;
-// refilling swaps the whole list in one step. A node's text can be edited in place, as in the
-// practice system, and the edited text is what a later click looks up. Edits are kept apart
-// from the list as read, so undoing them touches only the edited nodes.
-class IcdCodeScreen::CodeList : public QAbstractListModel
-{
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    void setCodes(QStringList codes)
-    {
-        beginResetModel();
-        m_codes = std::move(codes);
-        m_edits.clear();
-        endResetModel();
-    }
-
-    // Every node shows its code as read again.
-    void undoEdits()
-    {
-        const QHash<int, QString> edits = std::exchange(m_edits, {});
-        for (auto edit = edits.cbegin(); edit != edits.cend(); ++edit) {
-            const QModelIndex node = index(edit.key());
-            emit dataChanged(node, node, {Qt::DisplayRole, Qt::EditRole});
-        }
-    }
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : int(m_codes.size());
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-            return QVariant();
-        if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return m_edits.value(index.row(), m_codes.at(index.row()));
-        return QVariant();
-    }
-
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override
-    {
-        if (role != Qt::EditRole ||
-            !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-            return false;
-        m_edits.insert(index.row(), value.toString());
-        emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
-        return true;
-    }
-
-    Qt::ItemFlags flags(const QModelIndex& index) const override
-    {
-        if (!index.isValid())
-            return Qt::NoItemFlags;
-        return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable |
-               Qt::ItemNeverHasChildren;
-    }
-
-private:
-    QStringList m_codes;
-    QHash<int, QString> m_edits; // row -> text typed in place
-};
 
 IcdCodeScreen::IcdCodeScreen(const PracticeData& practiceData, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::IcdCodeScreen>()), m_practiceData(practiceData)
@@ -98,19 +38,54 @@ IcdCodeScreen::IcdCodeScreen(const PracticeData& practiceData, QWidget* parent)
     ui->redText->setTabStopDistance(
         QFontMetricsF(text).horizontalAdvance(QStringLiteral("Selected Code:")) + 12);
 
-    m_codes = new CodeList(this);
+    m_codes = new IcdCodeListModel(this);
     ui->tvCodes->setModel(m_codes);
+    // The code column fits the longest ICD-10 codes (seven characters and a dot); the title
+    // takes the rest.
+    ui->tvCodes->setColumnWidth(
+        IcdCodeListModel::CodeColumn,
+        ui->tvCodes->indentation() +
+            ui->tvCodes->fontMetrics().horizontalAdvance(QStringLiteral("W00.0000")) + 12);
+
+    new FindBox(ui->edtFindCode, ui->tvCodes);
+    connect(ui->edtFindCode, &QLineEdit::textChanged, this, guard(this, &IcdCodeScreen::narrow));
+    connect(&m_building, &QFutureWatcher<Result<IcdCodeSearch>>::finished, this,
+            guard(this, &IcdCodeScreen::searchBuilt));
+
+    auto* copy = new QAction(QStringLiteral("Copy"), ui->tvCodes);
+    copy->setObjectName(QStringLiteral("actCopyCode"));
+    copy->setShortcut(QKeySequence::Copy);
+    // Only while the list itself has the focus: an edit in place copies its own selection.
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, guard(this, &IcdCodeScreen::copySelectedCode));
+    ui->tvCodes->addAction(copy);
+    ui->tvCodes->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     // Every mouse click in the tree shows the selected code, also on a node already selected
-    // or on empty space below the nodes; moving through the codes with the keyboard does not.
+    // or on empty space below the nodes; moving through the codes with the keyboard does not,
+    // until Enter.
     ui->tvCodes->viewport()->installEventFilter(this);
+    ui->tvCodes->installEventFilter(this);
     connect(ui->btnClose, &QPushButton::clicked, this, &IcdCodeScreen::closeRequested);
 }
 
-IcdCodeScreen::~IcdCodeScreen() = default;
+IcdCodeScreen::~IcdCodeScreen()
+{
+    m_building.waitForFinished();
+}
 
 bool IcdCodeScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ui->tvCodes) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                HandlerGuard::run(this, [this] { showSelectedCode(); });
+                return true;
+            }
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched != ui->tvCodes->viewport())
         return QWidget::eventFilter(watched, event);
     const QEvent::Type type = event->type();
@@ -134,17 +109,59 @@ bool IcdCodeScreen::eventFilter(QObject* watched, QEvent* event)
 
 void IcdCodeScreen::listCodes()
 {
-    // Tens of thousands of codes are not read again while the table is the one listed.
+    // Hundreds of thousands of codes are not listed, nor their search built, again while the
+    // table is the one listed.
     const Table* table = m_practiceData.table(PracticeData::IcdCodes);
     if (table && table == m_listedTable) {
         m_codes->undoEdits();
     } else {
         // Table order, duplicates kept: the tree mirrors the table row for row.
-        m_codes->setCodes(valueOrThrow(IcdCodeIndex(m_practiceData).codes()));
+        const IcdCodeIndex::Listing listing = valueOrThrow(IcdCodeIndex(m_practiceData).listing());
+        m_codes->setListing(listing);
         m_listedTable = table;
+        buildSearch(listing.table);
     }
+    ui->edtFindCode->clear();
     ui->tvCodes->selectionModel()->clear();
     ui->tvCodes->scrollToTop();
+    ui->edtFindCode->setFocus();
+}
+
+void IcdCodeScreen::buildSearch(const Table* table)
+{
+    m_search.reset();
+    ui->edtFindCode->setEnabled(true);
+    ui->edtFindCode->setToolTip(QString());
+    // Only a new practice database brings a new table, and the old one's search reads it to
+    // the end; the wait is that rare.
+    m_building.waitForFinished();
+    m_building.setFuture(QtConcurrent::run([table] { return IcdCodeSearch::build(*table); }));
+}
+
+void IcdCodeScreen::searchBuilt()
+{
+    Result<IcdCodeSearch> built = m_building.result();
+    if (!built) {
+        // The list stays whole and works as ever; only finding in it is not possible.
+        ui->edtFindCode->setEnabled(false);
+        ui->edtFindCode->setToolTip(built.message());
+        return;
+    }
+    m_search = std::make_shared<const IcdCodeSearch>(std::move(built).value());
+    // What was typed while the search was built narrows the list now.
+    narrow();
+}
+
+void IcdCodeScreen::narrow()
+{
+    if (!m_search)
+        return;
+    const QString query = ui->edtFindCode->text();
+    QList<qsizetype> rows = m_search->find(query);
+    if (rows.size() == m_search->rowCount())
+        m_codes->showAllRows();
+    else
+        m_codes->showRows(std::move(rows));
 }
 
 void IcdCodeScreen::showSelectedCode()
@@ -159,4 +176,12 @@ void IcdCodeScreen::showSelectedCode()
     ui->redText->clear();
     ScreenParts::addParagraphs(ui->redText->document(),
                                valueOrThrow(IcdCodeIndex(m_practiceData).entry(code)));
+}
+
+void IcdCodeScreen::copySelectedCode()
+{
+    const QModelIndexList selected = ui->tvCodes->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(m_codes->rowText(selected.constFirst().row()));
 }

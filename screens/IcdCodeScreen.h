@@ -1,8 +1,13 @@
 #pragma once
 
+#include "core/Result.h"
+#include "practice/IcdCodeSearch.h"
+
+#include <QFutureWatcher>
 #include <QWidget>
 #include <memory>
 
+class IcdCodeListModel;
 class PracticeData;
 class Table;
 
@@ -10,20 +15,23 @@ namespace Ui {
 class IcdCodeScreen;
 }
 
-// The ICD-10 code browser: every diagnosis code of the practice database on the left, the
-// entries of the code last clicked on the right. Its .ui object names are the external contract
-// used by tests and automation.
+// The ICD-10 code browser: the diagnosis codes of the practice database with their titles on
+// the left, narrowed as the user types into the find box above them, and the entries of the
+// code last clicked (or chosen with Enter) on the right. Its .ui object names are the external
+// contract used by tests and automation.
 class IcdCodeScreen : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit IcdCodeScreen(const PracticeData& practiceData, QWidget* parent = nullptr);
+    // Waits for a search still being built: it reads the practice data.
     ~IcdCodeScreen() override;
 
-    // Shows every code, in table order, with nothing selected and no edits; throws a Failure
-    // when it cannot. The list is read from the table only when the table is not the one
-    // listed last time. The entry shown on the right stays as it was.
+    // Shows every code, in table order, with an empty find box, nothing selected and no edits;
+    // throws a Failure when it cannot. The table is listed, and its search built in the
+    // background, only when it is not the one listed last time. The entry shown on the right
+    // stays as it was.
     void listCodes();
 
 signals:
@@ -34,10 +42,16 @@ protected:
 
 private:
     void showSelectedCode();
+    void copySelectedCode();
+    void narrow();
+    void buildSearch(const Table* table);
+    void searchBuilt();
 
     std::unique_ptr<Ui::IcdCodeScreen> ui;
     const PracticeData& m_practiceData;
-    class CodeList;
-    CodeList* m_codes = nullptr;
+    IcdCodeListModel* m_codes = nullptr;
     const Table* m_listedTable = nullptr;
+    // Null until the search of the listed table is built; the whole list shows meanwhile.
+    std::shared_ptr<const IcdCodeSearch> m_search;
+    QFutureWatcher<Result<IcdCodeSearch>> m_building;
 };

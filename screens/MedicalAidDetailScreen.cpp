@@ -7,7 +7,9 @@
 #include "ui_MedicalAidDetailScreen.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QFont>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -15,6 +17,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStringList>
+#include <QTabBar>
+#include <QTabWidget>
 #include <array>
 #include <optional>
 #include <utility>
@@ -33,6 +37,8 @@ MedicalAidDetailScreen::MedicalAidDetailScreen(const PracticeData& practiceData,
 
     const QFont comments = ScreenParts::font(6);
     ui->redComments->setFont(comments);
+    // Tab moves on from the comments like from every other box, so the order stays one cycle.
+    ui->redComments->setTabChangesFocus(true);
 
     ui->btnSave->setToolTip(
         QStringLiteral("Nothing on this screen is saved to the practice database."));
@@ -44,6 +50,10 @@ MedicalAidDetailScreen::MedicalAidDetailScreen(const PracticeData& practiceData,
     QAction* keyEntry = m_popupMenu->addAction(QStringLiteral("Medical Aid Key in Pellora"));
     keyEntry->setObjectName(QStringLiteral("MedicalAidKeyinPellora1"));
     connect(keyEntry, &QAction::triggered, this, guard(this, &MedicalAidDetailScreen::showAidKey));
+    QAction* copyEntry = m_popupMenu->addAction(QStringLiteral("Copy Details"));
+    copyEntry->setObjectName(QStringLiteral("CopyDetails1"));
+    connect(copyEntry, &QAction::triggered, this,
+            guard(this, &MedicalAidDetailScreen::copyDetails));
 
     // Anywhere on the screen without a menu of its own (the boxes keep their edit menus).
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -54,6 +64,41 @@ MedicalAidDetailScreen::MedicalAidDetailScreen(const PracticeData& practiceData,
 }
 
 MedicalAidDetailScreen::~MedicalAidDetailScreen() = default;
+
+bool MedicalAidDetailScreen::focusNextPrevChild(bool next)
+{
+    // One cycle: the tabs, the boxes of the tab shown (the hidden tabs' boxes are passed
+    // over), Close, Save. Kept here rather than in the window's focus chain: moving the tab
+    // pages into the tab widget splits that chain into separate loops (the tabs alone, the
+    // boxes alone, the buttons alone) whatever order the .ui file sets.
+    const QList<QWidget*> order = {
+        ui->PageControl1->tabBar(),
+        ui->edtAdministrator,
+        ui->edtPeriod,
+        ui->edtContracted,
+        ui->edtPA1,
+        ui->edtPA2,
+        ui->edtPA3,
+        ui->edtPA4,
+        ui->edtPA5,
+        ui->edtPA6,
+        ui->edtPO1,
+        ui->edtPO2,
+        ui->edtPO3,
+        ui->edtPO4,
+        ui->edtPO5,
+        ui->edtPO6,
+        ui->edtContactPerson,
+        ui->edtEmailAddress,
+        ui->edtFax,
+        ui->edtPhone,
+        ui->edtEDICode,
+        ui->redComments,
+        ui->btnClose,
+        ui->btnSave,
+    };
+    return ScreenParts::moveFocus(order, next) || QWidget::focusNextPrevChild(next);
+}
 
 void MedicalAidDetailScreen::showClaimsSwitchLogo()
 {
@@ -75,19 +120,37 @@ bool MedicalAidDetailScreen::showAid(const QString& key)
     if (!details)
         return false;
     m_currentKey = key;
+
+    // The screen opens where its tab order starts.
+    ui->PageControl1->setFocus();
+
     ui->lblHeading->setText(details->name);
-    const std::array<QLineEdit*, 20> boxes = {
-        ui->edtAdministrator, ui->edtPeriod,       ui->edtContracted, ui->edtPA1, ui->edtPA2,
-        ui->edtPA3,           ui->edtPA4,          ui->edtPA5,        ui->edtPA6, ui->edtPO1,
-        ui->edtPO2,           ui->edtPO3,          ui->edtPO4,        ui->edtPO5, ui->edtPO6,
-        ui->edtContactPerson, ui->edtEmailAddress, ui->edtPhone,      ui->edtFax, ui->edtEDICode,
-    };
+    const std::array<QLineEdit*, 20> boxes = detailBoxes();
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         boxes[i]->setText(details->fields.at(qsizetype(i)));
         // Long addresses read from their start, not their end.
         boxes[i]->setCursorPosition(0);
     }
     return true;
+}
+
+std::array<QLineEdit*, 20> MedicalAidDetailScreen::detailBoxes() const
+{
+    return {
+        ui->edtAdministrator, ui->edtPeriod,       ui->edtContracted, ui->edtPA1, ui->edtPA2,
+        ui->edtPA3,           ui->edtPA4,          ui->edtPA5,        ui->edtPA6, ui->edtPO1,
+        ui->edtPO2,           ui->edtPO3,          ui->edtPO4,        ui->edtPO5, ui->edtPO6,
+        ui->edtContactPerson, ui->edtEmailAddress, ui->edtPhone,      ui->edtFax, ui->edtEDICode,
+    };
+}
+
+void MedicalAidDetailScreen::copyDetails()
+{
+    // What the screen shows now, a number typed in during a call included.
+    MedicalAidDetails shown{ui->lblHeading->text(), {}};
+    for (const QLineEdit* box : detailBoxes())
+        shown.fields << box->text();
+    QGuiApplication::clipboard()->setText(MedicalAidCatalog::detailsText(shown));
 }
 
 void MedicalAidDetailScreen::showAidKey()

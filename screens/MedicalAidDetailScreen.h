@@ -2,9 +2,11 @@
 
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <memory>
 
 class PracticeData;
+class QLineEdit;
 class QMenu;
 
 namespace Ui {
@@ -33,8 +35,14 @@ public:
 signals:
     void closeRequested();
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void showAidKey();
+    void copyDetails();
+    // The boxes in the order of MedicalAidCatalog::detailColumns().
+    std::array<QLineEdit*, 20> detailBoxes() const;
     void showClaimsSwitchLogo();
 
     std::unique_ptr<Ui::MedicalAidDetailScreen> ui;

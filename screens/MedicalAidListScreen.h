@@ -1,8 +1,12 @@
 #pragma once
 
+#include "practice/MedicalAidSearch.h"
+
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class PracticeData;
 
@@ -10,8 +14,9 @@ namespace Ui {
 class MedicalAidListScreen;
 }
 
-// The medical aid list: every medical aid's name, in table order. View chooses the selected aid.
-// Its .ui object names are the external contract used by tests and automation.
+// The medical aid list: every medical aid's name, in table order, narrowed as the user types
+// into the find box above it. View, Enter or a double-click chooses the selected aid. Its .ui
+// object names are the external contract used by tests and automation.
 class MedicalAidListScreen : public QWidget
 {
     Q_OBJECT
@@ -20,7 +25,8 @@ public:
     explicit MedicalAidListScreen(const PracticeData& practiceData, QWidget* parent = nullptr);
     ~MedicalAidListScreen() override;
 
-    // Lists the names afresh from the medical aid table; throws a Failure when it cannot.
+    // Lists the names afresh from the medical aid table, with an empty find box; throws a
+    // Failure when it cannot.
     void listAids();
 
 signals:
@@ -28,9 +34,15 @@ signals:
     void aidChosen(const QString& key);
     void closeRequested();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void narrow();
     void viewSelectedAid();
 
     std::unique_ptr<Ui::MedicalAidListScreen> ui;
     const PracticeData& m_practiceData;
+    QStringList m_names; // every name, as listed with an empty find box
+    std::optional<MedicalAidSearch> m_search;
 };

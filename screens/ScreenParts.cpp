@@ -1,8 +1,10 @@
 #include "screens/ScreenParts.h"
 
+#include <QApplication>
 #include <QStringList>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QWidget>
 
 namespace ScreenParts {
 
@@ -37,6 +39,30 @@ void addParagraphs(QTextDocument* document, const QStringList& lines)
 {
     for (const QString& line : lines)
         addParagraph(document, line);
+}
+
+bool moveFocus(const QList<QWidget*>& order, bool next)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus || order.isEmpty())
+        return false;
+    qsizetype at = order.indexOf(focus);
+    for (qsizetype i = 0; at < 0 && i < order.size(); ++i) {
+        if (order.at(i)->isAncestorOf(focus))
+            at = i;
+    }
+    if (at < 0)
+        return false;
+    const qsizetype count = order.size();
+    for (qsizetype step = 1; step < count; ++step) {
+        QWidget* candidate = order.at(((next ? at + step : at - step) % count + count) % count);
+        if (candidate->isVisible() && candidate->isEnabled() &&
+            (candidate->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
 }
 
 FixedRowHeightDelegate::FixedRowHeightDelegate(int height, QObject* parent)

@@ -6,6 +6,7 @@
 #include <QStyledItemDelegate>
 
 class QTextDocument;
+class QWidget;
 
 // Small pieces every screen is made of.
 namespace ScreenParts {
@@ -20,6 +21,11 @@ QFont headingFont();
 void addParagraph(QTextDocument* document, QString line);
 // Adds each line as addParagraph does.
 void addParagraphs(QTextDocument* document, const QStringList& lines);
+
+// Moves the keyboard focus from the widget holding it (or holding a part of it) to the next, or
+// previous, widget of `order` that is shown, enabled and reached by Tab, wrapping around at the
+// ends: a screen's tab order as one cycle. False when the focus is on none of them.
+bool moveFocus(const QList<QWidget*>& order, bool next);
 
 // List rows of one fixed height, however tall the style would make them.
 class FixedRowHeightDelegate : public QStyledItemDelegate

@@ -3,6 +3,7 @@
 #include "core/DataFiles.h"
 #include "dialogs/HandlerGuard.h"
 #include "practice/StoreDirectory.h"
+#include "screens/FindBox.h"
 #include "screens/ScreenParts.h"
 #include "ui_StoreDirectoryScreen.h"
 
@@ -14,6 +15,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -45,6 +47,9 @@ StoreDirectoryScreen::StoreDirectoryScreen(const PracticeData& practiceData, QWi
 
     connect(ui->cmbLookup, &QComboBox::currentIndexChanged, this,
             guard(this, &StoreDirectoryScreen::showGroup));
+    new FindBox(ui->edtFindStore, ui->lbStores);
+    connect(ui->edtFindStore, &QLineEdit::textChanged, this,
+            guard(this, &StoreDirectoryScreen::narrow));
     // The selection, not the current item: it has moved by the time this runs, whether by
     // mouse, arrow keys or typing, and focus alone (which sets a current item) shows nothing.
     connect(ui->lbStores, &QListWidget::itemSelectionChanged, this,
@@ -71,12 +76,23 @@ void StoreDirectoryScreen::reset()
     hideLogo();
     ui->redStore->clear();
     ui->lbStores->clear();
+    m_names.clear();
+    m_search.reset();
+    {
+        const QSignalBlocker blocker(ui->edtFindStore);
+        ui->edtFindStore->clear();
+    }
+    ui->edtFindStore->setEnabled(true);
+    ui->edtFindStore->setToolTip(QString());
+    ui->edtFindStore->setFocus();
 }
 
 void StoreDirectoryScreen::showGroup()
 {
     ui->redStore->clear();
     ui->lbStores->clear();
+    m_names.clear();
+    m_search.reset();
     // The choices are the buying groups, in the same order.
     const QList<BuyingGroup>& groups = StoreDirectory::buyingGroups();
     const int chosen = ui->cmbLookup->currentIndex();
@@ -85,9 +101,39 @@ void StoreDirectoryScreen::showGroup()
     const BuyingGroup& group = groups.at(chosen);
 
     showLogo(group.logoFile);
-    ui->lbStores->addItems(valueOrThrow(StoreDirectory(m_practiceData).storeNames(group.code)));
+    Result<StoreSearch> search = StoreSearch::build(m_practiceData, group.code);
+    if (search) {
+        m_search = std::move(search).value();
+        m_names = m_search->names();
+        ui->edtFindStore->setEnabled(true);
+        ui->edtFindStore->setToolTip(QString());
+    } else {
+        // The names alone still make the list; only finding in it is not possible.
+        m_names = valueOrThrow(StoreDirectory(m_practiceData).storeNames(group.code));
+        ui->edtFindStore->setEnabled(false);
+        ui->edtFindStore->setToolTip(search.message());
+    }
+    // What is typed stays when another group is chosen, and narrows that group's list.
+    narrow();
     if (!group.notice.isEmpty())
         ScreenParts::addParagraph(ui->redStore->document(), group.notice);
+}
+
+void StoreDirectoryScreen::narrow()
+{
+    QStringList shown;
+    if (m_search) {
+        const QList<qsizetype> rows = m_search->find(ui->edtFindStore->text());
+        shown.reserve(rows.size());
+        for (const qsizetype row : rows)
+            shown << m_names.at(row);
+    } else {
+        shown = m_names;
+    }
+    // Narrowing never clears the details shown: they stay until another store is chosen.
+    const QSignalBlocker blocker(ui->lbStores);
+    ui->lbStores->clear();
+    ui->lbStores->addItems(shown);
 }
 
 void StoreDirectoryScreen::showStore()

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "practice/StoreSearch.h"
+
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class PracticeData;
 
@@ -12,7 +16,8 @@ class StoreDirectoryScreen;
 }
 
 // The store directory: the optical stores of one buying group at a time, with the group's
-// logo, and the branch code, practice number, address and trading state of a chosen store.
+// logo, and the branch code, practice number, address and trading state of a chosen store. The
+// find box narrows the group's list to the stores matching what is typed.
 // Its .ui object names are the external contract used by tests and automation.
 class StoreDirectoryScreen : public QWidget
 {
@@ -22,7 +27,7 @@ public:
     explicit StoreDirectoryScreen(const PracticeData& practiceData, QWidget* parent = nullptr);
     ~StoreDirectoryScreen() override;
 
-    // Back to no group chosen: no stores, no details, no logo.
+    // Back to no group chosen: no stores, no details, no logo, an empty find box.
     void reset();
 
     // The folder the logos are read from; the Imagery folder shipped with the program by default
@@ -38,6 +43,7 @@ protected:
 
 private:
     void showGroup();
+    void narrow();
     void showStore();
 
     void showLogo(const QString& logoFile);
@@ -47,5 +53,7 @@ private:
     std::unique_ptr<Ui::StoreDirectoryScreen> ui;
     const PracticeData& m_practiceData;
     QString m_imageryFolder;
-    QPixmap m_logo; // as loaded; what is shown is fitted to the picture's area
+    QPixmap m_logo;      // as loaded; what is shown is fitted to the picture's area
+    QStringList m_names; // the chosen group's stores, as listed with an empty find box
+    std::optional<StoreSearch> m_search;
 };

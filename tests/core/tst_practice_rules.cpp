@@ -156,6 +156,39 @@ private slots:
         QCOMPARE(details.value()->fields, aidFields(tag));
     }
 
+    void medicalAidDetailsAsText_data()
+    {
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QStringList>("lines");
+        const QStringList bare = {
+            "Administrator:",  "Period:",         "Contracted:",    "Physical Address:",
+            "Postal Address:", "Contact Person:", "Email Address:", "Phone Number:",
+            "Fax Number:",     "EDI Code:"};
+        QTest::newRow("every box empty: bare labels") << QStringList(20) << bare;
+        QStringList fields(20);
+        fields[0] = QStringLiteral("  Medscheme ");
+        fields[3] = QStringLiteral("1 Main Road");
+        fields[5] = QStringLiteral("Durbanville");
+        fields[8] = QStringLiteral("7550");
+        fields[17] = QStringLiteral("021 555 0100");
+        fields[19] = QStringLiteral("DISC01");
+        QStringList lines = bare;
+        lines[0] = QStringLiteral("Administrator: Medscheme");
+        lines[3] = QStringLiteral("Physical Address: 1 Main Road, Durbanville, 7550");
+        lines[7] = QStringLiteral("Phone Number: 021 555 0100");
+        lines[9] = QStringLiteral("EDI Code: DISC01");
+        QTest::newRow("address lines joined, empty ones left out") << fields << lines;
+    }
+
+    void medicalAidDetailsAsText()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, lines);
+        const QString text =
+            MedicalAidCatalog::detailsText({QStringLiteral("Discovery Health"), fields});
+        QCOMPARE(text.split(QLatin1Char('\n')), QStringList{"Discovery Health"} + lines);
+    }
+
     void storesOfAGroup_data()
     {
         QTest::addColumn<QString>("group");

@@ -74,14 +74,13 @@ private slots:
     void entriesWithoutActionAreDisabled()
     {
         ProgramFixture program{AppSettings()};
-        for (const char* name : {"Motivations1", "AttendanceLetters1", "Documentation1",
-                                 "Quillmark1", "AboutFrontwise1"}) {
+        for (const char* name : {"Motivations1", "AttendanceLetters1", "Quillmark1"}) {
             QVERIFY2(action(name), name);
             QVERIFY2(!action(name)->isEnabled(), name);
         }
-        for (const char* name :
-             {"Exit1", "MedicalAidLookup1", "MedicalAidLookup2", "Stock2", "ListofSuppliers1",
-              "Query1", "Email2", "EmailPreferences1", "Lookup2"}) {
+        for (const char* name : {"Exit1", "MedicalAidLookup1", "MedicalAidLookup2", "Stock2",
+                                 "ListofSuppliers1", "Query1", "Email2", "EmailPreferences1",
+                                 "Lookup2", "Documentation1", "AboutFrontwise1"}) {
             QVERIFY2(action(name) && action(name)->isEnabled(), name);
         }
     }

@@ -3,6 +3,8 @@
 #include "screens/MedicalAidListScreen.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
@@ -289,6 +291,46 @@ private slots:
         QCOMPARE(chooseKeyEntry(), keyMessage(QStringLiteral("A1")));
     }
 
+    void enterAndDoubleClickOpenAsViewDoes_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("row"); // -1: nothing selected
+        QTest::addColumn<QString>("key");
+        QTest::newRow("Return") << "Return" << 0 << "A3";
+        QTest::newRow("Enter on the keypad") << "Enter" << 2 << "A3";
+        QTest::newRow("double-click") << "double-click" << 1 << "B2";
+        QTest::newRow("Return with nothing selected") << "Return" << -1 << "";
+    }
+
+    void enterAndDoubleClickOpenAsViewDoes()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, row);
+        QFETCH(QString, key);
+        Practice practice;
+        QVERIFY(practice.open({
+            aidRow(QStringLiteral("'A1'"), QStringLiteral("'Discovery'"), QStringLiteral("first")),
+            aidRow(QStringLiteral("'B2'"), QStringLiteral("'Bonitas'"), QStringLiteral("b")),
+            aidRow(QStringLiteral("'A3'"), QStringLiteral("'Discovery'"), QStringLiteral("last")),
+        }));
+        chooseMenuEntry();
+        if (row >= 0)
+            clickItem(row);
+
+        if (how == QLatin1String("double-click")) {
+            QTest::mouseDClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               list()->visualItemRect(list()->item(row)).center());
+        } else {
+            QTest::keyClick(list(), how == QLatin1String("Enter") ? Qt::Key_Enter : Qt::Key_Return,
+                            how == QLatin1String("Enter") ? Qt::KeypadModifier : Qt::NoModifier);
+        }
+
+        QVERIFY(MessageBoxes::shown().isEmpty());
+        QCOMPARE(isShown(mainWindow()->medicalAidDetail()), row >= 0);
+        if (row >= 0)
+            QCOMPARE(mainWindow()->medicalAidDetail()->currentKey(), key);
+    }
+
     void viewWithNothingSelectedDoesNothing_data()
     {
         QTest::addColumn<QStringList>("rows");
@@ -489,8 +531,10 @@ private slots:
         mainWindow()->viewMedicalAid(QStringLiteral("K1"));
         auto* menu = detail<QMenu>(QStringLiteral("pmMedicalAidViewer"));
         QVERIFY(menu);
-        QCOMPARE(menu->actions().size(), 1);
-        QCOMPARE(menu->actions().first()->text(), QStringLiteral("Medical Aid Key in Pellora"));
+        QStringList entries;
+        for (const QAction* entry : menu->actions())
+            entries << entry->text();
+        QCOMPARE(entries, QStringList({"Medical Aid Key in Pellora", "Copy Details"}));
 
         // A right-click on a plain label travels up to the screen, which opens its menu.
         auto* label = detail<QLabel>(QStringLiteral("lblOptions"));
@@ -499,6 +543,47 @@ private slots:
         QApplication::sendEvent(label, &click);
         QTRY_VERIFY(menu->isVisible());
         menu->hide();
+    }
+
+    void copyDetailsCopiesEveryLabelledBoxAsShown()
+    {
+        Practice practice;
+        QVERIFY(practice.open({aidRow(QStringLiteral("'K1'"), QStringLiteral("'First'"), "a")}));
+        mainWindow()->viewMedicalAid(QStringLiteral("K1"));
+        // Typed in during a call: copied as it stands.
+        detail<QLineEdit>(QStringLiteral("edtPhone"))->setText(QStringLiteral("021 555 0100"));
+        detail<QLineEdit>(QStringLiteral("edtPA2"))->clear();
+        QApplication::clipboard()->clear();
+
+        detail<QAction>(QStringLiteral("CopyDetails1"))->trigger();
+
+        // Each line starts with a label as the screen shows it.
+        const auto label = [](const char* name) {
+            return detail<QLabel>(QLatin1String(name))->text() + QLatin1Char(' ');
+        };
+        const auto lines = [](const QString& prefix, int count, int skip) {
+            QStringList values;
+            for (int i = 1; i <= count; ++i) {
+                if (i != skip)
+                    values << prefix.arg(i);
+            }
+            return values.join(QStringLiteral(", "));
+        };
+        const QStringList expected = {
+            QStringLiteral("First"),
+            label("lblAdministrator") + QStringLiteral("a Administrator"),
+            label("lblPeriod") + QStringLiteral("a Period"),
+            label("lblContracted") + QStringLiteral("a Contracted"),
+            label("lblPhysicalAddress") +
+                lines(QStringLiteral("a MedicalAidPhysicalAddress%1"), 6, 2),
+            label("lblPostalAddress") + lines(QStringLiteral("a MedicalAidPostalAddress%1"), 6, 0),
+            label("lblContactPerson") + QStringLiteral("a MedicalAidContactPerson"),
+            label("lblEmailAddress") + QStringLiteral("a MedicalAidEMailAddress"),
+            label("lblPhone") + QStringLiteral("021 555 0100"),
+            label("lblFax") + QStringLiteral("a MedicalAidFaxNumber"),
+            label("lblEDICode") + QStringLiteral("a EDICode"),
+        };
+        QCOMPARE(QApplication::clipboard()->text().split(QLatin1Char('\n')), expected);
     }
 
     void screenReopensOnTheTabLastActive()

@@ -4,6 +4,7 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -294,6 +295,88 @@ private slots:
         QCOMPARE(shownText(), entry(pair(QStringLiteral("B01"), QStringLiteral("Varicella"))));
     }
 
+    void enterShowsTheCodeTheKeyboardChose_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter);
+    }
+
+    void enterShowsTheCodeTheKeyboardChose()
+    {
+        QFETCH(int, key);
+        Practice practice;
+        QVERIFY(practice.open(clickRows()));
+        chooseMenuEntry();
+        clickNode(0);
+        QTest::keyClick(tree(), Qt::Key_Down);
+
+        QTest::keyClick(tree(), Qt::Key(key));
+
+        QCOMPARE(selectedNodes(), QModelIndexList{node(1)});
+        QCOMPARE(shownText(), entry(pair(QStringLiteral("B01"), QStringLiteral("Varicella"))));
+    }
+
+    // --- copying -------------------------------------------------------------------------
+
+    void copyPutsTheSelectedCodeAndTitleOnTheClipboard_data()
+    {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Ctrl+C") << false << 1 << QString() << "B01\tVaricella";
+        QTest::newRow("the list's menu") << true << 1 << QString() << "B01\tVaricella";
+        QTest::newRow("NULL title") << false << 3 << QString() << "C10\t";
+        QTest::newRow("the code as edited") << true << 9 << "É12"
+                                            << "É12\tÉpisode Ωmega";
+    }
+
+    void copyPutsTheSelectedCodeAndTitleOnTheClipboard()
+    {
+        QFETCH(bool, fromMenu);
+        QFETCH(int, row);
+        QFETCH(QString, edit);
+        QFETCH(QString, expected);
+        Practice practice;
+        QVERIFY(practice.open(clickRows()));
+        mainWindow()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(mainWindow()));
+        chooseMenuEntry();
+        if (!edit.isEmpty())
+            QVERIFY(editNode(row, edit));
+        clickNode(row);
+        tree()->setFocus();
+        QApplication::clipboard()->clear();
+
+        if (fromMenu) {
+            const QList<QAction*> menu = tree()->actions();
+            QCOMPARE(tree()->contextMenuPolicy(), Qt::ActionsContextMenu);
+            QCOMPARE(menu.size(), 1);
+            QCOMPARE(menu.first()->text(), QStringLiteral("Copy"));
+            menu.first()->trigger();
+        } else {
+            QTest::keyClick(tree(), Qt::Key_C, Qt::ControlModifier);
+        }
+
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+    }
+
+    void theEntryCanBeSelectedAndCopied()
+    {
+        Practice practice;
+        QVERIFY(practice.open(clickRows()));
+        chooseMenuEntry();
+        clickNode(1);
+        QApplication::clipboard()->clear();
+
+        textBox()->selectAll();
+        textBox()->copy();
+
+        QVERIFY(textBox()->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        QCOMPARE(QApplication::clipboard()->text(), shownText());
+    }
+
     void anEditedNodeIsLookedUpByItsNewText_data()
     {
         QTest::addColumn<QString>("newText");
@@ -397,6 +480,10 @@ private slots:
         }
         QVERIFY(MessageBoxes::shown().isEmpty());
         QCOMPARE(nodes(), QStringList{QStringLiteral("A00")});
+        // Without titles the codes cannot be searched; the find box says why.
+        auto* find = mainWindow()->icdCodes()->findChild<QLineEdit*>(QStringLiteral("edtFindCode"));
+        QTRY_VERIFY(!find->isEnabled());
+        QCOMPARE(find->toolTip(), error.first());
         textBox()->setPlainText(QStringLiteral("previous entry"));
         clickNode(0);
         QCOMPARE(ProgramFixture::shown(MessageBoxes::Kind::Error), error);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree, installs it, starts the installed program
-# offscreen on its demo database (Frontwise --self-check: main window up, logos found) and
-# removes it again, checking nothing is left behind.
+# offscreen on its demo database (Frontwise --self-check: main window up, logos and user guide
+# found) and removes it again, checking nothing is left behind.
 #
 #   install_package.sh BUILD_DIR CPACK
 #
@@ -60,7 +60,8 @@ dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
 for path in /usr/bin/Frontwise /usr/share/frontwise/practice-demo.sqlite \
     /usr/share/frontwise/Imagery/Logo_Glasswell.png /usr/share/frontwise/Imagery/Logo_Optivane.png \
     /usr/share/frontwise/Imagery/Logo_Lenstrove.png /usr/share/applications/frontwise.desktop \
-    /usr/share/icons/hicolor/128x128/apps/frontwise.png; do
+    /usr/share/icons/hicolor/128x128/apps/frontwise.png /usr/share/frontwise/docs/user-guide.md \
+    /usr/share/frontwise/docs/screenshots/medical-codes.png; do
     grep -qx "$path" "$work/contents" || fail "the package lacks $path"
 done
 if grep -v '/$' "$work/contents" | grep -Ev '^/usr/(bin/Frontwise|share/(frontwise|applications|icons)/)'; then
@@ -103,6 +104,8 @@ self_check() {
         fail "the logos were not read from $2/Imagery"
     grep -q "demo database $2/practice-demo.sqlite" "$work/check.out" ||
         fail "the demo database was not read from $2"
+    grep -q "user guide $2/docs/user-guide.md with" "$work/check.out" ||
+        fail "the user guide was not read from $2/docs"
 }
 
 status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)

@@ -1,0 +1,343 @@
+#include "PracticeFixture.h"
+#include "screens/IcdCodeScreen.h"
+#include "screens/MedicalAidDetailScreen.h"
+#include "screens/MedicalAidListScreen.h"
+#include "screens/StoreDirectoryScreen.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeView>
+#include <memory>
+
+// The find boxes above the three lists, typed into as the user types: which rows each list
+// shows, Esc, Down, and that a row chosen in a narrowed list does what it does in the whole list.
+
+namespace {
+
+const QStringList kRows = {
+    QStringLiteral("INSERT INTO Codes_ICD VALUES ('H52.1', 'Myopia'), ('H52.0', 'Hypermetropia'), "
+                   "('H52.1', NULL), ('E11.3', 'Type 2 diabetes with diabetic retinopathy'), "
+                   "('H36.0', 'Diabetic retinopathy'), ('H16.0', 'Kératite'), "
+                   "('Z01.0', 'Eye exam, see also H52.1')"),
+    QStringLiteral("INSERT INTO Sec_MedicalAid (MedicalAidKey, MedicalAidName, EDICode) VALUES "
+                   "('K1', 'Discovery Health', 'DISC01'), ('K2', 'Bonitas', 'BON-22'), "
+                   "('K3', 'Discovery Health', 'DISC02'), ('K4', 'Médical Aid', NULL)"),
+    QStringLiteral("INSERT INTO Stores (StoreName, BuyingGroup, IsActive, BranchCode, PracticeNo, "
+                   "StoreAdress) VALUES "
+                   "('Menlyn Eyecare', 'GW', 1, 'GW-007', '0310442', 'Menlyn Mall'), "
+                   "('Claremont Eyecare', 'GW', 1, 'GW-008', '7012345', 'Main Road'), "
+                   "('Menlyn Eyecare', 'OV', 0, 'OV-001', '0123', 'Other group'), "
+                   "('Paarl Optical', 'GW', 1, 'GW-010', '0310999', 'Paarl')"),
+};
+
+template <typename T> T* child(QWidget* screen, const char* name)
+{
+    return screen->findChild<T*>(QLatin1String(name));
+}
+
+void trigger(const char* entry)
+{
+    mainWindow()->findChild<QAction*>(QLatin1String(entry))->trigger();
+}
+
+QTreeView* codeList()
+{
+    return child<QTreeView>(mainWindow()->icdCodes(), "tvCodes");
+}
+
+QLineEdit* findCode()
+{
+    return child<QLineEdit>(mainWindow()->icdCodes(), "edtFindCode");
+}
+
+// Each row of the code list as "code | title".
+QStringList shownCodes()
+{
+    QStringList rows;
+    const QAbstractItemModel* model = codeList()->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        rows << model->index(row, 0).data().toString() + QStringLiteral(" | ") +
+                    model->index(row, 1).data().toString();
+    }
+    return rows;
+}
+
+QStringList shownItems(const QListWidget* list)
+{
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        names << list->item(i)->text();
+    return names;
+}
+
+QListWidget* aidList()
+{
+    return child<QListWidget>(mainWindow()->medicalAidList(), "lbMedicalAid");
+}
+
+QLineEdit* findAid()
+{
+    return child<QLineEdit>(mainWindow()->medicalAidList(), "edtFindAid");
+}
+
+QListWidget* storeList()
+{
+    return child<QListWidget>(mainWindow()->storeDirectory(), "lbStores");
+}
+
+QLineEdit* findStore()
+{
+    return child<QLineEdit>(mainWindow()->storeDirectory(), "edtFindStore");
+}
+
+void type(QLineEdit* box, const QString& text)
+{
+    box->clear();
+    QTest::keyClicks(box, text);
+}
+
+void clickRow(QAbstractItemView* view, const QModelIndex& index)
+{
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(index).center());
+}
+
+QString entryText()
+{
+    return child<QTextEdit>(mainWindow()->icdCodes(), "redText")->toPlainText();
+}
+
+} // namespace
+
+class TestFindBoxes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_practice = std::make_unique<Practice>();
+        QVERIFY(m_practice->open(kRows));
+        mainWindow()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(mainWindow()));
+    }
+
+    void cleanup() { m_practice.reset(); }
+
+    void eachBoxSaysWhatItFinds()
+    {
+        for (const QLineEdit* box : {findCode(), findAid(), findStore()})
+            QVERIFY2(!box->placeholderText().isEmpty(), qPrintable(box->objectName()));
+    }
+
+    // --- codes ---------------------------------------------------------------------------
+
+    void codesNarrowAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("shown");
+        const QString myopia = QStringLiteral("H52.1 | Myopia");
+        const QString untitled = QStringLiteral("H52.1 | ");
+        const QString exam = QStringLiteral("Z01.0 | Eye exam, see also H52.1");
+        QTest::newRow("a code without its dot, duplicates kept")
+            << "h521" << QStringList{myopia, untitled};
+        QTest::newRow("a code's start")
+            << "H52." << QStringList{myopia, "H52.0 | Hypermetropia", untitled, exam};
+        QTest::newRow("words of the title")
+            << "diab retin"
+            << QStringList{"E11.3 | Type 2 diabetes with diabetic retinopathy",
+                           "H36.0 | Diabetic retinopathy"};
+        QTest::newRow("without accents") << "kerat" << QStringList{"H16.0 | Kératite"};
+        QTest::newRow("nothing matches") << "zzz" << QStringList();
+    }
+
+    void codesNarrowAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, shown);
+        trigger("MedicalAidLookup2");
+        const QStringList everything = shownCodes();
+        QCOMPARE(everything.size(), 7);
+
+        type(findCode(), typed);
+
+        QTRY_COMPARE(shownCodes(), shown);
+        QTest::keyClick(findCode(), Qt::Key_Escape);
+        QVERIFY(findCode()->text().isEmpty());
+        QCOMPARE(shownCodes(), everything);
+    }
+
+    void aNarrowedCodeShowsWhatTheWholeListShows()
+    {
+        trigger("MedicalAidLookup2");
+        clickRow(codeList(), codeList()->model()->index(2, 0));
+        const QString whole = entryText();
+        QVERIFY(whole.contains(QStringLiteral("Myopia")));
+
+        type(findCode(), QStringLiteral("h52.1"));
+        QTRY_COMPARE(codeList()->model()->rowCount(), 3);
+        child<QTextEdit>(mainWindow()->icdCodes(), "redText")->clear();
+        clickRow(codeList(), codeList()->model()->index(1, 0));
+
+        QCOMPARE(entryText(), whole);
+    }
+
+    void downMovesIntoTheListOnItsFirstRow()
+    {
+        trigger("MedicalAidLookup2");
+        type(findCode(), QStringLiteral("diab"));
+        QTRY_COMPARE(codeList()->model()->rowCount(), 2);
+        const QString before = entryText();
+
+        QTest::keyClick(findCode(), Qt::Key_Down);
+
+        QCOMPARE(QApplication::focusWidget(), codeList());
+        QCOMPARE(codeList()->selectionModel()->selectedRows(),
+                 QModelIndexList{codeList()->model()->index(0, 0)});
+        // A keyboard move, so nothing is shown until Enter.
+        QCOMPARE(entryText(), before);
+        QTest::keyClick(codeList(), Qt::Key_Return);
+        QVERIFY(entryText().contains(QStringLiteral("E11.3")));
+    }
+
+    void anEditStaysWithItsRowWhileTheListNarrowsAndWidens()
+    {
+        trigger("MedicalAidLookup2");
+        type(findCode(), QStringLiteral("h52"));
+        QTRY_COMPARE(codeList()->model()->rowCount(), 4);
+        const QModelIndex exam = codeList()->model()->index(3, 0);
+        codeList()->setCurrentIndex(exam);
+        QVERIFY(codeList()->model()->setData(exam, QStringLiteral("Z99")));
+
+        findCode()->clear();
+
+        const QStringList whole = shownCodes();
+        QCOMPARE(whole.at(3), QStringLiteral("E11.3 | Type 2 diabetes with diabetic retinopathy"));
+        QCOMPARE(whole.at(6), QStringLiteral("Z99 | Eye exam, see also H52.1"));
+        // Opening the list again reads every code as stored.
+        trigger("MedicalAidLookup2");
+        QCOMPARE(shownCodes().at(6), QStringLiteral("Z01.0 | Eye exam, see also H52.1"));
+    }
+
+    void reopeningEmptiesTheBox()
+    {
+        trigger("MedicalAidLookup2");
+        type(findCode(), QStringLiteral("myop"));
+        QTRY_COMPARE(codeList()->model()->rowCount(), 1);
+
+        trigger("MedicalAidLookup2");
+
+        QVERIFY(findCode()->text().isEmpty());
+        QCOMPARE(codeList()->model()->rowCount(), 7);
+    }
+
+    // --- medical aids --------------------------------------------------------------------
+
+    void aidsNarrowAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("a word's start, duplicates kept")
+            << "disc" << QStringList{"Discovery Health", "Discovery Health"};
+        QTest::newRow("an EDI code") << "bon22" << QStringList{"Bonitas"};
+        QTest::newRow("without accents") << "medical" << QStringList{"Médical Aid"};
+        QTest::newRow("every word must match") << "disc bon" << QStringList();
+    }
+
+    void aidsNarrowAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, shown);
+        trigger("MedicalAidLookup1");
+
+        type(findAid(), typed);
+
+        QCOMPARE(shownItems(aidList()), shown);
+        QTest::keyClick(findAid(), Qt::Key_Escape);
+        QCOMPARE(shownItems(aidList()).size(), 4);
+    }
+
+    void aNarrowedAidOpensAsTheWholeListOpensIt_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("by name") << "disc";
+        // Found by the first row's EDI code, the name still opens its last row.
+        QTest::newRow("by the first row's EDI code") << "disc01";
+    }
+
+    void aNarrowedAidOpensAsTheWholeListOpensIt()
+    {
+        QFETCH(QString, typed);
+        trigger("MedicalAidLookup1");
+        type(findAid(), typed);
+
+        QTest::keyClick(findAid(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), aidList());
+        QTest::keyClick(aidList(), Qt::Key_Return);
+
+        QVERIFY(isShown(mainWindow()->medicalAidDetail()));
+        QCOMPARE(mainWindow()->medicalAidDetail()->currentKey(), QStringLiteral("K3"));
+    }
+
+    // --- stores --------------------------------------------------------------------------
+
+    void storesNarrowWithinTheGroup_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("a name") << 0 << "menl" << QStringList{"Menlyn Eyecare"};
+        QTest::newRow("a branch code") << 0 << "gw008" << QStringList{"Claremont Eyecare"};
+        QTest::newRow("a practice number")
+            << 0 << "0310" << QStringList{"Menlyn Eyecare", "Paarl Optical"};
+        QTest::newRow("the other group") << 1 << "gw" << QStringList();
+    }
+
+    void storesNarrowWithinTheGroup()
+    {
+        QFETCH(int, group);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, shown);
+        trigger("Lookup2");
+        child<QComboBox>(mainWindow()->storeDirectory(), "cmbLookup")->setCurrentIndex(group);
+
+        type(findStore(), typed);
+
+        QCOMPARE(shownItems(storeList()), shown);
+        QTest::keyClick(findStore(), Qt::Key_Escape);
+        QCOMPARE(shownItems(storeList()).size(), group == 0 ? 3 : 1);
+    }
+
+    void aNarrowedStoreShowsWhatTheWholeListShows()
+    {
+        trigger("Lookup2");
+        child<QComboBox>(mainWindow()->storeDirectory(), "cmbLookup")->setCurrentIndex(0);
+        auto* details = child<QPlainTextEdit>(mainWindow()->storeDirectory(), "redStore");
+        clickRow(storeList(), storeList()->model()->index(0, 0));
+        const QString whole = details->toPlainText();
+        // Every store of the name, in any group.
+        QVERIFY(whole.contains(QStringLiteral("OV-001")));
+        details->clear();
+
+        type(findStore(), QStringLiteral("eyecare menlyn"));
+        QTest::keyClick(findStore(), Qt::Key_Down);
+
+        QCOMPARE(details->toPlainText(), whole);
+    }
+
+private:
+    std::unique_ptr<Practice> m_practice;
+};
+
+QTEST_MAIN(TestFindBoxes)
+#include "tst_find_boxes.moc"
