@@ -4,6 +4,17 @@
 #include <optional>
 #include <utility>
 
+// Where a failure lies, so that the advice given with it can fit: what the person at the desk
+// can do about a wrong setting differs from what helps after a passing fault.
+enum class FailureKind
+{
+    Unspecified,
+    SettingsFile, // the settings file is there but cannot be read
+    Settings,     // a setting is wrong, or what it names cannot be reached or used
+    Installation, // part of the program or a driver is missing on this computer
+    Transient,    // busy, timed out or cut off: trying again later may work
+};
+
 // Below the GUI, failures travel as values: an Outcome (did it work, and if not, why) or a
 // Result<T> (a value, or the reason there is none). The message is written for the person at
 // the desk: it says what failed and what to check, and never carries a secret.
@@ -11,40 +22,56 @@ class Outcome
 {
 public:
     static Outcome success() { return Outcome(); }
-    static Outcome failure(QString message) { return Outcome(std::move(message)); }
+    static Outcome failure(QString message, FailureKind kind = FailureKind::Unspecified)
+    {
+        return Outcome(std::move(message), kind);
+    }
 
     bool ok() const { return !m_error.has_value(); }
     explicit operator bool() const { return ok(); }
     // Empty when ok().
     QString message() const { return m_error.value_or(QString()); }
+    FailureKind kind() const { return m_kind; }
 
 private:
     Outcome() = default;
-    explicit Outcome(QString message) : m_error(std::move(message)) {}
+    Outcome(QString message, FailureKind kind) : m_error(std::move(message)), m_kind(kind) {}
 
     std::optional<QString> m_error;
+    FailureKind m_kind = FailureKind::Unspecified;
 };
 
 template <typename T> class Result
 {
 public:
     static Result success(T value) { return Result(std::move(value), QString(), true); }
-    static Result failure(QString message) { return Result(T(), std::move(message), false); }
-    static Result failure(const Outcome& outcome) { return failure(outcome.message()); }
+    static Result failure(QString message, FailureKind kind = FailureKind::Unspecified)
+    {
+        return Result(T(), std::move(message), false, kind);
+    }
+    static Result failure(const Outcome& outcome)
+    {
+        return failure(outcome.message(), outcome.kind());
+    }
 
     bool ok() const { return m_ok; }
     explicit operator bool() const { return m_ok; }
     const T& value() const& { return m_value; }
     T&& value() && { return std::move(m_value); }
     QString message() const { return m_message; }
-    Outcome outcome() const { return m_ok ? Outcome::success() : Outcome::failure(m_message); }
+    FailureKind kind() const { return m_kind; }
+    Outcome outcome() const
+    {
+        return m_ok ? Outcome::success() : Outcome::failure(m_message, m_kind);
+    }
 
 private:
-    Result(T value, QString message, bool ok)
-        : m_value(std::move(value)), m_message(std::move(message)), m_ok(ok)
+    Result(T value, QString message, bool ok, FailureKind kind = FailureKind::Unspecified)
+        : m_value(std::move(value)), m_message(std::move(message)), m_ok(ok), m_kind(kind)
     {}
 
     T m_value;
     QString m_message;
     bool m_ok;
+    FailureKind m_kind;
 };

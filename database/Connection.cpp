@@ -4,6 +4,7 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -12,6 +13,16 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <algorithm>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+#include <sql.h>
+#include <sqlext.h>
 
 namespace {
 
@@ -70,6 +81,72 @@ QString missingPluginText(const QString& what, const QString& support, const QSt
                           "Debian or Ubuntu install the package %3; on Windows reinstall "
                           "Frontwise.")
         .arg(what, support, package);
+}
+
+// The SQLSTATEs of an ODBC error (Qt joins them with ';'), or SQLite's result code.
+QStringList errorCodes(const QSqlError& error)
+{
+    return error.nativeErrorCode().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+// A read that waited too long for a lock or for the server: SQLite's BUSY and LOCKED, ODBC's
+// time-out, and the server cancelling the statement for its time-out or a lock.
+bool isTimeout(const QSqlError& error)
+{
+    static const QStringList codes = {QStringLiteral("5"),     QStringLiteral("6"),
+                                      QStringLiteral("HYT00"), QStringLiteral("HYT01"),
+                                      QStringLiteral("57014"), QStringLiteral("55P03")};
+    const QString text = error.databaseText();
+    return std::ranges::any_of(errorCodes(error),
+                               [](const QString& code) { return codes.contains(code); }) ||
+           text.contains(QLatin1String("database is locked")) ||
+           text.contains(QLatin1String("timeout expired"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("statement timeout"), Qt::CaseInsensitive);
+}
+
+// The connection to the server broke during the read.
+bool isConnectionLost(const QSqlError& error)
+{
+    static const QStringList codes = {QStringLiteral("08S01"), QStringLiteral("08003"),
+                                      QStringLiteral("08006"), QStringLiteral("57P01")};
+    const QString text = error.databaseText();
+    return std::ranges::any_of(errorCodes(error),
+                               [](const QString& code) { return codes.contains(code); }) ||
+           text.contains(QLatin1String("terminating connection"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("server closed the connection"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("communication link failure"), Qt::CaseInsensitive);
+}
+
+// How a SQLite practice file is opened so that nothing is created beside it, as a URI.
+// Read-only, a file in rollback-journal mode creates nothing; one in WAL mode would get its
+// -wal and -shm files made and left behind (a read-only connection may not remove them):
+// - with no -wal file, or an empty one, the file holds everything, and "immutable" reads it
+//   without looking for either;
+// - with both there, another program has it open: read-only uses them as they are and sees
+//   that program's latest changes;
+// - with a -wal but no -shm (a copy, or a writer that stopped), the changes in the -wal can
+//   only be read with a new -shm: `privateCopy` is set, and the caller reads a copy of both.
+QString sqliteUri(const QString& path, bool* privateCopy)
+{
+    *privateCopy = false;
+    QFile file(path);
+    QByteArray header;
+    if (file.open(QIODevice::ReadOnly))
+        header = file.read(100);
+    // Bytes 18 and 19 of the header are 2 in WAL mode.
+    const bool wal = header.size() == 100 && header.startsWith("SQLite format 3") &&
+                     header.at(18) == 2 && header.at(19) == 2;
+    QString options = QStringLiteral("?mode=ro");
+    if (wal) {
+        const QFileInfo log(path + QStringLiteral("-wal"));
+        const bool logHasChanges = log.exists() && log.size() > 0;
+        if (!logHasChanges)
+            options += QStringLiteral("&immutable=1");
+        else if (!QFileInfo::exists(path + QStringLiteral("-shm")))
+            *privateCopy = true;
+    }
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+           options;
 }
 
 } // namespace
@@ -135,6 +212,12 @@ QString Connection::odbcConnectionString(const DatabaseSettings& s)
         parts << QStringLiteral("TDS_Version=") + quoted(s.tdsVersion);
         parts << QStringLiteral("ClientCharset=UTF-8");
     }
+    if (isSqliteOdbcDriver(s.odbcDriver)) {
+        // A missing file is an error rather than a new empty database; a locked one is waited
+        // for as long as a read may take (in milliseconds).
+        parts << QStringLiteral("NoCreat=1");
+        parts << QStringLiteral("Timeout=") + QString::number(s.queryTimeoutSeconds * 1000);
+    }
     if (isMicrosoftDriver(s.odbcDriver)) {
         // Other drivers do not know these words, or read them differently.
         if (!s.encrypt.isEmpty())
@@ -150,8 +233,9 @@ Outcome Connection::open(const DatabaseSettings& settings)
     if (isOpen())
         return Outcome::success();
     m_secret = settings.password;
+    m_queryTimeoutSeconds = settings.queryTimeoutSeconds;
     if (!settings.problem.isEmpty())
-        return Outcome::failure(settings.problem);
+        return Outcome::failure(settings.problem, FailureKind::SettingsFile);
     if (settings.hasServer())
         return openOdbc(settings);
     if (!settings.sqliteFile.trimmed().isEmpty())
@@ -162,6 +246,7 @@ Outcome Connection::open(const DatabaseSettings& settings)
 
 Outcome Connection::openSqliteFile(const QString& path)
 {
+    m_sqlite = true;
     m_description =
         m_demo
             ? QStringLiteral("the demo practice database")
@@ -169,18 +254,38 @@ Outcome Connection::openSqliteFile(const QString& path)
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
         return Outcome::failure(missingPluginText(QStringLiteral("Could not open ") + m_description,
                                                   QStringLiteral("SQLite"),
-                                                  QStringLiteral("libqt6sql6-sqlite")));
+                                                  QStringLiteral("libqt6sql6-sqlite")),
+                                FailureKind::Installation);
     }
     if (!QFileInfo(path).isFile()) {
         return Outcome::failure(QStringLiteral("Could not open %1: the file %2 does not exist.")
-                                    .arg(m_description, QDir::toNativeSeparators(path)));
+                                    .arg(m_description, QDir::toNativeSeparators(path)),
+                                FailureKind::Settings);
+    }
+    bool privateCopy = false;
+    QString uri = sqliteUri(path, &privateCopy);
+    if (privateCopy) {
+        m_privateCopy = std::make_unique<QTemporaryDir>();
+        const QString copy = m_privateCopy->filePath(QStringLiteral("practice.sqlite"));
+        if (!m_privateCopy->isValid() || !QFile::copy(path, copy) ||
+            !QFile::copy(path + QStringLiteral("-wal"), copy + QStringLiteral("-wal"))) {
+            return Outcome::failure(
+                QStringLiteral("Could not open %1: its changes in %2 could not be read.")
+                    .arg(m_description, QDir::toNativeSeparators(path + QStringLiteral("-wal"))));
+        }
+        uri = QUrl::fromLocalFile(copy).toString(QUrl::FullyEncoded);
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    if (!db.open())
-        return Outcome::failure(errorText(QStringLiteral("Could not open"), db.lastError()));
-    return attachAsDbo(path);
+    db.setDatabaseName(uri);
+    db.setConnectOptions(
+        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1%2")
+            .arg(m_queryTimeoutSeconds * 1000)
+            .arg(privateCopy ? QString() : QStringLiteral(";QSQLITE_OPEN_READONLY")));
+    if (!db.open()) {
+        return Outcome::failure(errorText(QStringLiteral("Could not open"), db.lastError()),
+                                FailureKind::Settings);
+    }
+    return Outcome::success();
 }
 
 Outcome Connection::openOdbc(const DatabaseSettings& settings)
@@ -193,7 +298,15 @@ Outcome Connection::openOdbc(const DatabaseSettings& settings)
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC"))) {
         return Outcome::failure(missingPluginText(QStringLiteral("Could not open ") + m_description,
                                                   QStringLiteral("ODBC"),
-                                                  QStringLiteral("libqt6sql6-odbc")));
+                                                  QStringLiteral("libqt6sql6-odbc")),
+                                FailureKind::Installation);
+    }
+    m_odbc = true;
+    m_sqlite = sqliteFile;
+    if (sqliteFile && !QFileInfo(settings.name).isFile()) {
+        return Outcome::failure(
+            QStringLiteral("Could not open %1: the file does not exist.").arg(m_description),
+            FailureKind::Settings);
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
     db.setDatabaseName(odbcConnectionString(settings));
@@ -207,29 +320,15 @@ Outcome Connection::openOdbc(const DatabaseSettings& settings)
             QStringLiteral("Could not connect to %1: the ODBC driver \"%2\" named in the "
                            "[Database] OdbcDriver setting is not installed on this computer. "
                            "Install it, or name a driver that is installed.")
-                .arg(m_description, settings.odbcDriver));
+                .arg(m_description, settings.odbcDriver),
+            FailureKind::Installation);
     }
     if (!db.isOpen())
         return Outcome::failure(
             errorText(QStringLiteral("Could not connect to"), db.lastError()) +
-            QStringLiteral(" Check that the practice server is switched on and can be reached "
-                           "from this computer, and the [Database] settings."));
-    if (sqliteFile)
-        return attachAsDbo(settings.name);
-    return Outcome::success();
-}
-
-Outcome Connection::attachAsDbo(const QString& path)
-{
-    m_sqlite = true;
-    QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    QSqlField file(QStringLiteral("file"), QMetaType(QMetaType::QString));
-    file.setValue(path);
-    QSqlQuery attach(db);
-    if (!attach.exec(
-            QStringLiteral("ATTACH DATABASE %1 AS dbo").arg(db.driver()->formatValue(file)))) {
-        return Outcome::failure(errorText(QStringLiteral("Could not open"), attach.lastError()));
-    }
+                QStringLiteral(" Check that the practice server is switched on and can be "
+                               "reached from this computer, and the [Database] settings."),
+            FailureKind::Settings);
     return Outcome::success();
 }
 
@@ -245,10 +344,8 @@ Result<Table> Connection::readTable(const QString& schema, const QString& table)
     const QString sql = QStringLiteral("SELECT * FROM ") + tableSource(schema, table);
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(sql)) {
-        return Result<Table>::failure(errorText(
-            QStringLiteral("Could not read the table %1 from").arg(shownName), query.lastError()));
-    }
+    if (!query.prepare(sql) || !limitTime(query) || !query.exec())
+        return Result<Table>::failure(readFailure(shownName, query.lastError()));
     const QSqlRecord record = query.record();
     QStringList columns;
     columns.reserve(record.count());
@@ -266,10 +363,8 @@ Result<Table> Connection::readTable(const QString& schema, const QString& table)
     }
     for (Column& column : data)
         column.squeeze();
-    if (query.lastError().isValid()) {
-        return Result<Table>::failure(errorText(
-            QStringLiteral("Could not read the table %1 from").arg(shownName), query.lastError()));
-    }
+    if (query.lastError().isValid())
+        return Result<Table>::failure(readFailure(shownName, query.lastError()));
     return Result<Table>::success(Table(shownName, std::move(columns), std::move(data)));
 }
 
@@ -284,23 +379,61 @@ Outcome Connection::checkTable(const QString& schema, const QString& table) cons
     }
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT * FROM ") + tableSource(schema, table) +
-                    QStringLiteral(" WHERE 1=0"))) {
-        return Outcome::failure(errorText(
-            QStringLiteral("Could not read the table %1 from").arg(shownName), query.lastError()));
-    }
+    if (!query.prepare(QStringLiteral("SELECT * FROM ") + tableSource(schema, table) +
+                       QStringLiteral(" WHERE 1=0")) ||
+        !limitTime(query) || !query.exec())
+        return readFailure(shownName, query.lastError());
     return Outcome::success();
+}
+
+bool Connection::limitTime(const QSqlQuery& query) const
+{
+    // SQLite's limit is the connection's busy time-out. Qt's ODBC driver has no option for
+    // the statement's query time-out, so it is set on the prepared statement's own handle:
+    // FreeTDS then cancels a statement the server has not finished in time (a lock, or a
+    // server that stopped sending), and the PostgreSQL driver has the server cancel it.
+    if (!m_odbc)
+        return true;
+    const QVariant handle = query.result()->handle();
+    if (handle.metaType() != QMetaType::fromType<SQLHANDLE>() || !handle.constData())
+        return true;
+    const SQLHANDLE statement = *static_cast<const SQLHANDLE*>(handle.constData());
+    // A driver that cannot keep the limit says so; the read goes ahead without it rather
+    // than not at all.
+    SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT,
+                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_queryTimeoutSeconds)), 0);
+    return true;
+}
+
+Outcome Connection::readFailure(const QString& shownName, const QSqlError& error) const
+{
+    const QString text =
+        errorText(QStringLiteral("Could not read the table %1 from").arg(shownName), error);
+    if (isTimeout(error)) {
+        return Outcome::failure(
+            text + QStringLiteral(" The table stayed locked by another program, or the server "
+                                  "did not answer, for longer than the %1 seconds a read may "
+                                  "take (the [Database] QueryTimeout setting).")
+                       .arg(m_queryTimeoutSeconds),
+            FailureKind::Transient);
+    }
+    if (isConnectionLost(error))
+        return Outcome::failure(text, FailureKind::Transient);
+    // A missing table, a table this login may not read: the settings name the wrong
+    // database or login.
+    return Outcome::failure(text, FailureKind::Settings);
 }
 
 QString Connection::tableSource(const QString& schema, const QString& table) const
 {
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
     const QSqlDriver* driver = db.driver();
-    const QString qualified = driver->escapeIdentifier(schema, QSqlDriver::TableName) +
-                              QLatin1Char('.') +
-                              driver->escapeIdentifier(table, QSqlDriver::TableName);
-    if (!m_sqlite)
-        return qualified;
+    if (!m_sqlite) {
+        return driver->escapeIdentifier(schema, QSqlDriver::TableName) + QLatin1Char('.') +
+               driver->escapeIdentifier(table, QSqlDriver::TableName);
+    }
+    // SQLite has no schemas: the server's "dbo" tables are the file's own.
+    const QString qualified = driver->escapeIdentifier(table, QSqlDriver::TableName);
     // A SQLite copy of the practice database may keep the server's names whole, as a table
     // called "dbo.Stores"; read that one when there is no plain "Stores".
     const auto exists = [&](const QString& name) {
@@ -329,16 +462,31 @@ QString Connection::errorText(const QString& what, const QSqlError& error) const
     if (detail.isEmpty())
         detail = error.driverText().trimmed();
     // Each of the driver's messages starts with tags such as "[FreeTDS][SQL Server]", which
-    // name the software, not the problem: they go, and each message becomes a sentence.
-    static const QRegularExpression separators(QStringLiteral("(\\[[^\\]\n]*\\])+|\n"));
+    // name the software, not the problem: they go, and each message becomes a sentence. A line
+    // that starts with white space continues the one before, as a new sentence when it starts
+    // with a capital.
+    detail.replace(QRegularExpression(QStringLiteral("([^.!?;:\\s])\\n[ \\t]+(?=\\p{Lu})")),
+                   QStringLiteral("\\1. "));
+    detail.replace(QRegularExpression(QStringLiteral("\\n[ \\t]+")), QStringLiteral(" "));
+    static const QRegularExpression separators(QStringLiteral("(\\[[^\\]\\n]*\\])+|\\n"));
+    // What is said about the statement rather than the fault (the server quoting it back, the
+    // PostgreSQL driver's own afterword), and the server's word for how bad it is.
+    static const QRegularExpression quotedStatement(QStringLiteral("^LINE \\d+:"));
+    static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL|PANIC):\\s*"));
+    static const QString afterword = QStringLiteral("Error while preparing parameters");
     QStringList sentences;
     for (QString line : detail.split(separators)) {
         line = line.simplified();
-        if (line.isEmpty())
+        line.remove(severity);
+        while (line.endsWith(QLatin1Char(';')))
+            line = line.chopped(1).trimmed();
+        const bool hasWords = std::ranges::any_of(line, [](QChar c) { return c.isLetter(); });
+        if (!hasWords || line.contains(quotedStatement) || line.startsWith(afterword))
             continue;
         if (!line.endsWith(QLatin1Char('.')) && !line.endsWith(QLatin1Char('!')))
             line += QLatin1Char('.');
-        sentences << line;
+        if (!sentences.contains(line))
+            sentences << line;
     }
     detail = sentences.isEmpty() ? QStringLiteral("No reason was given.")
                                  : sentences.join(QLatin1Char(' '));

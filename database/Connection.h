@@ -5,11 +5,14 @@
 #include "settings/Settings.h"
 
 #include <QString>
+#include <memory>
 
 // The one read-only connection to the practice database. With a server configured it goes
 // through ODBC (FreeTDS on Linux); otherwise it opens a SQLite practice file, by default the
-// demo database that ships beside the program. SQLite has no schemas, so a SQLite file is
-// attached under the name "dbo" and answers to the same table names as the server.
+// demo database that ships beside the program. SQLite has no schemas, so a SQLite file answers
+// to the server's table names ("dbo.Stores") with its own tables. Nothing is ever created
+// beside a SQLite file or in its place. Every read waits at most the settings' query time-out
+// for a lock or a stalled server.
 class Connection
 {
 public:
@@ -40,13 +43,17 @@ public:
 private:
     Outcome openSqliteFile(const QString& path);
     Outcome openOdbc(const DatabaseSettings& settings);
-    Outcome attachAsDbo(const QString& path);
+    Outcome readFailure(const QString& shownName, const class QSqlError& error) const;
     QString errorText(const QString& what, const class QSqlError& error) const;
     QString tableSource(const QString& schema, const QString& table) const;
+    bool limitTime(const class QSqlQuery& query) const;
 
     QString m_name;
     QString m_description;
     QString m_secret; // scrubbed from every error text
     bool m_demo = false;
-    bool m_sqlite = false;
+    bool m_sqlite = false; // SQLite's own schema: no "dbo"
+    bool m_odbc = false;   // statements take a query time-out
+    int m_queryTimeoutSeconds = 30;
+    std::unique_ptr<class QTemporaryDir> m_privateCopy; // see openSqliteFile()
 };

@@ -10,6 +10,8 @@ packages=(
     fonts-dejavu-core
     # the Debian package and its test (cpack -G DEB runs dpkg-shlibdeps, which needs file)
     dpkg-dev file
+    # the sanitizer build and the fuzz targets (libFuzzer is in clang's runtime package)
+    clang libclang-rt-dev
     # test peers and tools
     python3 python3-aiosmtpd openssl postgresql xvfb xauth
     dbus-daemon gnome-keyring

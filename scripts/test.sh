@@ -1,9 +1,26 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything, and runs the whole test suite.
+# Installs what is missing, builds everything, and runs the whole test suite; then builds it
+# again with AddressSanitizer and UndefinedBehaviorSanitizer (clang) into build-asan/, runs the
+# suite there too, and gives each fuzz target a short run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${FRONTWISE_BUILD_DIR:-$root/build}"
+asan="${FRONTWISE_ASAN_BUILD_DIR:-$root/build-asan}"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure --parallel 2 "$@"
+
+generator=()
+if [ ! -f "$asan/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
+    generator=(-G Ninja)
+fi
+cmake -S "$root" -B "$asan" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DFRONTWISE_SANITIZE=ON -DFRONTWISE_FUZZ=ON >/dev/null
+cmake --build "$asan" --parallel "$(nproc)"
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+# The package test builds and installs a package of the plain build; it has nothing to add here.
+ctest --test-dir "$asan" --output-on-failure --parallel 2 -E '^package/' "$@"

@@ -81,13 +81,14 @@ AppSettings AppSettings::fromIni(const IniFile& store)
     db.tdsVersion = text(store, "Database/TdsVersion", db.tdsVersion);
     db.loginTimeoutSeconds =
         number(store, "Database/LoginTimeout", db.loginTimeoutSeconds, 1, 3600);
+    db.queryTimeoutSeconds =
+        number(store, "Database/QueryTimeout", db.queryTimeoutSeconds, 1, 3600);
     db.sqliteFile = text(store, "Database/SqliteFile", db.sqliteFile);
-    db.encrypt = oneOf(text(store, "Database/Encrypt", db.encrypt),
-                       {QStringLiteral("yes"), QStringLiteral("no"), QStringLiteral("strict")},
-                       db.encrypt);
-    db.trustServerCertificate =
-        yesOrNo(text(store, "Database/TrustServerCertificate", QString()),
-                db.trustServerCertificate);
+    db.encrypt =
+        oneOf(text(store, "Database/Encrypt", db.encrypt),
+              {QStringLiteral("yes"), QStringLiteral("no"), QStringLiteral("strict")}, db.encrypt);
+    db.trustServerCertificate = yesOrNo(text(store, "Database/TrustServerCertificate", QString()),
+                                        db.trustServerCertificate);
 
     MailSettings& mail = s.mail;
     mail.server = text(store, "Mail/Server", mail.server).trimmed();

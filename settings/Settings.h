@@ -16,6 +16,8 @@ struct DatabaseSettings
     QString odbcDriver = defaultOdbcDriver();
     QString tdsVersion = QStringLiteral("7.3"); // FreeTDS only; 7.3 speaks to SQL Server 2008 on
     int loginTimeoutSeconds = 15;
+    // How long one table read may wait for a lock or a stalled server before it gives up.
+    int queryTimeoutSeconds = 30;
     QString sqliteFile; // another SQLite practice file instead of the demo
     // Set when the settings could not be read: opening fails with this text rather than
     // falling back to the demo, which would show another practice's data as if it were ours.

@@ -55,7 +55,7 @@ private slots:
         QTest::newRow("a table missing")
             << QStringList{QStringLiteral("DROP TABLE Stock_Supplier")}
             << "Could not read the table dbo.Stock_Supplier from the practice database file %1: "
-               "no such table: dbo.Stock_Supplier.";
+               "no such table: Stock_Supplier.";
     }
 
     void sqliteFile()

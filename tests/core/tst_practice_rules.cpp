@@ -56,7 +56,7 @@ struct Loaded
             return false;
         Result<PracticeData> loaded = PracticeData::load(db.settings().database);
         if (!loaded) {
-            QWARN(qPrintable(loaded.message()));
+            qWarning("%s", qPrintable(loaded.message()));
             return false;
         }
         data = std::move(loaded).value();

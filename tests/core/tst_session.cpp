@@ -5,8 +5,16 @@
 #include "database/Values.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -36,6 +44,45 @@ QStringList shownValues(const Table& table)
         shown << values.join(QLatin1Char('|'));
     }
     return shown;
+}
+
+// A second connection to a SQLite file, as another program on the desk would hold it.
+class OtherProgram
+{
+public:
+    explicit OtherProgram(const QString& path)
+        : m_name(QStringLiteral("other-program-%1").arg(quintptr(this)))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        db.open();
+    }
+    ~OtherProgram()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    // Runs each statement; the first that fails is given back.
+    QString run(const QStringList& statements)
+    {
+        QSqlQuery query(QSqlDatabase::database(m_name, false));
+        for (const QString& statement : statements) {
+            if (!query.exec(statement))
+                return statement + QStringLiteral(": ") + query.lastError().text();
+        }
+        return QString();
+    }
+
+private:
+    QString m_name;
+};
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
 
 // The value of a named column in one row.
@@ -129,6 +176,7 @@ private slots:
         QVERIFY2(opened.message().contains(QLatin1String("dbo.Stores")),
                  qPrintable(opened.message()));
         QCOMPARE(progress.last(), QStringLiteral("Getting Pellora Stores"));
+        QCOMPARE(opened.kind(), FailureKind::Settings);
         QVERIFY(!opened.value().isLoaded());
     }
 
@@ -160,6 +208,95 @@ private slots:
         QVERIFY2(opened.message().contains(QDir::toNativeSeparators(settings.sqliteFile)),
                  qPrintable(opened.message()));
         QVERIFY(opened.value().table(PracticeData::IcdCodes) == nullptr);
+    }
+
+    // Nothing may appear beside a practice file in WAL mode, however the program that writes
+    // it left it, and every change it made must be read.
+    void walFileGetsNothingBesideIt_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("closed by its writer") << "closed";
+        QTest::newRow("held open with changes in its log") << "open";
+        QTest::newRow("copied with its log, without the index") << "copied";
+    }
+
+    void walFileGetsNothingBesideIt()
+    {
+        QFETCH(QString, state);
+        FixtureDatabase db;
+        QVERIFY(db.create(typedRows()));
+        auto writer = std::make_unique<OtherProgram>(db.path());
+        QCOMPARE(writer->run({QStringLiteral("PRAGMA journal_mode=WAL"),
+                              QStringLiteral("PRAGMA wal_autocheckpoint=0"),
+                              QStringLiteral("INSERT INTO Stores (StoreName) VALUES ('Last In')")}),
+                 QString());
+        QString path = db.path();
+        QTemporaryDir copies;
+        if (state == QLatin1String("closed")) {
+            writer.reset();
+        } else if (state == QLatin1String("copied")) {
+            path = copies.filePath(QStringLiteral("copy.sqlite"));
+            QVERIFY(QFile::copy(db.path(), path));
+            QVERIFY(QFile::copy(db.path() + QStringLiteral("-wal"), path + QStringLiteral("-wal")));
+        }
+        const QString folder = QFileInfo(path).absolutePath();
+        const QStringList before = filesIn(folder);
+
+        DatabaseSettings settings;
+        settings.sqliteFile = path;
+        const Result<PracticeData> opened = PracticeData::load(settings);
+        QVERIFY2(opened.ok(), qPrintable(opened.message()));
+        const Table& stores = *opened.value().table(PracticeData::Stores);
+        QCOMPARE(stores.rowCount(), 4);
+        QCOMPARE(stores.text(3, stores.columnIndex(QStringLiteral("StoreName"))),
+                 QStringLiteral("Last In"));
+        QCOMPARE(filesIn(folder), before);
+    }
+
+    // Another program holding the file locked makes the read wait for the time limit the
+    // settings give, not SQLite's own five seconds, and then fail naming the table.
+    void lockedFileFailsWithinTheLimit()
+    {
+        FixtureDatabase db;
+        QVERIFY(db.create(typedRows()));
+        OtherProgram locker(db.path());
+        QCOMPARE(locker.run(
+                     {QStringLiteral("BEGIN EXCLUSIVE"), QStringLiteral("DELETE FROM Codes_ICD")}),
+                 QString());
+        DatabaseSettings settings = db.settings().database;
+        settings.queryTimeoutSeconds = 1;
+        QElapsedTimer waited;
+        waited.start();
+        const Result<PracticeData> opened = PracticeData::load(settings);
+        QVERIFY(!opened.ok());
+        QVERIFY2(waited.elapsed() < 4000, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY2(opened.message().startsWith(
+                     QStringLiteral("Could not read the table dbo.Codes_ICD from the practice "
+                                    "database file %1: ")
+                         .arg(QDir::toNativeSeparators(db.path()))),
+                 qPrintable(opened.message()));
+        QVERIFY2(opened.message().contains(QLatin1String("1 seconds")),
+                 qPrintable(opened.message()));
+        QCOMPARE(opened.kind(), FailureKind::Transient);
+    }
+
+    // Through the SQLite ODBC driver, as through Qt's own: a missing file is reported
+    // missing, and no empty file is left in its place.
+    void missingFileThroughOdbcIsNotCreated()
+    {
+        QTemporaryDir dir;
+        DatabaseSettings odbc;
+        odbc.server = QStringLiteral("localhost");
+        odbc.odbcDriver = QStringLiteral("SQLite3");
+        odbc.name = dir.filePath(QStringLiteral("practice.sqlite"));
+        const Result<PracticeData> opened = PracticeData::load(odbc);
+        QVERIFY(!opened.ok());
+        QVERIFY2(opened.message().contains(QLatin1String("does not exist")),
+                 qPrintable(opened.message()));
+        QVERIFY2(opened.message().contains(QDir::toNativeSeparators(odbc.name)),
+                 qPrintable(opened.message()));
+        QCOMPARE(opened.kind(), FailureKind::Settings);
+        QCOMPARE(filesIn(dir.path()), QStringList());
     }
 
     void readsThroughOdbcAsThroughSqlite()
@@ -339,6 +476,7 @@ private slots:
         // The driver's own tags are no help at the desk.
         QVERIFY2(!opened.message().contains(QLatin1String("[FreeTDS]")),
                  qPrintable(opened.message()));
+        QCOMPARE(opened.kind(), FailureKind::Settings);
         QVERIFY(!opened.value().isLoaded());
     }
 };

@@ -2,8 +2,11 @@
 #include "database/PracticeData.h"
 #include "database/Values.h"
 
+#include <QDeadlineTimer>
 #include <QLocale>
 #include <QTest>
+#include <chrono>
+#include <future>
 #include <memory>
 
 // The session against a real database server through ODBC: a PostgreSQL cluster read through
@@ -83,6 +86,32 @@ class TestSessionServer : public QObject
             QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE backend_type = 'client "
                            "backend' AND pid <> pg_backend_pid();"));
         return count.ok() ? count.value().trimmed() : count.message();
+    }
+
+    static bool finished(const std::future<Result<PracticeData>>& loading)
+    {
+        return loading.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
+
+    // Another session holding the Stores table locked until the returned process goes.
+    std::unique_ptr<QProcess> lockStores()
+    {
+        auto session = m_server->openSession(
+            QStringLiteral("Pellora"),
+            QStringLiteral("BEGIN; LOCK TABLE dbo.\"Stores\" IN ACCESS EXCLUSIVE MODE;"));
+        if (!session)
+            return nullptr;
+        const QString granted = QStringLiteral(
+            "SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
+            "WHERE c.relname = 'Stores' AND l.mode = 'AccessExclusiveLock' AND l.granted;");
+        QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired()) {
+            if (m_server->query(QStringLiteral("Pellora"), granted).value().trimmed() ==
+                QLatin1String("1"))
+                return session;
+            QTest::qWait(100);
+        }
+        return nullptr;
     }
 
 private slots:
@@ -398,6 +427,73 @@ private slots:
         // Reading stopped at the missing table.
         QCOMPARE(progress, kProgress.mid(0, missing + 1));
         QVERIFY(!opened.value().isLoaded());
+    }
+
+    // A table another session holds locked: the read gives up after the time limit the
+    // settings give, naming the table, and the tables before it were read.
+    void lockedTableFailsWithinTheLimit()
+    {
+        DatabaseSettings settings = m_server->settings();
+        settings.queryTimeoutSeconds = 1;
+        QStringList progress;
+        // Declared before the lock, so that the lock goes first: a read that would wait for
+        // ever still ends before the test does.
+        std::future<Result<PracticeData>> loading;
+        const auto locker = lockStores();
+        QVERIFY(locker);
+        loading = std::async(std::launch::async, [&] {
+            return PracticeData::load(settings, [&](const QString& text) { progress << text; });
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(finished(loading), 20000);
+        const Result<PracticeData> opened = loading.get();
+        QVERIFY(!opened.ok());
+        const QString message = opened.message();
+        QVERIFY2(message.startsWith(QLatin1String("Could not read the table dbo.Stores from the "
+                                                  "practice database Pellora on 127.0.0.1: ")),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String(": canceling statement due to statement timeout. "
+                                                "The table stayed locked")),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String("1 seconds")), qPrintable(message));
+        QCOMPARE(opened.kind(), FailureKind::Transient);
+        QCOMPARE(progress, kProgress.mid(0, 4));
+    }
+
+    // The server ends the session in the middle of a read (an administrator, a restart): the
+    // message keeps the server's own words once, without the drivers' tags.
+    void endedSessionReadsCleanly()
+    {
+        DatabaseSettings settings = m_server->settings();
+        settings.queryTimeoutSeconds = 60;
+        std::future<Result<PracticeData>> loading;
+        const auto locker = lockStores();
+        QVERIFY(locker);
+        loading =
+            std::async(std::launch::async, [settings] { return PracticeData::load(settings); });
+        const QString waiting =
+            QStringLiteral("SELECT pid FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND "
+                           "usename = '%1'")
+                .arg(PostgresServer::userName());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !m_server->query(QStringLiteral("Pellora"), waiting).value().trimmed().isEmpty(),
+            20000);
+        const Result<QString> ended = m_server->query(
+            QStringLiteral("Pellora"),
+            QStringLiteral("SELECT pg_terminate_backend(pid) FROM (%1) AS reading").arg(waiting));
+        QVERIFY2(ended.ok(), qPrintable(ended.message()));
+        QTRY_VERIFY_WITH_TIMEOUT(finished(loading), 20000);
+        const Result<PracticeData> opened = loading.get();
+        const QString message = opened.message();
+        QVERIFY2(message.startsWith(QLatin1String("Could not read the table dbo.Stores from the "
+                                                  "practice database Pellora on 127.0.0.1: ")),
+                 qPrintable(message));
+        // The server's words, each once, and nothing about the statement or the drivers.
+        QCOMPARE(message.mid(message.indexOf(QLatin1String(": ")) + 2),
+                 QStringLiteral("terminating connection due to administrator command. server "
+                                "closed the connection unexpectedly. This probably means the "
+                                "server terminated abnormally before or while processing the "
+                                "request."));
+        QCOMPARE(opened.kind(), FailureKind::Transient);
     }
 
     void nothingIsWritten()

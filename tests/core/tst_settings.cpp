@@ -35,6 +35,7 @@ private slots:
         QVERIFY(s.database.password.isEmpty());
         QCOMPARE(s.database.odbcDriver, DatabaseSettings::defaultOdbcDriver());
         QCOMPARE(s.database.loginTimeoutSeconds, 15);
+        QCOMPARE(s.database.queryTimeoutSeconds, 30);
         QCOMPARE(s.database.port, 0);
         QVERIFY(s.database.sqliteFile.isEmpty());
         QVERIFY(!s.mail.hasServer());
@@ -55,6 +56,7 @@ private slots:
                                        "OdbcDriver=ODBC Driver 18 for SQL Server\n"
                                        "TdsVersion=7.4\n"
                                        "LoginTimeout=5\n"
+                                       "QueryTimeout=4\n"
                                        "SqliteFile=/data/practice.sqlite\n"
                                        "[Mail]\n"
                                        "Server=smtp.example.co.za:587\n"
@@ -72,6 +74,7 @@ private slots:
         QCOMPARE(s.database.odbcDriver, QStringLiteral("ODBC Driver 18 for SQL Server"));
         QCOMPARE(s.database.tdsVersion, QStringLiteral("7.4"));
         QCOMPARE(s.database.loginTimeoutSeconds, 5);
+        QCOMPARE(s.database.queryTimeoutSeconds, 4);
         QCOMPARE(s.database.sqliteFile, QStringLiteral("/data/practice.sqlite"));
         QCOMPARE(s.mail.server, QStringLiteral("smtp.example.co.za:587"));
         QCOMPARE(s.mail.address, QStringLiteral("desk@example.co.za"));
@@ -238,6 +241,7 @@ private slots:
         Connection connection;
         const Outcome opened = connection.open(loaded.settings.database);
         QCOMPARE(opened.message(), loaded.problem);
+        QCOMPARE(opened.kind(), FailureKind::SettingsFile);
         QVERIFY(!connection.isOpen());
         QVERIFY(!connection.isDemo());
     }
@@ -279,8 +283,10 @@ private slots:
     {
         QFETCH(QByteArray, value);
         const AppSettings s =
-            loadFrom("[Database]\nLoginTimeout=" + value + "\n[Mail]\nTimeout=" + value + "\n");
+            loadFrom("[Database]\nLoginTimeout=" + value + "\nQueryTimeout=" + value +
+                     "\n[Mail]\nTimeout=" + value + "\n");
         QCOMPARE(s.database.loginTimeoutSeconds, 15);
+        QCOMPARE(s.database.queryTimeoutSeconds, 30);
         QCOMPARE(s.mail.timeoutSeconds, 60);
     }
 };

@@ -54,7 +54,7 @@ bool FixtureDatabase::create(const QStringList& statements)
 bool FixtureDatabase::create(const QStringList& schema, const QStringList& statements)
 {
     if (!m_dir.isValid()) {
-        QWARN("could not make a temporary folder");
+        qWarning("could not make a temporary folder");
         return false;
     }
     QFile::remove(m_path);
@@ -64,14 +64,15 @@ bool FixtureDatabase::create(const QStringList& schema, const QStringList& state
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(m_path);
         if (!db.open()) {
-            QWARN(qPrintable(db.lastError().text()));
+            qWarning("%s", qPrintable(db.lastError().text()));
             ok = false;
         } else {
             QSqlQuery query(db);
             db.transaction();
             for (const QString& statement : schema + statements) {
                 if (!query.exec(statement)) {
-                    QWARN(qPrintable(statement + QStringLiteral(": ") + query.lastError().text()));
+                    qWarning("%s", qPrintable(statement + QStringLiteral(": ") +
+                                              query.lastError().text()));
                     ok = false;
                     break;
                 }

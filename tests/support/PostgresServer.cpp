@@ -343,6 +343,26 @@ Result<QString> PostgresServer::query(const QString& database, const QString& sq
                    sql.toUtf8());
 }
 
+std::unique_ptr<QProcess> PostgresServer::openSession(const QString& database, const QString& sql)
+{
+    auto session = std::make_unique<QProcess>();
+    prepare(*session);
+    session->setStandardOutputFile(QProcess::nullDevice());
+    session->start(m_binDir + QStringLiteral("/psql"),
+                   {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                    QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), m_dir->path(),
+                    QStringLiteral("-p"), QString::number(m_port), QStringLiteral("-U"),
+                    QLatin1String(kSuperuser), QStringLiteral("-d"), database, QStringLiteral("-f"),
+                    QStringLiteral("-")});
+    if (!session->waitForStarted(kToolSeconds * 1000)) {
+        m_error = QStringLiteral("psql did not start: ") + session->errorString();
+        return nullptr;
+    }
+    // Input stays open: psql runs each statement as it arrives and waits for more.
+    session->write(sql.toUtf8() + "\n");
+    return session;
+}
+
 bool PostgresServer::createPracticeDatabase(const QString& name, const QStringList& changes)
 {
     const Result<QString> database =

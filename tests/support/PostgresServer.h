@@ -52,6 +52,9 @@ public:
     // Runs SQL as the superuser over the cluster's private socket; the unaligned rows psql
     // prints ("a|b" per line) or why it failed.
     Result<QString> query(const QString& database, const QString& sql);
+    // A superuser session that runs `sql` and then stays open, idle, holding whatever it took
+    // (a lock inside an open transaction); it ends, releasing all, when the process goes.
+    std::unique_ptr<QProcess> openSession(const QString& database, const QString& sql);
 
     // The five practice tables and their rows, in PostgreSQL's dialect.
     static QStringList practiceTables();
