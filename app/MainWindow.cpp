@@ -2,6 +2,7 @@
 
 #include "app/FeatureGate.h"
 #include "core/AboutText.h"
+#include "database/LoadAdvice.h"
 #include "database/PracticeData.h"
 #include "dialogs/HandlerGuard.h"
 #include "dialogs/MessageBoxes.h"
@@ -62,6 +63,14 @@ MainWindow::MainWindow(const PracticeData& practiceData, MailSender& mailSender,
     m_demoNotice->hide();
     statusBar()->addWidget(m_demoNotice, 1);
 
+    m_databaseProblem = new QLabel(this);
+    m_databaseProblem->setObjectName(QStringLiteral("lblDatabaseProblem"));
+    m_databaseProblem->setWordWrap(true);
+    m_databaseProblem->setStyleSheet(
+        QStringLiteral("QLabel { background: #fde2e1; color: #6b1410; padding: 2px 8px; }"));
+    m_databaseProblem->hide();
+    statusBar()->addWidget(m_databaseProblem, 1);
+
     m_medicalAidList = makeScreen<MedicalAidListScreen>(this, practiceData);
     m_medicalAidDetail = makeScreen<MedicalAidDetailScreen>(this, practiceData);
     m_icdCodes = makeScreen<IcdCodeScreen>(this, practiceData);
@@ -114,6 +123,14 @@ void MainWindow::showForSession()
                         : QStringLiteral("Frontwise"));
     // The title alone goes unread: made-up aids must never pass for the practice's own.
     m_demoNotice->setVisible(demo);
+    // Until the next start, the desk can see why the look-ups are off and what would mend it.
+    const Outcome& failure = m_featureGate.loadFailure();
+    if (!failure) {
+        m_databaseProblem->setText(QStringLiteral("The practice database could not be opened, so "
+                                                  "the look-ups are off until the next start. ") +
+                                   LoadAdvice::after(failure));
+    }
+    m_databaseProblem->setVisible(!failure);
     // Where no window manager maximises it, the window still takes the whole screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());

@@ -40,7 +40,7 @@ public:
     ~MainWindow() override;
 
     // Shows the main window maximised, titled for the database in use; while that is the demo
-    // database, the status bar says so.
+    // database, or when the practice database could not be opened, the status bar says so.
     void showForSession();
 
     // The screens it owns, whether shown yet or not.
@@ -93,5 +93,6 @@ private:
     ComposeEmailScreen* m_composeEmail = nullptr;
     PreferencesScreen* m_preferences = nullptr;
     QLabel* m_demoNotice = nullptr;
+    QLabel* m_databaseProblem = nullptr;
     DocumentationScreen* m_documentation = nullptr;
 };

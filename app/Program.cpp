@@ -22,5 +22,6 @@ void Program::startupCompleted()
 {
     m_practiceData = m_splash->takePracticeData();
     m_featureGate.setOpen(m_splash->featuresOn());
+    m_featureGate.setLoadFailure(m_splash->loadFailure());
     m_mainWindow->showForSession();
 }

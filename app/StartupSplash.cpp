@@ -1,5 +1,6 @@
 #include "app/StartupSplash.h"
 
+#include "database/LoadAdvice.h"
 #include "dialogs/HandlerGuard.h"
 #include "dialogs/MessageBoxes.h"
 #include "ui_StartupSplash.h"
@@ -76,6 +77,16 @@ void StartupSplash::runStartup()
         return;
     m_started = true;
     setProgress(QStringLiteral("Pellora Advanced Features"));
+    if (!m_settings.problem.isEmpty()) {
+        // A settings file that cannot be read says nothing about the practice database: asking
+        // would only lead to the same failure. The desk learns where the file is and why, and
+        // carries on without the features (never on the demo database in its place).
+        m_loadFailure = Outcome::failure(m_settings.problem, FailureKind::SettingsFile);
+        MessageBoxes::error(this, m_settings.problem + QStringLiteral("\n\n") +
+                                      LoadAdvice::after(m_loadFailure));
+        finish();
+        return;
+    }
     m_featuresOn = MessageBoxes::confirm(
         this,
         QStringLiteral("Would you like to utilise advanced features in your current session?"));
@@ -104,6 +115,7 @@ void StartupSplash::practiceDataRead()
         // The user learns why, and carries on without the practice database: the main window
         // still opens and e-mail still works.
         m_featuresOn = false;
+        m_loadFailure = read.outcome();
         MessageBoxes::error(this, read.message());
     }
     finish();

@@ -34,6 +34,9 @@ public:
 
     // After completed(): the practice features are on (the user said Yes and the read worked).
     bool featuresOn() const { return m_featuresOn; }
+    // After completed(): why the practice database could not be opened; success when it was
+    // not asked for or opened.
+    const Outcome& loadFailure() const { return m_loadFailure; }
     // After completed(): the practice data read, handed over once; empty with the features off.
     PracticeData takePracticeData() { return std::move(m_practiceData); }
 
@@ -58,6 +61,7 @@ private:
     DatabaseSettings m_settings;
     bool m_started = false;
     bool m_featuresOn = false;
+    Outcome m_loadFailure = Outcome::success();
     PracticeData m_practiceData;
     QFutureWatcher<Result<PracticeData>> m_reading;
 };

@@ -2,9 +2,12 @@
 #include "ProgramFixture.h"
 #include "SilentServer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -165,6 +168,71 @@ private slots:
         QCOMPARE(program.program().mailSender().settings().server,
                  QStringLiteral("mail.example.org"));
         QCOMPARE(program.mainWindow().windowTitle(), QStringLiteral("Frontwise"));
+
+        // A failed connection is mended in the settings, not by restarting: the status bar and
+        // the gate both say where.
+        const QString where = QStringLiteral("Email > Email Preferences > Practice Database");
+        auto* problem =
+            program.mainWindow().findChild<QLabel*>(QStringLiteral("lblDatabaseProblem"));
+        QVERIFY(problem && problem->isVisible());
+        QVERIFY2(problem->text().startsWith(QStringLiteral("The practice database could not be "
+                                                           "opened")),
+                 qPrintable(problem->text()));
+        QVERIFY2(problem->text().contains(where), qPrintable(problem->text()));
+        QVERIFY(!program.mainWindow()
+                     .findChild<QLabel*>(QStringLiteral("lblDemoDatabase"))
+                     ->isVisible());
+        MessageBoxes::clearShown();
+        QVERIFY(!program.program().featureGate().check(nullptr));
+        const QStringList gate = ProgramFixture::shown(Kind::Error);
+        QCOMPARE(gate.size(), 1);
+        QVERIFY2(gate.first().contains(where), qPrintable(gate.first()));
+        QVERIFY(!gate.first().contains(QLatin1String("Please restart")));
+    }
+
+    // A settings file that is there but cannot be read is reported with its path and reason,
+    // and the program carries on without the practice features: never on the demo in its place.
+    void unreadableSettingsAreReportedAndTurnTheFeaturesOff_data()
+    {
+        QTest::addColumn<QByteArray>("contents"); // empty: the path is a folder
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder") << QByteArray() << "it is a folder.";
+        QTest::newRow("not text") << QByteArray("[Database]\0\x01\x02", 13)
+                                  << "it holds NUL bytes, so it is not text.";
+    }
+
+    void unreadableSettingsAreReportedAndTurnTheFeaturesOff()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Frontwise.ini"));
+        if (contents.isEmpty()) {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(contents);
+        }
+        const SettingsLoad loaded = AppSettings::fromFile(path);
+        ProgramFixture program(loaded.settings, Answer::Yes, path);
+        QVERIFY(program.startUp());
+
+        const QStringList errors = ProgramFixture::shown(Kind::Error);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(
+            errors.first().startsWith(
+                QStringLiteral("The settings file %1 could not be read: %2").arg(path, reason)),
+            qPrintable(errors.first()));
+        // No question whose Yes could only fail the same way.
+        QVERIFY(ProgramFixture::shown(Kind::Confirm).isEmpty());
+        QVERIFY(!program.featuresOn());
+        QVERIFY(!program.program().practiceData().isLoaded());
+        QVERIFY(program.mainWindow().isVisible());
+        QCOMPARE(program.mainWindow().windowTitle(), QStringLiteral("Frontwise"));
+        QVERIFY(program.mainWindow()
+                    .findChild<QLabel*>(QStringLiteral("lblDatabaseProblem"))
+                    ->isVisible());
     }
 
     void gateOpenWithFeatures()
