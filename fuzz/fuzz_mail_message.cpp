@@ -3,6 +3,7 @@
 // only spaces), and the subject and body read back as typed once decoded.
 //
 // The input is the subject, a NUL byte, then the body.
+#include "FuzzCheck.h"
 #include "mail/MailMessage.h"
 
 #include <QByteArray>
@@ -12,19 +13,8 @@
 #include <QTimeZone>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
-
-// A broken rule stops the run, saying which.
-#define check(condition)                                                                           \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #condition);                   \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (false)
 
 // Written here rather than borrowed from the code under test, so a shared mistake cannot hide.
 QByteArray decodeQuotedPrintable(const QByteArray& encoded)
@@ -38,7 +28,7 @@ QByteArray decodeQuotedPrintable(const QByteArray& encoded)
         } else {
             bool ok = false;
             decoded += char(encoded.mid(i + 1, 2).toInt(&ok, 16));
-            check(ok);
+            FUZZ_CHECK(ok);
             i += 2;
         }
     }
@@ -50,7 +40,7 @@ QByteArray decodeQuotedPrintable(const QByteArray& encoded)
 QString decodedValue(QByteArray value)
 {
     value.replace("\r\n", "");
-    check(value.startsWith(' '));
+    FUZZ_CHECK(value.startsWith(' '));
     value = value.mid(1);
     static const QRegularExpression word(QStringLiteral("=\\?UTF-8\\?([BQ])\\?([^?]*)\\?="),
                                          QRegularExpression::CaseInsensitiveOption);
@@ -121,19 +111,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes = message.toBytes();
 
     const qsizetype headerEnd = bytes.indexOf("\r\n\r\n");
-    check(headerEnd > 0);
+    FUZZ_CHECK(headerEnd > 0);
     const QByteArray header = bytes.left(headerEnd + 2);
     QByteArray subjectField;
     bool inSubject = false;
     for (qsizetype start = 0; start < header.size();) {
         const qsizetype crlf = header.indexOf("\r\n", start);
-        check(crlf >= 0);
+        FUZZ_CHECK(crlf >= 0);
         const QByteArray line = header.mid(start, crlf - start);
-        check(!line.contains('\r') && !line.contains('\n') && !line.contains('\0'));
-        check(line.size() <= 998);
+        FUZZ_CHECK(!line.contains('\r') && !line.contains('\n') && !line.contains('\0'));
+        FUZZ_CHECK(line.size() <= 998);
         const bool continuation = line.startsWith(' ') || line.startsWith('\t');
         if (continuation)
-            check(!line.trimmed().isEmpty());
+            FUZZ_CHECK(!line.trimmed().isEmpty());
         else
             inSubject = line.startsWith("Subject:");
         if (inSubject)
@@ -143,9 +133,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const QString sentSubject = expectedSubject(subject);
     if (sentSubject.isEmpty())
-        check(subjectField.isEmpty());
+        FUZZ_CHECK(subjectField.isEmpty());
     else
-        check(decodedValue(subjectField.mid(8)) == sentSubject);
-    check(QString::fromUtf8(decodeQuotedPrintable(bytes.mid(headerEnd + 4))) == expectedBody(body));
+        FUZZ_CHECK(decodedValue(subjectField.mid(8)) == sentSubject);
+    FUZZ_CHECK(QString::fromUtf8(decodeQuotedPrintable(bytes.mid(headerEnd + 4))) ==
+               expectedBody(body));
     return 0;
 }

@@ -1,5 +1,6 @@
 // The value rules: any value of any type the drivers deliver, against any search text, gives
 // an answer without crashing, and the answers agree with each other.
+#include "FuzzCheck.h"
 #include "database/Values.h"
 
 #include <QDate>
@@ -9,20 +10,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
-
-// A broken rule stops the run, saying which.
-#define check(condition)                                                                           \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #condition);                   \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (false)
 
 template <typename T> T take(const uint8_t*& data, size_t& size)
 {
@@ -79,21 +69,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString shown = Values::toText(value);
     // NULL shows as nothing and matches nothing.
     if (null) {
-        check(shown.isEmpty());
-        check(!Values::equals(value, text));
-        check(!Values::equals(value, shown));
-        check(!Values::equalsNumber(value, number));
+        FUZZ_CHECK(shown.isEmpty());
+        FUZZ_CHECK(!Values::equals(value, text));
+        FUZZ_CHECK(!Values::equals(value, shown));
+        FUZZ_CHECK(!Values::equalsNumber(value, number));
     }
-    check(Values::join(QStringLiteral("Label: "), value) == QStringLiteral("Label: ") + shown);
+    FUZZ_CHECK(Values::join(QStringLiteral("Label: "), value) == QStringLiteral("Label: ") + shown);
     // Text is taken unchanged, and finds itself.
     if (!null && value.typeId() == QMetaType::QString) {
-        check(shown == value.toString());
-        check(Values::equals(value, shown));
+        FUZZ_CHECK(shown == value.toString());
+        FUZZ_CHECK(Values::equals(value, shown));
     }
     // An integer shows in plain decimal and is found by what it shows.
     if (!null && (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)) {
-        check(shown == QString::number(value.toLongLong()));
-        check(Values::equals(value, shown));
+        FUZZ_CHECK(shown == QString::number(value.toLongLong()));
+        FUZZ_CHECK(Values::equals(value, shown));
     }
     (void)Values::equals(value, text);
     if (!std::isnan(number))
