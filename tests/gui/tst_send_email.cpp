@@ -47,6 +47,17 @@ AppSettings mailSettings(const SmtpServer* server, const QString& password = Smt
     return settings;
 }
 
+// The practice mailbox pointed at a server that never says a word, with time-outs so long that
+// only Cancel (or closing the program) can end the send within the test.
+AppSettings stalledSettings(const SilentServer& silent)
+{
+    AppSettings settings = mailSettings(nullptr, QString());
+    settings.mail.server = QStringLiteral("127.0.0.1:%1").arg(silent.port());
+    settings.mail.connectTimeoutSeconds = 600;
+    settings.mail.timeoutSeconds = 600;
+    return settings;
+}
+
 // Whether the screen showed it was sending while each box was open, in the order shown.
 QList<bool> sendingAtBoxes;
 
@@ -502,10 +513,7 @@ void TestSendEmail::programStaysUsableAndCancelEndsAStalledSend()
     // A server that takes the connection and never says a word; only Cancel ends this soon.
     SilentServer silent;
     QVERIFY(silent.isListening());
-    AppSettings settings = mailSettings(nullptr, QString());
-    settings.mail.server = QStringLiteral("127.0.0.1:%1").arg(silent.port());
-    settings.mail.connectTimeoutSeconds = 600;
-    settings.mail.timeoutSeconds = 600;
+    const AppSettings settings = stalledSettings(silent);
     StartedProgram program(settings);
     chooseSendEmail();
     compose(QStringLiteral("ann@example.com"), QStringLiteral("Stalled"), QStringLiteral("Hi"));
@@ -553,10 +561,7 @@ void TestSendEmail::closingTheProgramDuringASendCancelsIt()
 {
     SilentServer silent;
     QVERIFY(silent.isListening());
-    AppSettings settings = mailSettings(nullptr, QString());
-    settings.mail.server = QStringLiteral("127.0.0.1:%1").arg(silent.port());
-    settings.mail.connectTimeoutSeconds = 600;
-    settings.mail.timeoutSeconds = 600;
+    const AppSettings settings = stalledSettings(silent);
     auto program = std::make_unique<StartedProgram>(settings);
     chooseSendEmail();
     compose(QStringLiteral("ann@example.com"), QStringLiteral("Closing"), QStringLiteral("Hi"));
