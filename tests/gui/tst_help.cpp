@@ -122,8 +122,9 @@ private slots:
         auto* guide = screen->findChild<QTextBrowser*>(QStringLiteral("txtGuide"));
         QVERIFY(guide->toPlainText().startsWith(QStringLiteral("Frontwise user guide")));
         // One picture per screen, each read from beside the guide.
-        QCOMPARE(screen->pictures().size(), 6);
+        QCOMPARE(screen->pictures().size(), 7);
         QVERIFY(screen->pictures().contains(QStringLiteral("screenshots/medical-codes.png")));
+        QVERIFY(screen->pictures().contains(QStringLiteral("screenshots/preferences.png")));
         QCOMPARE(screen->missingPictures(), QStringList());
         // Markdown is rendered, not shown as written.
         QVERIFY(!guide->toPlainText().contains(QStringLiteral("![")));
