@@ -5,22 +5,32 @@
 #include "screens/ScreenParts.h"
 #include "ui_DocumentationScreen.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextList>
 #include <QUrl>
+#include <cmath>
+#include <utility>
 
 DocumentationScreen::DocumentationScreen(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::DocumentationScreen>())
 {
     ui->setupUi(this);
     ui->txtGuide->setFont(ScreenParts::font(13));
+    // Fitting the pictures edits the shown document; there is nothing to undo.
+    ui->txtGuide->document()->setUndoRedoEnabled(false);
+    ui->txtGuide->viewport()->installEventFilter(this);
     connect(ui->btnClose, &QPushButton::clicked, this, &DocumentationScreen::closeRequested);
 }
 
@@ -36,9 +46,90 @@ void DocumentationScreen::showGuide()
     }
     // Read from the file, so its pictures are found beside it (screenshots/...).
     const QUrl guide = QUrl::fromLocalFile(path);
-    if (ui->txtGuide->source() != guide)
+    if (ui->txtGuide->source() != guide) {
         ui->txtGuide->setSource(guide, QTextDocument::MarkdownResource);
+        fitPictures();
+    }
     ui->txtGuide->setFocus();
+}
+
+bool DocumentationScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    // After the resize is done: the guide lays itself out anew first, and a scroll bar that
+    // comes or goes with the new widths resizes it once more.
+    if (watched == ui->txtGuide->viewport() && event->type() == QEvent::Resize && !m_fitQueued) {
+        m_fitQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_fitQueued = false;
+                fitPictures();
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DocumentationScreen::fitPictures()
+{
+    QTextDocument* guide = ui->txtGuide->document();
+    const qreal pageWidth = ui->txtGuide->viewport()->width() - 2 * guide->documentMargin();
+    struct Fit
+    {
+        int position;
+        QTextImageFormat format;
+    };
+    QList<Fit> fits;
+    for (QTextBlock block = guide->begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat paragraph = block.blockFormat();
+        qreal room = pageWidth - paragraph.leftMargin() - paragraph.rightMargin() -
+                     paragraph.indent() * guide->indentWidth();
+        if (const QTextList* list = block.textList())
+            room -= list->format().indent() * guide->indentWidth();
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            QTextImageFormat image = format.toImageFormat();
+            const QSize own = pictureSize(image.name());
+            if (own.isEmpty())
+                continue; // unreadable: nothing to fit, the document shows its placeholder
+            const qreal width = qMax<qreal>(1, qMin<qreal>(own.width(), std::floor(room)));
+            if (qFuzzyCompare(image.width(), width))
+                continue;
+            image.setWidth(width);
+            image.setHeight(width * own.height() / own.width());
+            fits.append({fragment.fragment().position(), image});
+        }
+    }
+    // Changed after the walk: changing a format can merge or split the fragments walked.
+    QTextCursor cursor(guide);
+    for (const Fit& fit : std::as_const(fits)) {
+        cursor.setPosition(fit.position);
+        cursor.setPosition(fit.position + 1, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(fit.format);
+    }
+}
+
+QSize DocumentationScreen::pictureSize(const QString& name)
+{
+    const auto known = m_pictureSizes.constFind(name);
+    if (known != m_pictureSizes.cend())
+        return *known;
+    const QVariant picture =
+        ui->txtGuide->document()->resource(QTextDocument::ImageResource, QUrl(name));
+    QSize size;
+    if (picture.canConvert<QByteArray>()) {
+        QByteArray data = picture.toByteArray();
+        QBuffer buffer(&data);
+        size = QImageReader(&buffer).size();
+    } else if (picture.canConvert<QImage>()) {
+        size = picture.value<QImage>().size();
+    } else if (picture.canConvert<QPixmap>()) {
+        size = picture.value<QPixmap>().size();
+    }
+    m_pictureSizes.insert(name, size);
+    return size;
 }
 
 QStringList DocumentationScreen::pictures() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QSize>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
@@ -31,6 +33,18 @@ public:
 signals:
     void closeRequested();
 
+protected:
+    // The guide's width changed: its pictures are fitted to it again.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Shows each picture as wide as the guide has room for, and never wider than itself, so
+    // it is seen whole without scrolling sideways.
+    void fitPictures();
+    // The picture's own size in pixels, read once from the guide's resources.
+    QSize pictureSize(const QString& name);
+
     std::unique_ptr<Ui::DocumentationScreen> ui;
+    QHash<QString, QSize> m_pictureSizes;
+    bool m_fitQueued = false;
 };

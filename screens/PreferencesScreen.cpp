@@ -88,6 +88,8 @@ void PreferencesScreen::edit(Page page)
             MessageBoxes::error(this, file.message());
     }
     ui->tabPages->setCurrentWidget(page == Page::Email ? ui->tabEmail : ui->tabDatabase);
+    // Opened to change something on a page: its first box is ready to type in.
+    (page == Page::Email ? ui->edtMailServer : ui->edtDbServer)->setFocus();
 }
 
 void PreferencesScreen::showValues(const PreferenceValues& values)

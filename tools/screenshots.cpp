@@ -1,30 +1,39 @@
 // Opens every screen on the demo practice database, offscreen, and saves a picture of the main
-// window with that screen in front. The README's pictures are made with it:
-//   scripts/screenshots.sh [folder]
+// window with that screen in front. The README's and the user guide's pictures are made with it:
+//   scripts/screenshots.sh
 #include "app/FrontwiseApplication.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "app/StartupSplash.h"
 #include "dialogs/MessageBoxes.h"
 #include "screens/ComposeEmailScreen.h"
+#include "screens/DocumentationScreen.h"
 #include "screens/IcdCodeScreen.h"
 #include "screens/MedicalAidDetailScreen.h"
 #include "screens/MedicalAidListScreen.h"
+#include "screens/PreferencesScreen.h"
 #include "screens/StoreDirectoryScreen.h"
 #include "settings/Settings.h"
 
 #include <QAbstractItemView>
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <cstdio>
 
@@ -43,7 +52,15 @@ void save(QWidget* widget, const QString& name)
 {
     QApplication::processEvents();
     const QString path = QDir(g_folder).filePath(name);
-    if (!widget->grab().save(path)) {
+    const QImage picture = widget->grab().toImage();
+    // A picture that shows the same as before is left as it is, so only the screens that
+    // changed get new files.
+    const QImage before(path);
+    if (!before.isNull() && before.convertToFormat(picture.format()) == picture) {
+        std::printf("%s (unchanged)\n", qPrintable(path));
+        return;
+    }
+    if (!picture.save(path)) {
         std::fprintf(stderr, "could not save %s\n", qPrintable(path));
         ++g_failures;
         return;
@@ -91,8 +108,10 @@ int main(int argc, char* argv[])
         return box.kind == MessageBoxes::Kind::Confirm ? MessageBoxes::Answer::Yes
                                                        : MessageBoxes::Answer::Ok;
     });
-    // Default settings: always the demo database, whatever the user's settings file says.
-    Program program{AppSettings()};
+    // Default settings: always the demo database, whatever the user's settings file says;
+    // Preferences reads an empty settings file of its own.
+    const QTemporaryDir home;
+    Program program{AppSettings(), home.filePath(QStringLiteral("Frontwise.ini"))};
     MainWindow& mainWindow = program.mainWindow();
     save(&program.splash(), QStringLiteral("splash.png"));
     startUp(program.splash());
@@ -140,6 +159,34 @@ int main(int argc, char* argv[])
         body->setPlainText(
             QStringLiteral("Dear Ann,\n\nYour spectacles are ready for collection."));
     save(&mainWindow, QStringLiteral("send-email.png"));
+
+    hideAllScreens(mainWindow);
+    trigger(mainWindow, "EmailPreferences1");
+    PreferencesScreen* preferences = mainWindow.preferences();
+    if (auto* server = child<QLineEdit>(preferences, "edtMailServer"))
+        server->setText(QStringLiteral("smtp.example.co.za"));
+    if (auto* port = child<QSpinBox>(preferences, "spnMailPort"))
+        port->setValue(587);
+    if (auto* address = child<QLineEdit>(preferences, "edtMailAddress"))
+        address->setText(QStringLiteral("reception@example.co.za"));
+    // Any text will do: the box shows only dots.
+    if (auto* password = child<QLineEdit>(preferences, "edtMailPassword"))
+        password->setText(QString(12, QLatin1Char('x')));
+    if (auto* security = child<QComboBox>(preferences, "cmbMailSecurity"))
+        security->setCurrentIndex(0);
+    save(&mainWindow, QStringLiteral("preferences.png"));
+
+    hideAllScreens(mainWindow);
+    trigger(mainWindow, "Documentation1");
+    // Laid out to its end (it is done a part at a time otherwise), so the scroll bar is the
+    // same every time, and its pictures fitted to its width.
+    if (auto* guide = child<QTextBrowser>(mainWindow.documentation(), "txtGuide")) {
+        for (int round = 0; round < 2; ++round) {
+            QApplication::processEvents();
+            guide->document()->documentLayout()->blockBoundingRect(guide->document()->lastBlock());
+        }
+    }
+    save(&mainWindow, QStringLiteral("documentation.png"));
 
     return g_failures == 0 ? 0 : 1;
 }

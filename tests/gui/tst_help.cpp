@@ -1,11 +1,17 @@
 #include "PracticeFixture.h"
 #include "screens/DocumentationScreen.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QDir>
+#include <QImageReader>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextFragment>
 #include <QtGlobal>
 #include <curl/curl.h>
 
@@ -25,6 +31,33 @@ QString aboutText()
     trigger("AboutFrontwise1");
     const QStringList boxes = ProgramFixture::shown(MessageBoxes::Kind::Plain);
     return boxes.size() == 1 ? boxes.first() : QStringLiteral("<%1 boxes>").arg(boxes.size());
+}
+
+// Lets the guide finish what a reader would wait for: its layout (done a part at a time in the
+// background) and the scroll bars and fitting that follow from it.
+void settle(QTextBrowser* guide)
+{
+    for (int round = 0; round < 2; ++round) {
+        QApplication::processEvents();
+        guide->document()->documentLayout()->blockBoundingRect(guide->document()->lastBlock());
+    }
+}
+
+// The pictures of the guide as the document lays them out: by name, the width and height it
+// gives each (0 where it leaves the picture's own).
+QHash<QString, QSizeF> laidOutPictures(const QTextDocument* guide)
+{
+    QHash<QString, QSizeF> sizes;
+    for (QTextBlock block = guide->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            if (format.isImageFormat()) {
+                const QTextImageFormat image = format.toImageFormat();
+                sizes.insert(image.name(), QSizeF(image.width(), image.height()));
+            }
+        }
+    }
+    return sizes;
 }
 
 } // namespace
@@ -89,12 +122,55 @@ private slots:
         auto* guide = screen->findChild<QTextBrowser*>(QStringLiteral("txtGuide"));
         QVERIFY(guide->toPlainText().startsWith(QStringLiteral("Frontwise user guide")));
         // One picture per screen, each read from beside the guide.
-        QCOMPARE(screen->pictures().size(), 6);
+        QCOMPARE(screen->pictures().size(), 7);
         QVERIFY(screen->pictures().contains(QStringLiteral("screenshots/medical-codes.png")));
+        QVERIFY(screen->pictures().contains(QStringLiteral("screenshots/preferences.png")));
         QCOMPARE(screen->missingPictures(), QStringList());
         // Markdown is rendered, not shown as written.
         QVERIFY(!guide->toPlainText().contains(QStringLiteral("![")));
         QVERIFY(!guide->toPlainText().contains(QStringLiteral("## ")));
+    }
+
+    void guidePicturesFitTheWidthOfTheScreen_data()
+    {
+        QTest::addColumn<int>("guideWidth"); // 0: as the screen lays it out
+        QTest::newRow("as opened") << 0;
+        QTest::newRow("guide made narrower") << 420;
+        QTest::newRow("guide made wider") << 1400;
+    }
+
+    void guidePicturesFitTheWidthOfTheScreen()
+    {
+        QFETCH(int, guideWidth);
+        ProgramFixture program{AppSettings()};
+        QVERIFY(program.startUp());
+        trigger("Documentation1");
+        DocumentationScreen* screen = mainWindow()->documentation();
+        auto* guide = screen->findChild<QTextBrowser*>(QStringLiteral("txtGuide"));
+        if (guideWidth > 0)
+            guide->resize(guideWidth, guide->height());
+        settle(guide);
+
+        // Nothing to scroll sideways: every picture is seen whole.
+        QCOMPARE(guide->horizontalScrollBar()->maximum(), 0);
+        const int room = guide->viewport()->width();
+        const QHash<QString, QSizeF> laidOut = laidOutPictures(guide->document());
+        QCOMPARE(laidOut.size(), screen->pictures().size());
+        const QDir folder = QFileInfo(guide->source().toLocalFile()).dir();
+        for (auto picture = laidOut.cbegin(); picture != laidOut.cend(); ++picture) {
+            const QSize own = QImageReader(folder.filePath(picture.key())).size();
+            QVERIFY2(own.isValid(), qPrintable(picture.key()));
+            const QSizeF shown = picture.value().width() > 0 ? picture.value() : QSizeF(own);
+            // As wide as there is room for, never wider than the picture itself, and in its
+            // own proportions.
+            QVERIFY2(shown.width() <= room, qPrintable(picture.key()));
+            QVERIFY2(shown.width() >= qMin<qreal>(own.width(), room - 60),
+                     qPrintable(picture.key()));
+            QVERIFY2(shown.width() <= own.width(), qPrintable(picture.key()));
+            QVERIFY2(qAbs(shown.height() / shown.width() - qreal(own.height()) / own.width()) <
+                         0.01,
+                     qPrintable(picture.key()));
+        }
     }
 
 private:

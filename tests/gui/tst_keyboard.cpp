@@ -1,5 +1,6 @@
 #include "PracticeFixture.h"
 #include "screens/MedicalAidDetailScreen.h"
+#include "screens/PreferencesScreen.h"
 
 #include <QAction>
 #include <QApplication>
@@ -78,7 +79,7 @@ private slots:
     void eachScreenOpensAtTheStartOfOneTabCycle_data()
     {
         QTest::addColumn<QString>("entry");
-        QTest::addColumn<int>("tab"); // of the medical aid detail screen
+        QTest::addColumn<int>("tab"); // of the medical aid detail screen, or of Preferences
         QTest::addColumn<QStringList>("cycle");
         QTest::newRow("medical aid list")
             << "MedicalAidLookup1" << -1
@@ -105,6 +106,19 @@ private slots:
             << "" << 2 << QStringList{"PageControl1", "edtEDICode"} + buttons;
         QTest::newRow("medical aid, comments")
             << "" << 3 << QStringList{"PageControl1", "redComments"} + buttons;
+        // Preferences opens on the first box of its page; the tabs close the cycle.
+        const QStringList saveCancel = {"btnSave", "btnCancel", "tabPages"};
+        QTest::newRow("preferences, email")
+            << "EmailPreferences1" << 0
+            << QStringList{"edtMailServer",   "spnMailPort",   "cmbMailSecurity", "edtMailAddress",
+                           "edtMailPassword", "edtMailCaFile", "btnMailCaFile",   "btnTestMail"} +
+                   saveCancel;
+        QTest::newRow("preferences, practice database")
+            << "EmailPreferences1" << 1
+            << QStringList{"edtDbServer",       "spnDbPort",        "edtDbName",
+                           "edtDbUser",         "edtDbPassword",    "cmbDbDriver",
+                           "spnDbLoginTimeout", "btnTestConnection"} +
+                   saveCancel;
     }
 
     void eachScreenOpensAtTheStartOfOneTabCycle()
@@ -125,6 +139,9 @@ private slots:
                 ->setCurrentIndex(tab);
         } else {
             mainWindow()->findChild<QAction*>(entry)->trigger();
+            // The menu opens Preferences on its Email page; the host may open it on another.
+            if (tab > 0)
+                mainWindow()->preferences()->edit(PreferencesScreen::Page::Database);
         }
         QVERIFY(MessageBoxes::shown().isEmpty());
 
