@@ -343,8 +343,9 @@ void TestPreferences::testMail()
 
     const QStringList shown = F::boxes();
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown.first().startsWith(expected.arg(SmtpServer::userName())),
-             qPrintable(shown.first()));
+    const QString start =
+        expected.contains(QLatin1String("%1")) ? expected.arg(SmtpServer::userName()) : expected;
+    QVERIFY2(shown.first().startsWith(start), qPrintable(shown.first()));
     QVERIFY(!shown.first().contains(password));
     const QList<SmtpServer::Message> messages = server.messages();
     QCOMPARE(messages.size(), password == SmtpServer::password() ? 1 : 0);

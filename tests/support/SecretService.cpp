@@ -20,6 +20,10 @@ SecretService::SecretService() = default;
 
 SecretService::~SecretService()
 {
+    // The keychain library talks to the bus through GDBus, which ends its process with SIGTERM
+    // when the session bus goes away. This bus goes away because the test is done with it, so
+    // that is no reason to end the test (under the sanitizers the exit is slow enough to be hit).
+    std::signal(SIGTERM, SIG_IGN);
     for (QProcess* process : {&m_keyring, &m_bus}) {
         if (process->state() != QProcess::NotRunning) {
             process->kill();
