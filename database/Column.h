@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 // One column of a loaded table, held compactly: the text of every text cell in one UTF-16
@@ -56,6 +57,12 @@ private:
         QMetaType type;
         Storage storage;
     };
+    struct TextBlock
+    {
+        std::unique_ptr<char16_t[]> chars;
+        qsizetype size = 0;
+        qsizetype capacity = 0;
+    };
 
     const Type& typeOf(qsizetype row) const
     {
@@ -72,12 +79,13 @@ private:
     QMetaType m_nullType;
     std::vector<bool> m_nulls;
     // Text goes into blocks of a fixed size, each cell whole in one: a growing column never
-    // copies the text it holds, and blocks freed by an earlier read are used again.
-    QList<QString> m_blocks;
+    // copies the text it holds, and blocks freed by an earlier read are used again. Plain
+    // arrays, filled by copying characters in: this runs for every text cell of a table.
+    std::vector<TextBlock> m_blocks;
     // Per cell, only once a text cell is seen: where its text starts, as the block number in
     // the high 32 bits and the position in the block in the low ones. A cell's text ends where
     // the next cell's starts, or at the end of its block.
-    QList<qint64> m_textStarts;
-    QList<qint64> m_numbers;             // per cell, only once a number cell is seen
+    std::vector<qint64> m_textStarts;
+    std::vector<qint64> m_numbers;       // per cell, only once a number cell is seen
     QHash<qsizetype, QVariant> m_others; // the rare cells of types without a compact form
 };
