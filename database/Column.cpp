@@ -160,14 +160,21 @@ qint64 Column::textPosition() const
 void Column::appendText(QStringView text)
 {
     // 16,384 characters: small enough for the heap to hand out again, large enough to hold
-    // hundreds of cells.
+    // hundreds of cells. A column that has filled 64 of them is a large one and goes on in
+    // blocks of 2 MiB, which PageMemory backs with a huge page each.
     constexpr qsizetype kBlockChars = 16384;
+    constexpr qsizetype kLargeBlockChars = qsizetype(1) << 20;
+    constexpr size_t kSmallBlocks = 64;
     if (m_textStarts.empty() && m_size > 0)
         m_textStarts.assign(size_t(m_size), 0);
     if (m_blocks.empty() || m_blocks.back().size + text.size() > m_blocks.back().capacity) {
-        const qsizetype capacity = std::max(kBlockChars, text.size());
+        const qsizetype capacity =
+            std::max(m_blocks.size() < kSmallBlocks ? kBlockChars : kLargeBlockChars, text.size());
+        void* chars = PageMemory::allocate(size_t(capacity) * sizeof(char16_t));
+        if (!chars)
+            throw std::bad_alloc();
         m_blocks.push_back(
-            {std::make_unique_for_overwrite<char16_t[]>(size_t(capacity)), 0, capacity});
+            {decltype(TextBlock::chars)(static_cast<char16_t*>(chars)), 0, capacity});
     }
     m_textStarts.push_back(textPosition());
     TextBlock& block = m_blocks.back();
@@ -188,9 +195,8 @@ void Column::squeeze()
     m_nulls.shrink_to_fit();
     if (!m_blocks.empty() && m_blocks.back().size < m_blocks.back().capacity) {
         TextBlock& last = m_blocks.back();
-        auto chars = std::make_unique_for_overwrite<char16_t[]>(size_t(last.size));
-        std::copy_n(last.chars.get(), last.size, chars.get());
-        last.chars = std::move(chars);
+        last.chars.reset(static_cast<char16_t*>(
+            PageMemory::shrink(last.chars.release(), size_t(last.size) * sizeof(char16_t))));
         last.capacity = last.size;
     }
     m_blocks.shrink_to_fit();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/PageMemory.h"
+
 #include <QHash>
 #include <QList>
 #include <QMetaType>
@@ -57,12 +59,17 @@ private:
         QMetaType type;
         Storage storage;
     };
+    struct FreePages
+    {
+        void operator()(char16_t* chars) const { PageMemory::free(chars); }
+    };
     struct TextBlock
     {
-        std::unique_ptr<char16_t[]> chars;
+        std::unique_ptr<char16_t[], FreePages> chars;
         qsizetype size = 0;
         qsizetype capacity = 0;
     };
+    using Positions = std::vector<qint64, PageMemory::Allocator<qint64>>;
 
     const Type& typeOf(qsizetype row) const
     {
@@ -85,7 +92,7 @@ private:
     // Per cell, only once a text cell is seen: where its text starts, as the block number in
     // the high 32 bits and the position in the block in the low ones. A cell's text ends where
     // the next cell's starts, or at the end of its block.
-    std::vector<qint64> m_textStarts;
-    std::vector<qint64> m_numbers;       // per cell, only once a number cell is seen
+    Positions m_textStarts;
+    Positions m_numbers;                 // per cell, only once a number cell is seen
     QHash<qsizetype, QVariant> m_others; // the rare cells of types without a compact form
 };
