@@ -1,12 +1,9 @@
-// How the ICD-10 code browser copes with a practice database of real size: filling the tree
-// with tens of thousands of codes, painting it, and answering a click (a scan of every row).
+// How the ICD-10 code screen copes with a practice database of real size: listing tens of
+// thousands of codes, painting them, answering a click and moving through the list.
 // Run: bench_medical_codes [codes]   (default 60000; offscreen unless a platform is set)
 
-#include "app/Forms.h"
-#include "app/Init_u.h"
-#include "dialogs/MessageBoxes.h"
-#include "screens/Dashboard_u.h"
-#include "screens/MedicalCodes_u.h"
+#include "database/PracticeData.h"
+#include "screens/IcdCodeScreen.h"
 #include "settings/Settings.h"
 
 #include <QApplication>
@@ -17,8 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QThreadPool>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -97,39 +94,40 @@ int main(int argc, char** argv)
     const QString path = dir.filePath(QStringLiteral("practice.sqlite"));
     if (!makePractice(path, count))
         return 1;
-    AppSettings settings;
-    settings.database.sqliteFile = path;
-
-    MessageBoxes::setResponder([](const MessageBoxes::Shown& box) {
-        if (box.kind != MessageBoxes::Kind::Confirm)
-            std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
-        return box.kind == MessageBoxes::Kind::Confirm ? MessageBoxes::Answer::Yes
-                                                       : MessageBoxes::Answer::Ok;
-    });
-    CreateForms(settings);
+    DatabaseSettings settings;
+    settings.sqliteFile = path;
     QElapsedTimer startup;
     startup.start();
-    Init->tTimerTimer();
-    std::printf("ICD-10 code browser, %d codes (%lld rows read)\n", count,
-                Init->practiceData().table(PracticeData::IcdCodes)
-                    ? qlonglong(Init->practiceData().table(PracticeData::IcdCodes)->rowCount())
-                    : -1LL);
+    const Result<PracticeData> loaded = PracticeData::load(settings);
+    if (!loaded) {
+        std::fprintf(stderr, "%s\n", qPrintable(loaded.message()));
+        return 1;
+    }
+    const PracticeData& data = loaded.value();
+    std::printf("ICD-10 code screen, %d codes\n", count);
     std::printf("  %-58s %8.2f ms\n", "start-up: reading the practice database",
                 startup.nsecsElapsed() / 1e6);
 
-    auto* tree = frmMedicalCodes->findChild<QTreeView*>(QStringLiteral("tvCodes"));
-    auto* text = frmMedicalCodes->findChild<QTextEdit*>(QStringLiteral("redText"));
+    IcdCodeScreen screen(data);
+    screen.resize(760, 420);
+    screen.show();
+    if (!QTest::qWaitForWindowExposed(&screen))
+        return 1;
+    auto* tree = screen.findChild<QTreeView*>(QStringLiteral("tvCodes"));
+    auto* text = screen.findChild<QTextEdit*>(QStringLiteral("redText"));
 
     QElapsedTimer first;
     first.start();
-    frmMedicalCodes->ShowScreen();
-    std::printf("  %-58s %8.2f ms\n", "first ShowScreen (fill the tree, host the screen)",
+    screen.listCodes();
+    screen.grab();
+    std::printf("  %-58s %8.2f ms\n", "first listing and paint (its search builds meanwhile)",
                 first.nsecsElapsed() / 1e6);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
 
-    report("ShowScreen again (refill the tree)", [] { frmMedicalCodes->ShowScreen(); });
-    report("ShowScreen and paint the screen", [&] {
-        frmMedicalCodes->ShowScreen();
-        frmMedicalCodes->grab();
+    report("listing again and painting the screen", [&] {
+        screen.listCodes();
+        screen.grab();
     });
     report("scroll to the last code and paint", [&] {
         tree->scrollToTop();
@@ -143,7 +141,7 @@ int main(int argc, char** argv)
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
                           tree->visualRect(index).center());
     };
-    report("mouse click on the last code (scan every row, show entry)",
+    report("mouse click on the last code (code index, show entry)",
            [&] { clickRow(tree->model()->rowCount() - 1); });
     report("mouse click on a code in two rows", [&] { clickRow(0); });
     std::printf("  entry shown:\n%s\n", qPrintable(text->toPlainText()));
@@ -152,25 +150,5 @@ int main(int argc, char** argv)
             QTest::keyClick(tree, Qt::Key_Down);
     });
 
-    // The alternative considered: one item object per node in a QTreeWidget, added in one go.
-    QStringList codes;
-    for (int row = 0; row < tree->model()->rowCount(); ++row)
-        codes << tree->model()->index(row, 0).data().toString();
-    QTreeWidget widget;
-    widget.setUniformRowHeights(true);
-    widget.resize(154, 329);
-    widget.show();
-    report("for comparison: QTreeWidget, clear and addTopLevelItems", [&] {
-        widget.clear();
-        QList<QTreeWidgetItem*> items;
-        items.reserve(codes.size());
-        for (const QString& code : codes)
-            items << new QTreeWidgetItem(QStringList{code});
-        widget.addTopLevelItems(items);
-        widget.grab();
-    });
-
-    DestroyForms();
-    MessageBoxes::clearResponder();
     return 0;
 }

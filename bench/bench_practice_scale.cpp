@@ -2,19 +2,24 @@
 // an anchor measured in the same run on the same file:
 //   - session open against a bare forward-only Qt SQL read of the tables the screens use;
 //   - memory held (RSS growth) against the UTF-16 size of those tables' values as text;
-//   - each screen action through the core rules against one bare pass over its table;
-//   - freeing everything the session holds.
-// Run: bench_practice_scale [--data DIR] [scale ...]   (default scales 1 and 10)
+//   - each screen action through the core rules against one bare pass over its table; opening
+//   the ICD-10 code screen is timed on the screen itself (listing the codes, laying out and
+//   painting its list), and the search it builds off the GUI thread beside it;
+//   - freeing what the session holds, which is what leaving the program waits for.
+// Run: bench_practice_scale [--data DIR] [scale ...]   (default scales 1 and 10; offscreen unless
+// QT_QPA_PLATFORM says otherwise)
 // Practice files are written by PracticeGenerator into DIR (default: bench-data beside the
 // program) on first use and kept; each is read once before timing, so it is in the page cache.
 
 #include "bench/PracticeGenerator.h"
 #include "database/PracticeData.h"
 #include "practice/IcdCodeIndex.h"
+#include "practice/IcdCodeSearch.h"
 #include "practice/MedicalAidCatalog.h"
 #include "practice/StoreDirectory.h"
+#include "screens/IcdCodeScreen.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,6 +27,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTest>
+#include <QThreadPool>
+#include <QTreeView>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -188,7 +196,7 @@ bool runScale(const QString& dataDir, int scale)
     });
 
     // Alternating runs, so that both see the same state of the machine.
-    const int rounds = scale >= 10 ? 3 : 5;
+    const int rounds = scale >= 10 ? 7 : 9;
     QList<double> bare;
     QList<double> open;
     for (int round = 0; round < rounds; ++round) {
@@ -242,20 +250,61 @@ bool runScale(const QString& dataDir, int scale)
                     }),
            aidScan);
 
+    // Opening the code screen, as the GUI thread does it: the list over the table, laid out and
+    // painted. The screen starts building its search in the background; that is waited out
+    // before the next run and timed on its own below.
+    const auto openScreen = [&](IcdCodeScreen& screen) {
+        auto* list = screen.findChild<QTreeView*>(QStringLiteral("tvCodes"));
+        return timeMs([&] {
+            screen.listCodes();
+            list->viewport()->repaint();
+        });
+    };
+    const auto searchBuilt = [] {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    };
+    QList<double> firstOpens;
+    for (int i = 0; i < 5; ++i) {
+        IcdCodeScreen screen(data);
+        screen.show();
+        if (!QTest::qWaitForWindowExposed(&screen))
+            return false;
+        firstOpens << openScreen(screen);
+        searchBuilt();
+    }
+    action("ICD open (list the table, lay out, paint)", median(firstOpens), icdScan);
+    {
+        IcdCodeScreen screen(data);
+        screen.show();
+        if (!QTest::qWaitForWindowExposed(&screen))
+            return false;
+        openScreen(screen);
+        searchBuilt();
+        QList<double> again;
+        for (int i = 0; i < 21; ++i)
+            again << openScreen(screen);
+        action("ICD open again", median(again), icdScan);
+    }
+    std::shared_ptr<const IcdCodeSearch> search;
+    const double searchMs = medianMs(3, [&] {
+        search = std::make_shared<const IcdCodeSearch>(IcdCodeSearch::build(data).value());
+    });
+    line("ICD search, built off the GUI thread", searchMs, "ms", "one bare scan of its table",
+         icdScan, "(no target)", true);
+
     const IcdCodeIndex codes(data);
-    action("ICD open, first (makes the code list)",
-           timeMs([&] { g_sink = g_sink + codes.codes().value().size(); }), icdScan);
-    action("ICD open again", medianMs(21, [&] { g_sink = g_sink + codes.codes().value().size(); }),
+    const auto codeAt = [&](qsizetype row) { return icd.text(row, codeColumn); };
+    action("ICD click, first (builds the index)", timeMs([&] {
+               g_sink = g_sink + codes.entry(codeAt(icd.rowCount() - 1)).value().size();
+           }),
            icdScan);
-    const QStringList codeList = codes.codes().value();
-    action("ICD click, first (builds the index)",
-           timeMs([&] { g_sink = g_sink + codes.entry(codeList.last()).value().size(); }), icdScan);
     qsizetype next = 0;
     action("ICD click",
            medianMs(101,
                     [&] {
-                        next = (next + 7919) % codeList.size();
-                        g_sink = g_sink + codes.entry(codeList.at(next)).value().size();
+                        next = (next + 7919) % icd.rowCount();
+                        g_sink = g_sink + codes.entry(codeAt(next)).value().size();
                     }),
            icdScan);
 
@@ -270,9 +319,22 @@ bool runScale(const QString& dataDir, int scale)
         storeScan);
 
     const qint64 withList = residentBytes() - before;
-    line("memory held with code list and index", mib(withList), "MiB", "UTF-16 size of the values",
-         mib(utf16), "(no target)", true);
+    line("memory held with code index and search", mib(withList), "MiB",
+         "UTF-16 size of the values", mib(utf16), "(no target)", true);
+    search.reset();
 
+    // Leaving the program waits for what the session holds to be freed: the tables as the
+    // screens leave them, with the code index built.
+    const double exitMs = timeMs([&] { data = PracticeData(); });
+    line("exit: free what the session holds", exitMs, "ms", "(none)", 0, "< 300 ms", exitMs < 300);
+
+    // The stock table, which no screen reads, in a session of its own.
+    Result<PracticeData> again = PracticeData::load(settings);
+    if (!again) {
+        std::fprintf(stderr, "%s\n", qPrintable(again.message()));
+        return false;
+    }
+    data = std::move(again).value();
     double stockMs = 0;
     qint64 stockBytes = 0;
     {
@@ -284,7 +346,7 @@ bool runScale(const QString& dataDir, int scale)
                 "stock table on first ask", stockMs, mib(stockBytes));
 
     const double freeMs = timeMs([&] { data = PracticeData(); });
-    std::printf("  %-40s %9.2f ms  | target < 300 ms %s\n", "free everything the session holds",
+    std::printf("  %-40s %9.2f ms  | target < 300 ms %s\n", "exit after the stock table was read",
                 freeMs, freeMs < 300 ? "ok" : "MISSED");
     return true;
 }
@@ -293,7 +355,9 @@ bool runScale(const QString& dataDir, int scale)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
     QString dataDir = QDir(QCoreApplication::applicationDirPath()).filePath("bench-data");
     if (arguments.size() >= 2 && arguments.first() == QLatin1String("--data")) {

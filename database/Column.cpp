@@ -97,9 +97,9 @@ void Column::append(const QVariant& value, bool null)
         if (!m_cellTypes.empty())
             m_cellTypes.push_back(0);
         if (!m_textStarts.empty())
-            m_textStarts.append(textPosition());
+            m_textStarts.push_back(textPosition());
         if (!m_numbers.empty())
-            m_numbers.append(0);
+            m_numbers.push_back(0);
         ++m_size;
         return;
     }
@@ -113,19 +113,19 @@ void Column::append(const QVariant& value, bool null)
         // The driver's own string is read in place: no copy of it is made on the way.
         appendText(*static_cast<const QString*>(value.constData()));
         if (!m_numbers.empty())
-            m_numbers.append(0);
+            m_numbers.push_back(0);
         break;
     case Storage::Number:
         appendNumber(toSlot(value));
         if (!m_textStarts.empty())
-            m_textStarts.append(textPosition());
+            m_textStarts.push_back(textPosition());
         break;
     case Storage::Other:
         m_others.insert(m_size, value);
         if (!m_textStarts.empty())
-            m_textStarts.append(textPosition());
+            m_textStarts.push_back(textPosition());
         if (!m_numbers.empty())
-            m_numbers.append(0);
+            m_numbers.push_back(0);
         break;
     }
     ++m_size;
@@ -154,42 +154,54 @@ quint8 Column::typeNumber(QMetaType type)
 
 qint64 Column::textPosition() const
 {
-    return m_blocks.empty() ? 0
-                            : (qint64(m_blocks.size() - 1) << 32) | qint64(m_blocks.last().size());
+    return m_blocks.empty() ? 0 : (qint64(m_blocks.size() - 1) << 32) | m_blocks.back().size;
 }
 
 void Column::appendText(QStringView text)
 {
     // 16,384 characters: small enough for the heap to hand out again, large enough to hold
-    // hundreds of cells.
+    // hundreds of cells. A column that has filled 64 of them is a large one and goes on in
+    // blocks of 2 MiB, which PageMemory backs with a huge page each.
     constexpr qsizetype kBlockChars = 16384;
+    constexpr qsizetype kLargeBlockChars = qsizetype(1) << 20;
+    constexpr size_t kSmallBlocks = 64;
     if (m_textStarts.empty() && m_size > 0)
-        m_textStarts.fill(0, m_size);
-    if (m_blocks.empty() || m_blocks.last().size() + text.size() > m_blocks.last().capacity()) {
-        QString block;
-        block.reserve(std::max(kBlockChars, text.size()));
-        m_blocks.append(std::move(block));
+        m_textStarts.assign(size_t(m_size), 0);
+    if (m_blocks.empty() || m_blocks.back().size + text.size() > m_blocks.back().capacity) {
+        const qsizetype capacity =
+            std::max(m_blocks.size() < kSmallBlocks ? kBlockChars : kLargeBlockChars, text.size());
+        void* chars = PageMemory::allocate(size_t(capacity) * sizeof(char16_t));
+        if (!chars)
+            throw std::bad_alloc();
+        m_blocks.push_back(
+            {decltype(TextBlock::chars)(static_cast<char16_t*>(chars)), 0, capacity});
     }
-    m_textStarts.append(textPosition());
-    m_blocks.last().append(text);
+    m_textStarts.push_back(textPosition());
+    TextBlock& block = m_blocks.back();
+    std::copy_n(text.utf16(), text.size(), block.chars.get() + block.size);
+    block.size += text.size();
 }
 
 void Column::appendNumber(qint64 number)
 {
     if (m_numbers.empty() && m_size > 0)
-        m_numbers.fill(0, m_size);
-    m_numbers.append(number);
+        m_numbers.assign(size_t(m_size), 0);
+    m_numbers.push_back(number);
 }
 
 void Column::squeeze()
 {
     m_cellTypes.shrink_to_fit();
     m_nulls.shrink_to_fit();
-    if (!m_blocks.empty())
-        m_blocks.last().squeeze();
-    m_blocks.squeeze();
-    m_textStarts.squeeze();
-    m_numbers.squeeze();
+    if (!m_blocks.empty() && m_blocks.back().size < m_blocks.back().capacity) {
+        TextBlock& last = m_blocks.back();
+        last.chars.reset(static_cast<char16_t*>(
+            PageMemory::shrink(last.chars.release(), size_t(last.size) * sizeof(char16_t))));
+        last.capacity = last.size;
+    }
+    m_blocks.shrink_to_fit();
+    m_textStarts.shrink_to_fit();
+    m_numbers.shrink_to_fit();
     m_others.squeeze();
 }
 
@@ -202,14 +214,14 @@ QStringView Column::textView(qsizetype row) const
 {
     if (!isText(row))
         return {};
-    const qint64 start = m_textStarts.at(row);
+    const qint64 start = m_textStarts[size_t(row)];
     const qsizetype block = qsizetype(start >> 32);
     const qsizetype from = qsizetype(start & 0xffffffff);
-    const QString& text = m_blocks.at(block);
-    qsizetype to = text.size();
-    if (row + 1 < m_size && (m_textStarts.at(row + 1) >> 32) == block)
-        to = qsizetype(m_textStarts.at(row + 1) & 0xffffffff);
-    return QStringView(text).sliced(from, to - from);
+    const TextBlock& chars = m_blocks[size_t(block)];
+    qsizetype to = chars.size;
+    if (row + 1 < m_size && (m_textStarts[size_t(row) + 1] >> 32) == block)
+        to = qsizetype(m_textStarts[size_t(row) + 1] & 0xffffffff);
+    return QStringView(chars.chars.get() + from, to - from);
 }
 
 QVariant Column::value(qsizetype row) const
@@ -221,7 +233,7 @@ QVariant Column::value(qsizetype row) const
     case Storage::Text:
         return QVariant(textView(row).toString());
     case Storage::Number:
-        return fromSlot(type.type, m_numbers.at(row));
+        return fromSlot(type.type, m_numbers[size_t(row)]);
     case Storage::Other:
         break;
     }
@@ -247,12 +259,12 @@ bool Column::equals(qsizetype row, const QString& text) const
 
 qsizetype Column::heldBytes() const
 {
-    qsizetype blockBytes = m_blocks.capacity() * qsizetype(sizeof(QString));
-    for (const QString& block : m_blocks)
-        blockBytes += block.capacity() * qsizetype(sizeof(char16_t));
+    auto blockBytes = qsizetype(m_blocks.capacity() * sizeof(TextBlock));
+    for (const TextBlock& block : m_blocks)
+        blockBytes += block.capacity * qsizetype(sizeof(char16_t));
     // QHash keeps a node and a span entry per cell; 64 bytes is close enough for the few cells
     // that end up there.
     return qsizetype(m_cellTypes.capacity() + m_nulls.capacity() / 8) + blockBytes +
-           (m_textStarts.capacity() + m_numbers.capacity()) * qsizetype(sizeof(qint64)) +
+           qsizetype(m_textStarts.capacity() + m_numbers.capacity()) * qsizetype(sizeof(qint64)) +
            m_others.size() * 64;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "database/PageMemory.h"
+
 #include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QString>
 #include <QStringView>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 // One column of a loaded table, held compactly: the text of every text cell in one UTF-16
@@ -56,6 +59,17 @@ private:
         QMetaType type;
         Storage storage;
     };
+    struct FreePages
+    {
+        void operator()(char16_t* chars) const { PageMemory::free(chars); }
+    };
+    struct TextBlock
+    {
+        std::unique_ptr<char16_t[], FreePages> chars;
+        qsizetype size = 0;
+        qsizetype capacity = 0;
+    };
+    using Positions = std::vector<qint64, PageMemory::Allocator<qint64>>;
 
     const Type& typeOf(qsizetype row) const
     {
@@ -72,12 +86,13 @@ private:
     QMetaType m_nullType;
     std::vector<bool> m_nulls;
     // Text goes into blocks of a fixed size, each cell whole in one: a growing column never
-    // copies the text it holds, and blocks freed by an earlier read are used again.
-    QList<QString> m_blocks;
+    // copies the text it holds, and blocks freed by an earlier read are used again. Plain
+    // arrays, filled by copying characters in: this runs for every text cell of a table.
+    std::vector<TextBlock> m_blocks;
     // Per cell, only once a text cell is seen: where its text starts, as the block number in
     // the high 32 bits and the position in the block in the low ones. A cell's text ends where
     // the next cell's starts, or at the end of its block.
-    QList<qint64> m_textStarts;
-    QList<qint64> m_numbers;             // per cell, only once a number cell is seen
+    Positions m_textStarts;
+    Positions m_numbers;                 // per cell, only once a number cell is seen
     QHash<qsizetype, QVariant> m_others; // the rare cells of types without a compact form
 };

@@ -138,6 +138,27 @@ private slots:
         }
     }
 
+    // A column of a large practice's size keeps its text and numbers in arrays of megabytes,
+    // held otherwise than small ones; every cell still comes back as delivered.
+    void largeColumnComesBackWhole()
+    {
+        constexpr int kCells = 400000;
+        const auto cell = [](int i) {
+            return i % 7 == 3
+                       ? QVariant(qlonglong(i) * 1000003)
+                       : QVariant(QString(i % 61, QChar(u'a' + i % 26)) + QString::number(i));
+        };
+        Column column;
+        for (int i = 0; i < kCells; ++i)
+            column.append(cell(i), false);
+        column.squeeze();
+        QCOMPARE(column.size(), kCells);
+        for (int i = 0; i < kCells; ++i) {
+            if (column.value(i) != cell(i))
+                QFAIL(qPrintable(QStringLiteral("row %1: %2").arg(i).arg(column.text(i))));
+        }
+    }
+
     void rowsEqualToFollowsTheValueRules_data()
     {
         QTest::addColumn<QString>("text");

@@ -1,0 +1,40 @@
+#include "database/PageMemory.h"
+
+#include <QtGlobal>
+#include <cstdlib>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+} // namespace
+
+void* PageMemory::allocate(std::size_t bytes)
+{
+#ifdef Q_OS_LINUX
+    if (bytes >= kHugePage) {
+        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        void* memory = std::aligned_alloc(kHugePage, rounded);
+        // Only advice: without huge pages the memory works as any other.
+        if (memory)
+            madvise(memory, rounded, MADV_HUGEPAGE);
+        return memory;
+    }
+#endif
+    return std::malloc(bytes > 0 ? bytes : 1);
+}
+
+void* PageMemory::shrink(void* memory, std::size_t bytes)
+{
+    void* smaller = std::realloc(memory, bytes > 0 ? bytes : 1);
+    return smaller ? smaller : memory;
+}
+
+void PageMemory::free(void* memory)
+{
+    std::free(memory);
+}
