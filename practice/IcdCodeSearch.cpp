@@ -25,15 +25,12 @@ Result<IcdCodeSearch> IcdCodeSearch::build(const Table& codes)
     const int titleColumn = columns.value().at(1);
 
     IcdCodeSearch search;
-    search.m_codes.reserve(codes.rowCount());
-    search.m_titles.reserve(codes.rowCount());
-    for (qsizetype row = 0; row < codes.rowCount(); ++row) {
-        search.m_codes << codes.text(row, codeColumn);
-        search.m_titles << codes.text(row, titleColumn);
-    }
+    search.m_table = &codes;
+    search.m_codeColumn = codeColumn;
+    search.m_titleColumn = titleColumn;
     search.m_finder = RowFinder(
-        codes.rowCount(), [&search](qsizetype row) { return search.m_titles.at(row); },
-        [&search](qsizetype row) { return QStringList{search.m_codes.at(row)}; },
+        codes.rowCount(), [&](qsizetype row) { return codes.text(row, titleColumn); },
+        [&](qsizetype row) { return QStringList{codes.text(row, codeColumn)}; },
         RowFinder::CodeQuery::OneRun);
     return Result<IcdCodeSearch>::success(std::move(search));
 }

@@ -16,9 +16,11 @@
 // or code shows as empty text and matches nothing.
 //
 // The code list has hundreds of thousands of rows in a large practice, so the search keeps a
-// copy of every code and title (the list's two columns) beside a prefix index. Building it reads
-// the whole table and is meant for a worker thread; afterwards it is only read, so a
-// std::shared_ptr<const IcdCodeSearch> can be handed to the screen and queried from any thread.
+// prefix index of the codes and title words; the codes and titles themselves stay in the table,
+// which must outlive the search (the practice data's tables live as long as the program).
+// Building it reads the whole table and is meant for a worker thread; afterwards it is only
+// read, so a std::shared_ptr<const IcdCodeSearch> can be handed to the screen and queried from
+// any thread.
 class IcdCodeSearch
 {
 public:
@@ -28,16 +30,22 @@ public:
     // Reads a code table held elsewhere; fails when it lacks the code or description column.
     static Result<IcdCodeSearch> build(const Table& codes);
 
-    qsizetype rowCount() const { return m_codes.size(); }
+    qsizetype rowCount() const { return m_finder.rowCount(); }
     // The texts of a row as the list shows them.
-    QString code(qsizetype row) const { return m_codes.value(row); }
-    QString title(qsizetype row) const { return m_titles.value(row); }
+    QString code(qsizetype row) const { return text(row, m_codeColumn); }
+    QString title(qsizetype row) const { return text(row, m_titleColumn); }
 
     // The rows to show for what is typed; every row for an empty query.
     QList<qsizetype> find(QStringView query) const { return m_finder.find(query); }
 
 private:
-    QStringList m_codes;
-    QStringList m_titles;
+    QString text(qsizetype row, int column) const
+    {
+        return m_table && row >= 0 && row < rowCount() ? m_table->text(row, column) : QString();
+    }
+
+    const Table* m_table = nullptr;
+    int m_codeColumn = -1;
+    int m_titleColumn = -1;
     RowFinder m_finder;
 };
