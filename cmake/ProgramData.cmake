@@ -1,7 +1,7 @@
 # The files the program reads at run time: the demo practice database, the buying-group
-# logos and the user guide with its pictures. In the build tree they are put beside the program (FRONTWISE_RUNTIME_DIR, which is
-# per configuration for multi-config generators), so the program, the tests and the
-# benchmarks find them there wherever they are started from.
+# logos and the user guide with its pictures. In the build tree they are put beside the
+# program (FRONTWISE_RUNTIME_DIR, which is per configuration for multi-config generators), so
+# the program, the tests and the benchmarks find them there wherever they are started from.
 
 # A small host program on Qt SQL turns the SQL kept in demo/ into the SQLite file; no sqlite3
 # program is needed.
