@@ -5,6 +5,4 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-# The Documentation screen shows the guide from the build folder.
-"$root/scripts/build.sh" --target user_guide
 "$root/scripts/build.sh" --target screenshots
