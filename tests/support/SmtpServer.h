@@ -102,6 +102,6 @@ private:
 // machine has no way to run one, and fails if it did not start.
 #define SHARED_SMTP_SERVER(name, ...)                                                              \
     SmtpServer& name = SmtpServer::shared(__VA_ARGS__);                                            \
-    if (const QString missing = name.missingReason(); !missing.isEmpty())                         \
+    if (const QString missing = name.missingReason(); !missing.isEmpty())                          \
         QSKIP(qPrintable(QStringLiteral("no test SMTP server: ") + missing));                      \
     QVERIFY2(name.port() != 0, qPrintable(name.errorString()))
