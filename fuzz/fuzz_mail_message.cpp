@@ -5,6 +5,7 @@
 // The input is the subject, a NUL byte, then the body.
 #include "FuzzCheck.h"
 #include "mail/MailMessage.h"
+#include "tests/support/QuotedPrintable.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -15,25 +16,6 @@
 #include <cstdint>
 
 namespace {
-
-// Written here rather than borrowed from the code under test, so a shared mistake cannot hide.
-QByteArray decodeQuotedPrintable(const QByteArray& encoded)
-{
-    QByteArray decoded;
-    for (qsizetype i = 0; i < encoded.size(); ++i) {
-        if (encoded.at(i) != '=') {
-            decoded += encoded.at(i);
-        } else if (encoded.mid(i + 1, 2) == "\r\n") {
-            i += 2;
-        } else {
-            bool ok = false;
-            decoded += char(encoded.mid(i + 1, 2).toInt(&ok, 16));
-            FUZZ_CHECK(ok);
-            i += 2;
-        }
-    }
-    return decoded;
-}
 
 // An unstructured field's value unfolded, its encoded-words decoded; the space between two
 // encoded-words is not part of the text.
@@ -59,7 +41,9 @@ QString decodedValue(QByteArray value)
         } else {
             QByteArray q = encoded;
             q.replace('_', ' ');
-            utf8 += decodeQuotedPrintable(q);
+            const std::optional<QByteArray> decoded = decodeQuotedPrintable(q);
+            FUZZ_CHECK(decoded);
+            utf8 += *decoded;
         }
         end = match.capturedEnd();
         afterWord = true;
@@ -136,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(subjectField.isEmpty());
     else
         FUZZ_CHECK(decodedValue(subjectField.mid(8)) == sentSubject);
-    FUZZ_CHECK(QString::fromUtf8(decodeQuotedPrintable(bytes.mid(headerEnd + 4))) ==
-               expectedBody(body));
+    const std::optional<QByteArray> sentBody = decodeQuotedPrintable(bytes.mid(headerEnd + 4));
+    FUZZ_CHECK(sentBody);
+    FUZZ_CHECK(QString::fromUtf8(*sentBody) == expectedBody(body));
     return 0;
 }

@@ -1,6 +1,7 @@
 // The pure rules of outgoing mail: reading typed address lists and building the message text.
 // What a real server and an independent parser make of the result is in tst_mail_smtp.
 
+#include "QuotedPrintable.h"
 #include "mail/AddressList.h"
 #include "mail/MailMessage.h"
 
@@ -24,23 +25,6 @@ QList<MailAddress> addressesFrom(const QStringList& described)
     for (const QString& entry : described)
         result << MailAddress{entry.section(u'|', 0, 0), entry.section(u'|', 1)};
     return result;
-}
-
-// Written here rather than borrowed from the code under test, so a shared mistake cannot hide.
-QByteArray decodeQuotedPrintable(const QByteArray& encoded)
-{
-    QByteArray decoded;
-    for (qsizetype i = 0; i < encoded.size(); ++i) {
-        if (encoded.at(i) != '=') {
-            decoded += encoded.at(i);
-        } else if (encoded.mid(i + 1, 2) == "\r\n") {
-            i += 2;
-        } else {
-            decoded += char(encoded.mid(i + 1, 2).toInt(nullptr, 16));
-            i += 2;
-        }
-    }
-    return decoded;
 }
 
 // The value of a folded header field, with its encoded-words decoded.
@@ -303,7 +287,7 @@ void MailMessageTest::keepsLongBodiesDecodable()
 
     QString typed = body;
     typed.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QCOMPARE(QString::fromUtf8(decodeQuotedPrintable(encoded))
+    QCOMPARE(QString::fromUtf8(decodeQuotedPrintable(encoded).value_or(QByteArray()))
                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
              typed);
 }

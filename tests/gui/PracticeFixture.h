@@ -27,6 +27,16 @@ struct Practice
         MessageBoxes::clearShown();
         return true;
     }
+
+    // As open(), with the main window the active window, as it is for a person at the desk:
+    // focus and real key presses go where they would.
+    bool openActive(const QStringList& rows)
+    {
+        if (!open(rows))
+            return false;
+        mainWindow()->activateWindow();
+        return QTest::qWaitForWindowActive(mainWindow());
+    }
 };
 
 // A text as an SQL literal.

@@ -127,9 +127,7 @@ private slots:
     void init()
     {
         m_practice = std::make_unique<Practice>();
-        QVERIFY(m_practice->open(kRows));
-        mainWindow()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(mainWindow()));
+        QVERIFY(m_practice->openActive(kRows));
     }
 
     void cleanup() { m_practice.reset(); }
