@@ -114,7 +114,9 @@ Result<IniFile> IniFile::parse(const QByteArray& bytes)
     }
     if (body.contains('\0'))
         return Result<IniFile>::failure(QStringLiteral("it holds NUL bytes, so it is not text."));
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A second byte-order mark stays in the text, so that saving writes it back.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(body);
     if (decoder.hasError())
         return Result<IniFile>::failure(QStringLiteral("it is not UTF-8 text."));
@@ -140,7 +142,10 @@ Result<IniFile> IniFile::parse(const QByteArray& bytes)
 IniFile::Line IniFile::parseLine(const QString& text, const QString& section)
 {
     Line line{text, Kind::Other, section, {}};
-    const QString trimmed = text.trimmed();
+    // A stray byte-order mark is no part of what the line says.
+    QString trimmed = text.trimmed();
+    while (trimmed.startsWith(QChar(0xFEFF)))
+        trimmed = trimmed.sliced(1).trimmed();
     if (trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#')))
         return line;
     if (trimmed.startsWith(QLatin1Char('['))) {

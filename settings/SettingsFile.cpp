@@ -1,9 +1,10 @@
 #include "settings/SettingsFile.h"
 
+#include "core/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -83,13 +84,11 @@ Outcome SettingsFile::change(const QString& path, const QList<Change>& changes)
     };
     if (!QDir().mkpath(info.absolutePath()))
         return fail(QStringLiteral("its folder could not be made."));
-    QSaveFile out(path);
-    // Narrowed before a byte is written, so a password is never readable by others, not even
-    // in the temporary file.
-    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(permissions))
-        return fail(out.errorString() + QLatin1Char('.'));
-    const QByteArray bytes = file.toBytes();
-    if (out.write(bytes) != bytes.size() || !out.commit())
-        return fail(out.errorString() + QLatin1Char('.'));
+    // Never QSaveFile: it can take a write that ran out of space for a finished one and put
+    // the short file in the original's place.
+    const AtomicFile::Written written = AtomicFile::write(path, file.toBytes(), permissions);
+    if (!written)
+        return fail(AtomicFile::explanation(written) +
+                    QStringLiteral(" The file was left as it was."));
     return Outcome::success();
 }

@@ -3,8 +3,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 using Change = SettingsFile::Change;
 using Permissions = QFileDevice::Permissions;
@@ -24,6 +30,63 @@ const QByteArray kSample = "; Frontwise settings for the front desk\r\n"
                            "Address=desk@example.co.za\r\n";
 
 constexpr Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// A file system of its own, as small as a nearly full disk, mounted for one test and gone after.
+class SmallFileSystem
+{
+public:
+    explicit SmallFileSystem(const QString& folder) : m_folder(folder)
+    {
+#ifdef Q_OS_UNIX
+        if (geteuid() != 0) {
+            m_skip = QStringLiteral("mounting a small file system takes root");
+            return;
+        }
+        QDir().mkpath(folder);
+        if (!run({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                  QStringLiteral("size=16k,mode=0700"), QStringLiteral("tmpfs"), folder}))
+            m_skip = QStringLiteral("this machine does not let tests mount a file system");
+#else
+        m_skip = QStringLiteral("mounting a small file system is done on Unix only");
+#endif
+    }
+    ~SmallFileSystem()
+    {
+        if (m_skip.isEmpty())
+            QProcess::execute(QStringLiteral("umount"), {m_folder});
+    }
+    const QString& skipReason() const
+    {
+        return m_skip;
+    }
+    bool makeReadOnly()
+    {
+        return run({QStringLiteral("-o"), QStringLiteral("remount,ro"), m_folder});
+    }
+    // Takes every byte left with a file of its own.
+    bool fill() const
+    {
+        QFile filler(m_folder + QStringLiteral("/filler"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(512, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        return filler.write("x", 1) != 1;
+    }
+
+private:
+    static bool run(const QStringList& arguments)
+    {
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), arguments);
+        return mount.waitForFinished(10000) && mount.exitStatus() == QProcess::NormalExit &&
+               mount.exitCode() == 0;
+    }
+
+    QString m_folder;
+    QString m_skip;
+};
 
 } // namespace
 
@@ -206,6 +269,95 @@ private slots:
                      .arg(path()));
         QCOMPARE(bytes(), garbage);
     }
+
+    // A full disk or a read-only one: the save fails saying why and what to do, the file stays
+    // byte for byte, and no half-written file is left beside it.
+    void failedSavesLeaveTheFileAlone_data()
+    {
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("disk full") << true << "the disk is full. Free some space";
+        QTest::newRow("read-only") << false << "its folder is on a disk that can only be read";
+    }
+
+    void failedSavesLeaveTheFileAlone()
+    {
+        QFETCH(bool, full);
+        QFETCH(QString, said);
+        const QString folder = m_dir.filePath(QStringLiteral("small"));
+        SmallFileSystem disk(folder);
+        if (!disk.skipReason().isEmpty())
+            QSKIP(qPrintable(disk.skipReason()));
+        const QString settings = folder + QStringLiteral("/Frontwise.ini");
+        QByteArray original = kSample;
+        while (original.size() < 4600)
+            original += "; a comment line that keeps the file the size of a real one\r\n";
+        {
+            QFile file(settings);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(original), original.size());
+        }
+        QVERIFY(full ? disk.fill() : disk.makeReadOnly());
+
+        const Outcome changed =
+            SettingsFile::change(settings, {SettingsFile::set("Mail/Server", "smtp.example")});
+        QVERIFY(!changed.ok());
+        QVERIFY2(changed.message().startsWith(
+                     QStringLiteral("The settings file %1 could not be saved: ").arg(settings)),
+                 qPrintable(changed.message()));
+        QVERIFY2(changed.message().contains(said), qPrintable(changed.message()));
+        QVERIFY2(changed.message().endsWith(QStringLiteral("The file was left as it was.")),
+                 qPrintable(changed.message()));
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), original);
+        QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll(QStringLiteral("filler"));
+        QCOMPARE(left, QStringList{QStringLiteral("Frontwise.ini")});
+    }
+
+    // Every byte the change does not touch stays, a second byte-order mark and a link too.
+    void untouchedBytesStay_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("two byte-order marks")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF; desk\n[Mail]\nServer=old\n")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF; desk\n[Mail]\nServer=new\n");
+        QTest::newRow("byte-order mark before a section")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[Mail]\nServer=old\n")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[Mail]\nServer=new\n");
+    }
+
+    void untouchedBytesStay()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QVERIFY(write(before));
+        const Outcome changed =
+            SettingsFile::change(path(), {SettingsFile::set("Mail/Server", "new")});
+        QVERIFY2(changed.ok(), qPrintable(changed.message()));
+        QCOMPARE(bytes(), after);
+    }
+
+#ifdef Q_OS_UNIX
+    void aLinkStaysALink()
+    {
+        const QString real = m_dir.filePath(QStringLiteral("elsewhere.ini"));
+        QFile::remove(real);
+        {
+            QFile file(real);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Mail]\nServer=old\n");
+        }
+        QVERIFY(QFile::link(real, path()));
+        QVERIFY(SettingsFile::change(path(), {SettingsFile::set("Mail/Server", "new")}).ok());
+        QVERIFY(QFileInfo(path()).isSymLink());
+        QFile file(real);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("[Mail]\nServer=new\n"));
+    }
+#endif
 
     void permissionsNeverLetOthersReadAPassword_data()
     {
