@@ -196,7 +196,11 @@ PasswordStore::Reply PasswordStore::save(const QString& settingsPath, const QStr
                                          const QString& password, FileFallback fallback) const
 {
     Reply reply = password.isEmpty() ? remove(key) : write(key, password);
-    if (reply.status == NoKeychain && fallback == KeepInFile) {
+    // A locked keychain is as good as none for this password: the file may take it.
+    const bool keychainUnusable = reply.status == NoKeychain || reply.status == Failed;
+    if (keychainUnusable && fallback == KeepInFile) {
+        // The file's password is used over the keychain's (see fillPasswords), so the one
+        // kept here wins over an older one the keychain may still hold.
         const SettingsFile::Change change =
             password.isEmpty() ? SettingsFile::removal(key) : SettingsFile::set(key, password);
         const Outcome kept = SettingsFile::change(settingsPath, {change});
@@ -207,7 +211,12 @@ PasswordStore::Reply PasswordStore::save(const QString& settingsPath, const QStr
     // Only once the keychain holds it: a failed write must not lose the file's copy.
     const Outcome removed = SettingsFile::change(settingsPath, {SettingsFile::removal(key)});
     if (!removed)
-        return Reply{Failed, {}, removed.message()};
+        return Reply{Failed,
+                     {},
+                     removed.message() +
+                         QStringLiteral(" The new password is in the system keychain, but the "
+                                        "settings file still holds the old one, which is used "
+                                        "while it is there.")};
     return reply;
 }
 
@@ -218,6 +227,11 @@ QString PasswordStore::fillPasswords(AppSettings& settings) const
         {"Mail/Password", &settings.mail.password},
     };
     for (const auto& [key, password] : passwords) {
+        // Saving to the keychain takes the password out of the file, and a password is only
+        // put in the file when the keychain could not take it: one the file holds is newer
+        // than any the keychain has.
+        if (!password->isEmpty())
+            continue;
         const Reply reply = read(QLatin1String(key));
         if (reply.status == Done)
             *password = reply.password;

@@ -45,15 +45,15 @@ public:
     Reply remove(const QString& key) const;
 
     // Saves the password typed for `key`: into the keychain, and then out of the settings file
-    // at `settingsPath`, so only the keychain holds it. Without a keychain it either answers
-    // NoKeychain or, when allowed, writes it into the file. An empty password removes it from
-    // both.
+    // at `settingsPath`, so only the keychain holds it. Without a keychain, or with one that
+    // refuses (locked), it either answers as the keychain did or, when allowed, writes it into
+    // the file. An empty password removes it from both.
     Reply save(const QString& settingsPath, const QString& key, const QString& password,
                FileFallback fallback = KeychainOnly) const;
 
-    // Puts each password the keychain holds into the settings, over the file's; where the
-    // keychain has none, the file's stays. Returns why the keychain could not be asked, or an
-    // empty text.
+    // Puts each password the keychain holds into the settings where the file has none; a
+    // password in the file is the newer one and stays. Returns why the keychain could not be
+    // asked, or an empty text.
     QString fillPasswords(AppSettings& settings) const;
 
     // The name the passwords are filed under in the keychain.

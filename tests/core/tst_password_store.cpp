@@ -109,26 +109,48 @@ private slots:
         QCOMPARE(m_store.read(QStringLiteral("Mail/Password")).status, PasswordStore::NotFound);
     }
 
-    void keychainPasswordWinsOverTheFile_data()
+    // The newest saved password is the one used: a password kept in the file because the
+    // keychain could not take it wins over the older one the keychain still holds, and saving
+    // into the keychain takes the file's copy out again.
+    void newestSavedPasswordIsUsed()
     {
-        QTest::addColumn<QString>("inKeychain");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("keychain has one") << "from-keychain"
-                                          << "from-keychain";
-        QTest::newRow("keychain has none") << QString() << "from-file";
+        const QString key = QStringLiteral("Database/Password");
+        const auto used = [&] {
+            AppSettings settings = AppSettings::fromFile(settingsPath()).settings;
+            const QString problem = m_store.fillPasswords(settings);
+            return problem.isEmpty() ? settings.database.password : problem;
+        };
+        writeSettings("[Database]\nServer=DESK\n");
+        QCOMPARE(used(), QString());
+        QCOMPARE(m_store.save(settingsPath(), key, QStringLiteral("P1")).status,
+                 PasswordStore::Done);
+        QCOMPARE(used(), QStringLiteral("P1"));
+        // What a save does while no keychain answers and the desk keeps it in the file.
+        QVERIFY(SettingsFile::change(settingsPath(), {SettingsFile::set(key, "P2")}).ok());
+        QCOMPARE(used(), QStringLiteral("P2"));
+        QCOMPARE(m_store.save(settingsPath(), key, QStringLiteral("P3")).status,
+                 PasswordStore::Done);
+        QCOMPARE(settingsBytes(), QByteArray("[Database]\nServer=DESK\n"));
+        QCOMPARE(used(), QStringLiteral("P3"));
     }
 
-    void keychainPasswordWinsOverTheFile()
+    // Last: the keyring cannot be unlocked again without someone at a prompt.
+    void aLockedKeychainOffersTheFile()
     {
-        QFETCH(QString, inKeychain);
-        QFETCH(QString, expected);
-        writeSettings("[Database]\nPassword=from-file\n[Mail]\nPassword=from-file\n");
-        if (!inKeychain.isEmpty())
-            QVERIFY(m_store.write(QStringLiteral("Database/Password"), inKeychain).ok());
+        const QString key = QStringLiteral("Mail/Password");
+        QCOMPARE(m_store.save(settingsPath(), key, QStringLiteral("old")).status,
+                 PasswordStore::Done);
+        QVERIFY2(m_service.lock(), qPrintable(m_service.errorString()));
+        const PasswordStore quick(std::chrono::seconds(2));
+        const PasswordStore::Reply refused = quick.save(settingsPath(), key, QStringLiteral("new"));
+        QVERIFY2(!refused.ok(), qPrintable(refused.message));
+        QVERIFY(!refused.message.isEmpty());
+        QCOMPARE(quick.save(settingsPath(), key, QStringLiteral("new"), PasswordStore::KeepInFile)
+                     .status,
+                 PasswordStore::KeptInFile);
         AppSettings settings = AppSettings::fromFile(settingsPath()).settings;
-        QCOMPARE(m_store.fillPasswords(settings), QString());
-        QCOMPARE(settings.database.password, expected);
-        QCOMPARE(settings.mail.password, QStringLiteral("from-file"));
+        quick.fillPasswords(settings);
+        QCOMPARE(settings.mail.password, QStringLiteral("new"));
     }
 };
 

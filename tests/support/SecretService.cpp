@@ -2,6 +2,8 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QStandardPaths>
@@ -109,6 +111,23 @@ bool SecretService::start()
     m_keyring.waitForBytesWritten(kStartMilliseconds);
     m_keyring.closeWriteChannel();
     return waitForService();
+}
+
+bool SecretService::lock()
+{
+    const QDBusConnection bus = QDBusConnection::connectToBus(m_address, QStringLiteral("lock"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"));
+    call << QVariant::fromValue(QList<QDBusObjectPath>{
+        QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/collection/login"))});
+    const QDBusMessage reply = bus.call(call, QDBus::Block, kStartMilliseconds);
+    QDBusConnection::disconnectFromBus(QStringLiteral("lock"));
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        m_error = QStringLiteral("the keyring could not be locked: ") + reply.errorMessage();
+        return false;
+    }
+    return true;
 }
 
 bool SecretService::waitForService()

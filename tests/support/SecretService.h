@@ -23,6 +23,10 @@ public:
     bool start();
     QString errorString() const { return m_error; }
 
+    // Locks the login keyring, as a desktop does after a while or on a locked screen. It stays
+    // locked for the rest of the test: unlocking again needs someone at a prompt.
+    bool lock();
+
     // Points D-Bus at a bus that does not exist: no keychain can answer.
     static void useNoBus(const QString& folder);
 
