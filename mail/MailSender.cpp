@@ -18,8 +18,9 @@ MailSettings MailSender::settings() const
     return m_settings;
 }
 
-Outcome MailSender::send(const OutgoingMail& mail, const std::atomic_bool* cancel) const
+Outcome MailSender::send(const OutgoingMail& mail, const std::atomic_bool* cancel,
+                         std::atomic_bool* handedOver) const
 {
     // A copy, so the lock is not held for the whole exchange.
-    return SmtpClient::send(settings(), mail, cancel);
+    return SmtpClient::send(settings(), mail, cancel, handedOver);
 }

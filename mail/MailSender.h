@@ -19,7 +19,8 @@ public:
     MailSettings settings() const;
 
     // See SmtpClient::send().
-    Outcome send(const OutgoingMail& mail, const std::atomic_bool* cancel = nullptr) const;
+    Outcome send(const OutgoingMail& mail, const std::atomic_bool* cancel = nullptr,
+                 std::atomic_bool* handedOver = nullptr) const;
 
 private:
     mutable QMutex m_mutex;

@@ -50,6 +50,7 @@ struct Exchange
     const QByteArray* data = nullptr;
     qsizetype offset = 0;
     const std::atomic_bool* cancel = nullptr;
+    std::atomic_bool* handedOverFlag = nullptr; // the caller's, told the moment it happens
     QDeadlineTimer deadline;
     bool cancelled = false;
     bool timedOut = false;
@@ -69,6 +70,8 @@ size_t readUpload(char* buffer, size_t size, size_t count, void* userData)
     const size_t length = std::min(size * count, left);
     std::memcpy(buffer, exchange->data->constData() + exchange->offset, length);
     exchange->offset += static_cast<qsizetype>(length);
+    if (exchange->handedOverFlag && exchange->handedOver())
+        exchange->handedOverFlag->store(true);
     return length;
 }
 
@@ -331,7 +334,7 @@ curl_usessl tlsDemand(SmtpEndpoint::Encryption encryption)
 } // namespace
 
 Outcome SmtpClient::send(const MailSettings& settings, const OutgoingMail& mail,
-                         const std::atomic_bool* cancel)
+                         const std::atomic_bool* cancel, std::atomic_bool* handedOver)
 {
     Result<Plan> planned = makePlan(settings, mail);
     if (!planned)
@@ -373,6 +376,7 @@ Outcome SmtpClient::send(const MailSettings& settings, const OutgoingMail& mail,
     Exchange exchange;
     exchange.data = &data;
     exchange.cancel = cancel;
+    exchange.handedOverFlag = handedOver;
     exchange.deadline = QDeadlineTimer(std::chrono::seconds(timeoutSeconds));
     // Declared before the handle so that it outlives it: libcurl may still report into it while
     // saying goodbye to the server during cleanup.

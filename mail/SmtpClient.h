@@ -22,6 +22,9 @@ class SmtpClient
 public:
     // cancel, when given and set, stops the exchange and fails saying so; but only until the
     // message has been handed over whole. After that the server's answer decides.
+    // handedOver, when given, is set the moment the whole message has been handed over, so the
+    // caller can tell at once that cancelling is no longer possible.
     static Outcome send(const MailSettings& settings, const OutgoingMail& mail,
-                        const std::atomic_bool* cancel = nullptr);
+                        const std::atomic_bool* cancel = nullptr,
+                        std::atomic_bool* handedOver = nullptr);
 };

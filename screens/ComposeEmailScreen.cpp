@@ -3,11 +3,11 @@
 #include "dialogs/HandlerGuard.h"
 #include "dialogs/MessageBoxes.h"
 #include "mail/MailSender.h"
+#include "mail/SmtpClient.h"
 #include "screens/ScreenParts.h"
 #include "ui_ComposeEmailScreen.h"
 
 #include <QPushButton>
-#include <QtConcurrent>
 
 using HandlerGuard::guard;
 
@@ -24,15 +24,11 @@ ComposeEmailScreen::ComposeEmailScreen(const MailSender& mailSender, QWidget* pa
             guard(this, &ComposeEmailScreen::sendMessage));
     connect(ui->btnCancelSend, &QPushButton::clicked, this,
             guard(this, &ComposeEmailScreen::cancelSending));
-    connect(&m_sending, &QFutureWatcherBase::finished, this,
-            guard(this, &ComposeEmailScreen::sendingDone));
 }
 
 ComposeEmailScreen::~ComposeEmailScreen()
 {
-    m_sending.disconnect(this);
-    m_cancel = true;
-    m_sending.waitForFinished();
+    m_sending.drop();
 }
 
 void ComposeEmailScreen::compose(const QString& to, const QString& subject, const QString& body)
@@ -57,17 +53,26 @@ void ComposeEmailScreen::sendMessage()
 
     MessageBoxes::plain(this, QStringLiteral("start to send email ..."));
 
-    m_cancel = false;
+    m_cancelAsked = false;
+    m_handedOver = std::make_shared<std::atomic_bool>(false);
     showSending(true);
-    m_sending.setFuture(QtConcurrent::run(
-        [sender = &m_mailSender, mail, cancel = &m_cancel] { return sender->send(mail, cancel); }));
+    // The work owns what it uses: the screen may be gone before the server answers.
+    m_sending = BackgroundTask::run(
+        this,
+        [settings = m_mailSender.settings(), mail,
+         handedOver = m_handedOver](const BackgroundTask::Control& control) {
+            return SmtpClient::send(settings, mail, &control.cancelFlag(), handedOver.get());
+        },
+        [this](const Outcome& sent) { HandlerGuard::run(this, [&] { sendingDone(sent); }); });
 }
 
-void ComposeEmailScreen::sendingDone()
+void ComposeEmailScreen::sendingDone(const Outcome& sent)
 {
     m_inProgress = false;
     showSending(false);
-    const Outcome sent = m_sending.result();
+    if (sent && m_cancelAsked)
+        MessageBoxes::plain(this, QStringLiteral("It was too late to cancel: the mail server "
+                                                 "already had the whole message."));
     if (sent)
         MessageBoxes::plain(this, QStringLiteral("email was sent successfully!"));
     else
@@ -78,8 +83,16 @@ void ComposeEmailScreen::sendingDone()
 
 void ComposeEmailScreen::cancelSending()
 {
-    m_cancel = true;
+    m_cancelAsked = true;
+    m_sending.cancel();
     ui->btnCancelSend->setEnabled(false);
+    if (m_handedOver && m_handedOver->load()) {
+        // Said at once: the server's answer may take up to the mail time-out.
+        ui->lblSending->setText(
+            QStringLiteral("Too late to cancel: the whole message has gone to the mail server, "
+                           "which may already have it. Waiting for its answer ..."));
+        return;
+    }
     ui->lblSending->setText(QStringLiteral("Cancelling the e-mail ..."));
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/BackgroundTask.h"
 #include "core/Result.h"
 
-#include <QFutureWatcher>
 #include <QString>
 #include <QWidget>
 #include <atomic>
@@ -25,9 +25,12 @@ class ComposeEmailScreen : public QWidget
 
 public:
     explicit ComposeEmailScreen(const MailSender& mailSender, QWidget* parent = nullptr);
-    // Cancels a send under way and waits for it: one already handed over to the server waits
-    // for the server's answer, at most the mail time-out.
+    // Cancels a send under way without waiting for it: one already handed over to the server
+    // is left to the server.
     ~ComposeEmailScreen() override;
+
+    // A send is under way, from "start to send email ..." to its outcome.
+    bool isSending() const { return m_inProgress; }
 
     // Replaces the recipient, the subject and the body (as its one line).
     void compose(const QString& to, const QString& subject, const QString& body);
@@ -37,7 +40,7 @@ private:
     // then (when the worker is done) that it was sent or why it failed. A failure is reported
     // and nothing more; no message is kept or retried.
     void sendMessage();
-    void sendingDone();
+    void sendingDone(const Outcome& sent);
     // Stops the exchange unless the server already has the whole message.
     void cancelSending();
     void showSending(bool sending);
@@ -45,6 +48,7 @@ private:
     std::unique_ptr<Ui::ComposeEmailScreen> ui;
     const MailSender& m_mailSender;
     bool m_inProgress = false; // from the first box to the outcome's
-    std::atomic_bool m_cancel = false;
-    QFutureWatcher<Outcome> m_sending;
+    bool m_cancelAsked = false;
+    std::shared_ptr<std::atomic_bool> m_handedOver;
+    BackgroundTask m_sending;
 };

@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTreeView>
-#include <QtConcurrent/QtConcurrentRun>
 
 using HandlerGuard::guard;
 
@@ -49,8 +48,6 @@ IcdCodeScreen::IcdCodeScreen(const PracticeData& practiceData, QWidget* parent)
 
     new FindBox(ui->edtFindCode, ui->tvCodes);
     connect(ui->edtFindCode, &QLineEdit::textChanged, this, guard(this, &IcdCodeScreen::narrow));
-    connect(&m_building, &QFutureWatcher<Result<IcdCodeSearch>>::finished, this,
-            guard(this, &IcdCodeScreen::searchBuilt));
 
     auto* copy = new QAction(QStringLiteral("Copy"), ui->tvCodes);
     copy->setObjectName(QStringLiteral("actCopyCode"));
@@ -71,7 +68,7 @@ IcdCodeScreen::IcdCodeScreen(const PracticeData& practiceData, QWidget* parent)
 
 IcdCodeScreen::~IcdCodeScreen()
 {
-    m_building.waitForFinished();
+    m_building.drop();
 }
 
 bool IcdCodeScreen::eventFilter(QObject* watched, QEvent* event)
@@ -132,15 +129,17 @@ void IcdCodeScreen::buildSearch(const Table* table)
     m_search.reset();
     ui->edtFindCode->setEnabled(true);
     ui->edtFindCode->setToolTip(QString());
-    // Only a new practice database brings a new table, and the old one's search reads it to
-    // the end; the wait is that rare.
-    m_building.waitForFinished();
-    m_building.setFuture(QtConcurrent::run([table] { return IcdCodeSearch::build(*table); }));
+    // The table lives as long as the practice data, which is set once before any screen opens.
+    m_building.drop();
+    m_building = BackgroundTask::run(
+        this, [table](const BackgroundTask::Control&) { return IcdCodeSearch::build(*table); },
+        [this](const Result<IcdCodeSearch>& built) {
+            HandlerGuard::run(this, [&] { searchBuilt(built); });
+        });
 }
 
-void IcdCodeScreen::searchBuilt()
+void IcdCodeScreen::searchBuilt(Result<IcdCodeSearch> built)
 {
-    Result<IcdCodeSearch> built = m_building.result();
     if (!built) {
         // The list stays whole and works as ever; only finding in it is not possible.
         ui->edtFindCode->setEnabled(false);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/BackgroundTask.h"
 #include "core/Result.h"
 #include "practice/IcdCodeSearch.h"
 
-#include <QFutureWatcher>
 #include <QWidget>
 #include <memory>
 
@@ -45,7 +45,7 @@ private:
     void copySelectedCode();
     void narrow();
     void buildSearch(const Table* table);
-    void searchBuilt();
+    void searchBuilt(Result<IcdCodeSearch> built);
 
     std::unique_ptr<Ui::IcdCodeScreen> ui;
     const PracticeData& m_practiceData;
@@ -53,5 +53,5 @@ private:
     const Table* m_listedTable = nullptr;
     // Null until the search of the listed table is built; the whole list shows meanwhile.
     std::shared_ptr<const IcdCodeSearch> m_search;
-    QFutureWatcher<Result<IcdCodeSearch>> m_building;
+    BackgroundTask m_building;
 };

@@ -13,9 +13,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QStandardItemModel>
-#include <QtConcurrent>
 
 using HandlerGuard::guard;
 
@@ -69,8 +67,16 @@ PreferencesScreen::PreferencesScreen(MailSender& mailSender, const AppSettings& 
 
 PreferencesScreen::~PreferencesScreen()
 {
-    // A test mail still under way stops rather than keep the program from ending.
-    m_cancelTests->store(true);
+    // A test still under way stops rather than keep the program from ending.
+    dropPendingWork();
+}
+
+void PreferencesScreen::usePasswords(const QString& mail, const QString& database)
+{
+    m_mailPassword = mail;
+    m_dbPassword = database;
+    m_saved.mail.password = mail;
+    m_saved.database.password = database;
 }
 
 void PreferencesScreen::edit(Page page)
@@ -170,19 +176,12 @@ void PreferencesScreen::chooseCaFile()
 template <typename Work, typename Done>
 void PreferencesScreen::inBackground(const QString& doing, Work work, Done done)
 {
-    using Value = std::invoke_result_t<Work>;
-    // A child of the screen: if the screen goes first, the outcome goes with it.
-    auto* watcher = new QFutureWatcher<Value>(this);
-    const int showing = m_showing;
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, showing, done] {
-        watcher->deleteLater();
-        if (showing != m_showing)
-            return; // closed meanwhile: nobody waits for this any more
-        setBusy(-1);
-        HandlerGuard::run(this, [&] { done(watcher->result()); });
-    });
+    m_tasks.removeIf([](const BackgroundTask& task) { return !task.isRunning(); });
     setBusy(+1, doing);
-    watcher->setFuture(QtConcurrent::run(std::move(work)));
+    m_tasks.append(BackgroundTask::run(this, std::move(work), [this, done](const auto& value) {
+        setBusy(-1);
+        HandlerGuard::run(this, [&] { done(value); });
+    }));
 }
 
 void PreferencesScreen::setBusy(int change, const QString& doing)
@@ -196,9 +195,9 @@ void PreferencesScreen::setBusy(int change, const QString& doing)
 
 void PreferencesScreen::dropPendingWork()
 {
-    ++m_showing;
-    m_cancelTests->store(true);
-    m_cancelTests = std::make_shared<std::atomic_bool>(false);
+    for (BackgroundTask& task : m_tasks)
+        task.drop();
+    m_tasks.clear();
     m_busy = 0;
     setBusy(0);
     ui->btnTestMail->setEnabled(true);
@@ -216,8 +215,8 @@ void PreferencesScreen::testMail()
     ui->btnTestMail->setEnabled(false);
     inBackground(
         QStringLiteral("Sending a test message ..."),
-        [settings, mail, cancel = m_cancelTests] {
-            return SmtpClient::send(settings, mail, cancel.get());
+        [settings, mail](const BackgroundTask::Control& control) {
+            return SmtpClient::send(settings, mail, &control.cancelFlag());
         },
         [this, to = settings.address](const Outcome& sent) {
             ui->btnTestMail->setEnabled(true);
@@ -234,7 +233,7 @@ void PreferencesScreen::testConnection()
     ui->btnTestConnection->setEnabled(false);
     inBackground(
         QStringLiteral("Connecting to the practice database ..."),
-        [settings] { return ConnectionCheck::run(settings); },
+        [settings](const BackgroundTask::Control&) { return ConnectionCheck::run(settings); },
         [this](const Result<QString>& connected) {
             ui->btnTestConnection->setEnabled(true);
             if (connected)
@@ -257,7 +256,7 @@ void PreferencesScreen::save()
     ui->btnCancel->setEnabled(false);
     inBackground(
         QStringLiteral("Saving ..."),
-        [path = m_settingsPath, values, passwords] {
+        [path = m_settingsPath, values, passwords](const BackgroundTask::Control&) {
             SaveReport report;
             const Result<IniFile> file = SettingsFile::read(path);
             if (!file) {
@@ -292,7 +291,9 @@ void PreferencesScreen::saved(const SaveReport& report)
     for (const auto& [change, reply] : report.passwords) {
         if (reply.ok()) {
             rememberPassword(change);
-        } else if (reply.status == PasswordStore::NoKeychain) {
+        } else if (reply.status == PasswordStore::NoKeychain ||
+                   reply.status == PasswordStore::Failed) {
+            // A locked or refusing keychain leaves the desk the same way out as a missing one.
             if (MessageBoxes::confirm(this,
                                       reply.message + QStringLiteral(" Keep ") + change.what +
                                           QStringLiteral(" in the settings file instead? "
@@ -310,7 +311,7 @@ void PreferencesScreen::saved(const SaveReport& report)
     }
     inBackground(
         QStringLiteral("Saving ..."),
-        [path = m_settingsPath, keepInFile] {
+        [path = m_settingsPath, keepInFile](const BackgroundTask::Control&) {
             QList<std::pair<PasswordChange, PasswordStore::Reply>> replies;
             const PasswordStore store;
             for (const PasswordChange& change : keepInFile)

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "core/BackgroundTask.h"
 #include "settings/PreferenceValues.h"
 #include "settings/Settings.h"
 
-#include <QFuture>
 #include <QString>
 #include <QWidget>
-#include <atomic>
 #include <memory>
 
 class MailSender;
@@ -41,6 +40,8 @@ public:
     // Fills the fields from the settings file as it is now and turns to `page`. While a save
     // is under way it only turns the page.
     void edit(Page page);
+    // The passwords in use, once start-up has read them from the keychain.
+    void usePasswords(const QString& mail, const QString& database);
 
 signals:
     // Cancel, or Save done: the host hides the screen.
@@ -86,8 +87,8 @@ private:
     QString m_mailPassword;
     QString m_dbPassword;
     AppSettings m_saved; // the file as last read, with the passwords in use
-    int m_showing = 0;   // counts openings and closings; work from an earlier one is dropped
     int m_busy = 0;
     bool m_saving = false;
-    std::shared_ptr<std::atomic_bool> m_cancelTests = std::make_shared<std::atomic_bool>(false);
+    // Work under way for this opening of the screen; closing drops it.
+    QList<BackgroundTask> m_tasks;
 };

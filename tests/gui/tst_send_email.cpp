@@ -28,6 +28,8 @@ namespace {
 
 const QString kStart = QStringLiteral("start to send email ...");
 const QString kSent = QStringLiteral("email was sent successfully!");
+const QString kTooLate =
+    QStringLiteral("It was too late to cancel: the mail server already had the whole message.");
 const QString kFailed = QStringLiteral("failed to send email with the following error: ");
 const QString kWrongPassword = QStringLiteral("Wrong-Guess-77");
 
@@ -225,6 +227,7 @@ private slots:
     void programStaysUsableAndCancelEndsAStalledSend();
     void messageTheServerHasIsSentEvenIfCancelled();
     void closingTheProgramDuringASendCancelsIt();
+    void closingAfterTheMessageHasGoneDoesNotWait();
 };
 
 void TestSendEmail::menuOpensAnEmptyScreenInTheCorner()
@@ -553,8 +556,29 @@ void TestSendEmail::messageTheServerHasIsSentEvenIfCancelled()
     QTest::mouseClick(btnSend(), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(server.messages().size(), 1, 20000);
     QTest::mouseClick(btnCancelSend(), Qt::LeftButton);
+    // Said at once, while the server still holds its answer.
+    QVERIFY2(control<QLabel>("lblSending")->text().startsWith(QStringLiteral("Too late to cancel")),
+             qPrintable(control<QLabel>("lblSending")->text()));
+    QVERIFY(!btnCancelSend()->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(btnSend()->isEnabled(), 20000);
-    QCOMPARE(boxes(), (QStringList{plain(kStart), plain(kSent)}));
+    QCOMPARE(boxes(), (QStringList{plain(kStart), plain(kTooLate), plain(kSent)}));
+}
+
+void TestSendEmail::closingAfterTheMessageHasGoneDoesNotWait()
+{
+    // The server keeps the message and never answers; the mail time-out is ten minutes.
+    SHARED_SMTP_SERVER(server, SmtpServer::Mode::StartTls, SmtpServer::defaultCertificateNames(),
+                       -1);
+    AppSettings settings = mailSettings(&server);
+    settings.mail.timeoutSeconds = 600;
+    auto program = std::make_unique<StartedProgram>(settings);
+    chooseSendEmail();
+    compose(QStringLiteral("ann@example.com"), QStringLiteral("Gone"), QStringLiteral("Hi"));
+    QTest::mouseClick(btnSend(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(server.messages().size(), 1, 20000);
+    // Closing does not wait for an answer that may take the whole time-out.
+    program.reset();
+    QVERIFY(!mainWindow());
 }
 
 void TestSendEmail::closingTheProgramDuringASendCancelsIt()

@@ -1,0 +1,94 @@
+#include "core/BackgroundTask.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+#include <vector>
+
+namespace {
+
+// Made once and never destroyed: a pool's destructor waits for every thread in it, and a
+// thread stuck on a server that stopped answering would keep the program from ending.
+QThreadPool& pool()
+{
+    static QThreadPool* const threads = [] {
+        auto* made = new QThreadPool;
+        // A thread each: tasks stuck on a dead server must not queue the next ones.
+        made->setMaxThreadCount(256);
+        return made;
+    }();
+    return *threads;
+}
+
+struct Running
+{
+    QMutex mutex;
+    std::vector<std::weak_ptr<void>> tasks;
+};
+
+Running& running()
+{
+    static Running* const all = new Running;
+    return *all;
+}
+
+} // namespace
+
+// One per thread that starts tasks, made on first use there and never destroyed: a relay
+// that could go while steps are queued to it, or while the queue is being emptied at the end,
+// would have to take the very lock that emptying holds.
+QObject* BackgroundTask::relayFor(QObject* context)
+{
+    static QMutex mutex;
+    static QHash<QThread*, QObject*>* const relays = new QHash<QThread*, QObject*>;
+    QThread* const thread = context ? context->thread() : QThread::currentThread();
+    const QMutexLocker lock(&mutex);
+    QObject*& relay = (*relays)[thread];
+    if (!relay) {
+        relay = new QObject;
+        relay->moveToThread(thread);
+    }
+    return relay;
+}
+
+BackgroundTask::State::State(QObject* context) : context(context), relay(relayFor(context)) {}
+
+void BackgroundTask::start(const std::shared_ptr<State>& state, std::function<void()> body)
+{
+    {
+        Running& all = running();
+        const QMutexLocker lock(&all.mutex);
+        std::erase_if(all.tasks, [](const std::weak_ptr<void>& task) { return task.expired(); });
+        all.tasks.push_back(state);
+    }
+    pool().start(std::move(body));
+}
+
+void BackgroundTask::deliver(const std::shared_ptr<State>& state, std::function<void()> step)
+{
+    if (state->dropped)
+        return;
+    QMetaObject::invokeMethod(
+        state->relay,
+        [state, step = std::move(step)] {
+            if (!state->dropped && state->context)
+                step();
+        },
+        Qt::QueuedConnection);
+}
+
+bool BackgroundTask::settle(std::chrono::milliseconds limit)
+{
+    {
+        Running& all = running();
+        const QMutexLocker lock(&all.mutex);
+        for (const std::weak_ptr<void>& task : all.tasks) {
+            if (const auto state = std::static_pointer_cast<State>(task.lock())) {
+                state->cancelled = true;
+                state->dropped = true;
+            }
+        }
+    }
+    return pool().waitForDone(int(limit.count()));
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QThreadPool>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+// Work that may block (a server, a keychain, a big table) runs in a thread of its own and
+// reports back on the thread of the object that started it, so the window never waits for it.
+//
+//   m_test = BackgroundTask::run(this,
+//       [settings](const BackgroundTask::Control& control) {
+//           return SmtpClient::send(settings, mail, &control.cancelFlag());
+//       },
+//       [this](const Outcome& sent) { ... });   // on this object's thread, if it is still there
+//   m_test.cancel();   // the work sees control.cancelled(); its result still comes
+//   m_test.drop();     // ... and is never delivered
+//
+// Nothing ever waits for a task that does not end: one stuck on a dead server holds a thread
+// and nothing else. At the end of the program settle() cancels what is left and gives it a
+// moment; what is still stuck after that is left behind with the process.
+class BackgroundTask
+{
+    struct State;
+
+public:
+    // What the work sees of its task.
+    class Control
+    {
+    public:
+        explicit Control(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+        bool cancelled() const { return m_state->cancelled.load(); }
+        // For code that polls a flag of its own kind (libcurl's progress callback).
+        const std::atomic_bool& cancelFlag() const { return m_state->cancelled; }
+        // Runs `step` on the starting object's thread, in order and ahead of the result; not
+        // at all once the task is dropped or the object is gone.
+        void post(std::function<void()> step) const { deliver(m_state, std::move(step)); }
+
+    private:
+        std::shared_ptr<State> m_state;
+    };
+
+    BackgroundTask() = default;
+
+    template <typename Work, typename Done>
+    static BackgroundTask run(QObject* context, Work work, Done done)
+    {
+        using Value = std::invoke_result_t<Work, const Control&>;
+        BackgroundTask task(std::make_shared<State>(context));
+        start(task.m_state,
+              [state = task.m_state, work = std::move(work), done = std::move(done)]() mutable {
+                  const Control control(state);
+                  auto value = std::make_shared<Value>(work(control));
+                  deliver(state, [state, value, done = std::move(done)]() mutable {
+                      state->finished = true;
+                      done(*value);
+                  });
+              });
+        return task;
+    }
+
+    // Started, and its result neither delivered nor dropped.
+    bool isRunning() const { return m_state && !m_state->finished && !m_state->dropped; }
+    void cancel()
+    {
+        if (m_state)
+            m_state->cancelled = true;
+    }
+    void drop()
+    {
+        if (!m_state)
+            return;
+        m_state->cancelled = true;
+        m_state->dropped = true;
+        m_state.reset();
+    }
+
+    // At the end of the program: cancels every task still running and waits at most `limit`
+    // for them. False when some are still running, stuck where cancelling cannot reach them.
+    static bool settle(std::chrono::milliseconds limit);
+
+private:
+    struct State
+    {
+        explicit State(QObject* context);
+        std::atomic_bool cancelled{false};
+        std::atomic_bool dropped{false};
+        std::atomic_bool finished{false};
+        QPointer<QObject> context; // read on its own thread only
+        // Lives on the context's thread for good: the steps are queued to it rather than to
+        // the context, which may be gone by the time the work ends.
+        QObject* relay;
+    };
+
+    explicit BackgroundTask(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+    static QObject* relayFor(QObject* context);
+    static void start(const std::shared_ptr<State>& state, std::function<void()> body);
+    static void deliver(const std::shared_ptr<State>& state, std::function<void()> step);
+
+    std::shared_ptr<State> m_state;
+};
