@@ -71,6 +71,13 @@ MainWindow::MainWindow(const PracticeData& practiceData, MailSender& mailSender,
     m_databaseProblem->hide();
     statusBar()->addWidget(m_databaseProblem, 1);
 
+    m_keychainProblem = new QLabel(this);
+    m_keychainProblem->setObjectName(QStringLiteral("lblKeychainProblem"));
+    m_keychainProblem->setWordWrap(true);
+    m_keychainProblem->setStyleSheet(m_databaseProblem->styleSheet());
+    m_keychainProblem->hide();
+    statusBar()->addWidget(m_keychainProblem, 1);
+
     m_medicalAidList = makeScreen<MedicalAidListScreen>(this, practiceData);
     m_medicalAidDetail = makeScreen<MedicalAidDetailScreen>(this, practiceData);
     m_icdCodes = makeScreen<IcdCodeScreen>(this, practiceData);
@@ -135,6 +142,13 @@ void MainWindow::showForSession()
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     showMaximized();
+}
+
+void MainWindow::showKeychainProblem(const QString& text)
+{
+    m_keychainProblem->setText(text);
+    m_keychainProblem->setToolTip(text);
+    m_keychainProblem->show();
 }
 
 QMdiSubWindow* MainWindow::hostOf(const QWidget* screen) const

@@ -42,6 +42,8 @@ public:
     // Shows the main window maximised, titled for the database in use; while that is the demo
     // database, or when the practice database could not be opened, the status bar says so.
     void showForSession();
+    // Says in the status bar, until the next start, why saved passwords could not be read.
+    void showKeychainProblem(const QString& text);
 
     // The screens it owns, whether shown yet or not.
     MedicalAidListScreen* medicalAidList() const { return m_medicalAidList; }
@@ -94,5 +96,6 @@ private:
     PreferencesScreen* m_preferences = nullptr;
     QLabel* m_demoNotice = nullptr;
     QLabel* m_databaseProblem = nullptr;
+    QLabel* m_keychainProblem = nullptr;
     DocumentationScreen* m_documentation = nullptr;
 };

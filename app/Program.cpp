@@ -1,27 +1,49 @@
 #include "app/Program.h"
 
 #include "app/MainWindow.h"
+#include "app/StartupSequence.h"
 #include "app/StartupSplash.h"
 #include "dialogs/HandlerGuard.h"
+#include "screens/PreferencesScreen.h"
 
-Program::Program(const AppSettings& settings, const QString& settingsPath)
+Program::Program(const AppSettings& settings, const QString& settingsPath,
+                 const PasswordStore* keychain)
     : m_mailSender(settings.mail),
       m_mainWindow(std::make_unique<MainWindow>(m_practiceData, m_mailSender, m_featureGate,
                                                 settings, settingsPath)),
-      m_splash(std::make_unique<StartupSplash>(settings.database))
+      m_splash(std::make_unique<StartupSplash>())
 {
-    QObject::connect(m_splash.get(), &StartupSplash::completed, m_mainWindow.get(), [this] {
-        HandlerGuard::run(m_mainWindow.get(), [this] { startupCompleted(); });
-    });
+    m_startup = std::make_unique<StartupSequence>(settings, keychain, m_splash.get());
+    QObject::connect(m_startup.get(), &StartupSequence::progress, m_splash.get(),
+                     &StartupSplash::showProgress);
+    QObject::connect(m_splash.get(), &StartupSplash::timeToStart, m_startup.get(),
+                     &StartupSequence::run);
+    QObject::connect(m_startup.get(), &StartupSequence::passwordsRead, m_mainWindow.get(),
+                     [this](const AppSettings& read) { passwordsRead(read); });
+    QObject::connect(m_startup.get(), &StartupSequence::keychainProblem, m_mainWindow.get(),
+                     &MainWindow::showKeychainProblem);
+    QObject::connect(m_startup.get(), &StartupSequence::finished, m_mainWindow.get(),
+                     [this](const StartupOutcome& outcome) {
+                         HandlerGuard::run(m_mainWindow.get(), [&] { startupFinished(outcome); });
+                     });
     m_splash->show();
 }
 
 Program::~Program() = default;
 
-void Program::startupCompleted()
+void Program::passwordsRead(const AppSettings& read)
 {
-    m_practiceData = m_splash->takePracticeData();
-    m_featureGate.setOpen(m_splash->featuresOn());
-    m_featureGate.setLoadFailure(m_splash->loadFailure());
+    MailSettings mail = m_mailSender.settings();
+    mail.password = read.mail.password;
+    m_mailSender.setSettings(mail);
+    m_mainWindow->preferences()->usePasswords(read.mail.password, read.database.password);
+}
+
+void Program::startupFinished(const StartupOutcome& outcome)
+{
+    m_practiceData = outcome.practiceData;
+    m_featureGate.setOpen(outcome.featuresOn);
+    m_featureGate.setLoadFailure(outcome.loadFailure);
     m_mainWindow->showForSession();
+    m_splash->hide();
 }

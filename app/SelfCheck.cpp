@@ -2,7 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/Program.h"
-#include "app/StartupSplash.h"
+#include "app/StartupSequence.h"
 #include "core/DataFiles.h"
 #include "database/Connection.h"
 #include "dialogs/MessageBoxes.h"
@@ -25,16 +25,16 @@ namespace {
 constexpr int kStartupLimitMs = 60000;
 
 // Runs the start-up sequence now and waits until it completes; false when it did not in time.
-bool startUp(StartupSplash& splash)
+bool startUp(StartupSequence& startup)
 {
     QEventLoop waiting;
     bool completed = false;
-    QObject::connect(&splash, &StartupSplash::completed, &waiting, [&] {
+    QObject::connect(&startup, &StartupSequence::finished, &waiting, [&] {
         completed = true;
         waiting.quit();
     });
     QTimer::singleShot(kStartupLimitMs, &waiting, &QEventLoop::quit);
-    splash.runStartup();
+    startup.run();
     if (!completed)
         waiting.exec();
     return completed;
@@ -55,7 +55,7 @@ QStringList check(Program& program, QString& found)
     };
 
     // The start-up sequence the splash runs on its first tick, answered "yes" to the database.
-    if (!startUp(program.splash()))
+    if (!startUp(program.startup()))
         problems << QStringLiteral("the start-up did not complete");
     problems << shownErrors();
     if (!program.featureGate().isOpen() || !program.practiceData().isDemo())
@@ -108,7 +108,8 @@ QStringList check(Program& program, QString& found)
 
 int runSelfCheck()
 {
-    AppSettings settings = AppSettings::load().settings;
+    // The keychain is not asked: the check sends no mail and opens the demo database.
+    AppSettings settings = AppSettings::fromFile(AppSettings::defaultFilePath()).settings;
     settings.database = DatabaseSettings(); // the demo database, whatever the settings name
     // Nobody is there to answer: every question is answered yes and every message recorded.
     MessageBoxes::setResponder([](const MessageBoxes::Shown& shown) {

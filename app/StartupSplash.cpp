@@ -1,8 +1,5 @@
 #include "app/StartupSplash.h"
 
-#include "database/LoadAdvice.h"
-#include "dialogs/HandlerGuard.h"
-#include "dialogs/MessageBoxes.h"
 #include "ui_StartupSplash.h"
 
 #include <QColor>
@@ -11,11 +8,10 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
-StartupSplash::StartupSplash(DatabaseSettings settings, QWidget* parent)
+StartupSplash::StartupSplash(QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::Window),
-      ui(std::make_unique<Ui::StartupSplash>()), m_settings(std::move(settings))
+      ui(std::make_unique<Ui::StartupSplash>())
 {
     ui->setupUi(this);
     setFixedSize(size());
@@ -31,17 +27,16 @@ StartupSplash::StartupSplash(DatabaseSettings settings, QWidget* parent)
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("tTimer"));
     m_timer->setInterval(1000);
-    connect(m_timer, &QTimer::timeout, this, HandlerGuard::guard(this, &StartupSplash::runStartup));
-    connect(&m_reading, &QFutureWatcher<Result<PracticeData>>::finished, this,
-            HandlerGuard::guard(this, &StartupSplash::practiceDataRead));
-    setProgress(QStringLiteral("Starting Up"));
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        // Off first: the sequence runs once however long its question stays open.
+        m_timer->stop();
+        emit timeToStart();
+    });
+    showProgress(QStringLiteral("Starting Up"));
     m_timer->start();
 }
 
-StartupSplash::~StartupSplash()
-{
-    m_reading.waitForFinished();
-}
+StartupSplash::~StartupSplash() = default;
 
 QLabel* StartupSplash::progressLabel() const
 {
@@ -60,71 +55,10 @@ void StartupSplash::showSplashImage()
     ui->Image1->setPixmap(fitted);
 }
 
-void StartupSplash::setProgress(const QString& text)
+void StartupSplash::showProgress(const QString& text)
 {
     ui->lblProcess->setText(text);
     // Painted now: a table that is only checked passes in a moment, and its text must still be
     // seen rather than folded into the next one's paint.
     ui->lblProcess->repaint();
-    emit progressChanged(text);
-}
-
-void StartupSplash::runStartup()
-{
-    // Off first: the sequence runs once however long the question stays open.
-    m_timer->stop();
-    if (m_started)
-        return;
-    m_started = true;
-    setProgress(QStringLiteral("Pellora Advanced Features"));
-    if (!m_settings.problem.isEmpty()) {
-        // A settings file that cannot be read says nothing about the practice database: asking
-        // would only lead to the same failure. The desk learns where the file is and why, and
-        // carries on without the features (never on the demo database in its place).
-        m_loadFailure = Outcome::failure(m_settings.problem, FailureKind::SettingsFile);
-        MessageBoxes::error(this, m_settings.problem + QStringLiteral("\n\n") +
-                                      LoadAdvice::after(m_loadFailure));
-        finish();
-        return;
-    }
-    m_featuresOn = MessageBoxes::confirm(
-        this,
-        QStringLiteral("Would you like to utilise advanced features in your current session?"));
-    if (!m_featuresOn) {
-        finish();
-        return;
-    }
-
-    // Read in a worker thread, which opens, uses and closes its own connection, so that the
-    // event loop keeps turning and each table's progress text is painted while it is read.
-    // The texts come back queued, ahead of the end of the read.
-    const auto progress = [this](const QString& text) {
-        QMetaObject::invokeMethod(
-            this, [this, text] { setProgress(text); }, Qt::QueuedConnection);
-    };
-    m_reading.setFuture(QtConcurrent::run(
-        [settings = m_settings, progress] { return PracticeData::load(settings, progress); }));
-}
-
-void StartupSplash::practiceDataRead()
-{
-    Result<PracticeData> read = m_reading.result();
-    if (read) {
-        m_practiceData = std::move(read).value();
-    } else {
-        // The user learns why, and carries on without the practice database: the main window
-        // still opens and e-mail still works.
-        m_featuresOn = false;
-        m_loadFailure = read.outcome();
-        MessageBoxes::error(this, read.message());
-    }
-    finish();
-}
-
-void StartupSplash::finish()
-{
-    setProgress(QStringLiteral("Templates"));
-    setProgress(QStringLiteral("Completed"));
-    emit completed();
-    hide();
 }

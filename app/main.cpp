@@ -1,13 +1,20 @@
 #include "app/FrontwiseApplication.h"
 #include "app/Program.h"
 #include "app/SelfCheck.h"
+#include "core/BackgroundTask.h"
+#include "core/CrashDumps.h"
+#include "settings/PasswordStore.h"
 #include "settings/Settings.h"
 
 #include <QCommandLineParser>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char* argv[])
 {
+    CrashDumps::keepMemoryOut();
 #ifdef SIGPIPE
     // A mail server that drops the connection mid-send must fail that send, not end the program.
     std::signal(SIGPIPE, SIG_IGN);
@@ -27,6 +34,17 @@ int main(int argc, char* argv[])
     if (options.isSet(selfCheck))
         return runSelfCheck();
 
-    const Program program(AppSettings::load().settings);
-    return FrontwiseApplication::exec();
+    // The file only: the keychain is asked once the splash is up, in the background.
+    const QString settingsPath = AppSettings::defaultFilePath();
+    const PasswordStore keychain;
+    const Program program(AppSettings::fromFile(settingsPath).settings, settingsPath, &keychain);
+    const int code = FrontwiseApplication::exec();
+    // Work still waiting on a server, a keychain or a time-out is cancelled; what cannot be
+    // cancelled (a read stuck in a driver, a message the server has not answered yet) must not
+    // keep a program with no window alive, nor be torn down under its feet.
+    if (!BackgroundTask::settle(std::chrono::milliseconds(500))) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }

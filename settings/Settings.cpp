@@ -1,7 +1,6 @@
 #include "settings/Settings.h"
 
 #include "settings/IniFile.h"
-#include "settings/PasswordStore.h"
 #include "settings/SettingsFile.h"
 
 #include <QSettings>
@@ -122,13 +121,5 @@ SettingsLoad AppSettings::fromFile(const QString& path)
         return loaded;
     }
     loaded.settings = fromIni(file.value());
-    return loaded;
-}
-
-SettingsLoad AppSettings::load()
-{
-    SettingsLoad loaded = fromFile(defaultFilePath());
-    if (loaded.problem.isEmpty())
-        loaded.keychainProblem = PasswordStore().fillPasswords(loaded.settings);
     return loaded;
 }

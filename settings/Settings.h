@@ -67,10 +67,6 @@ struct AppSettings
     // is there but cannot be read, every setting keeps its default, the problem is given, and
     // the database settings carry it so that they open nothing.
     static SettingsLoad fromFile(const QString& path);
-    // What the program starts with: the file at defaultFilePath(), then each password the
-    // system keychain holds in place of the file's. Waits for the keychain at most a few
-    // seconds; call it off the GUI thread where that matters.
-    static SettingsLoad load();
     // The user's settings file, or the file named by FRONTWISE_SETTINGS when that is set.
     static QString defaultFilePath();
 };
@@ -82,6 +78,4 @@ struct SettingsLoad
     // The settings file could not be read (path and reason); empty when it could, or when
     // there is none. With a problem, settings.database.problem holds the same text.
     QString problem;
-    // The keychain could not be asked for a password, so the file's is used (possibly none).
-    QString keychainProblem;
 };

@@ -4,6 +4,7 @@
 #include "app/FrontwiseApplication.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
+#include "app/StartupSequence.h"
 #include "app/StartupSplash.h"
 #include "dialogs/MessageBoxes.h"
 #include "screens/ComposeEmailScreen.h"
@@ -85,12 +86,12 @@ void trigger(const MainWindow& mainWindow, const char* action)
 }
 
 // Runs the start-up sequence now and waits until the main window is up.
-void startUp(StartupSplash& splash)
+void startUp(StartupSequence& startup)
 {
     QEventLoop waiting;
-    QObject::connect(&splash, &StartupSplash::completed, &waiting, &QEventLoop::quit,
+    QObject::connect(&startup, &StartupSequence::finished, &waiting, &QEventLoop::quit,
                      Qt::QueuedConnection);
-    splash.runStartup();
+    startup.run();
     waiting.exec();
 }
 
@@ -114,7 +115,7 @@ int main(int argc, char* argv[])
     Program program{AppSettings(), home.filePath(QStringLiteral("Frontwise.ini"))};
     MainWindow& mainWindow = program.mainWindow();
     save(&program.splash(), QStringLiteral("splash.png"));
-    startUp(program.splash());
+    startUp(program.startup());
     mainWindow.showNormal();
     mainWindow.resize(1100, 720);
 

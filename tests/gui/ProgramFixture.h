@@ -3,6 +3,7 @@
 #include "app/FeatureGate.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
+#include "app/StartupSequence.h"
 #include "app/StartupSplash.h"
 #include "dialogs/MessageBoxes.h"
 #include "settings/Settings.h"
@@ -45,8 +46,8 @@ public:
     // until it has completed; false when it did not within a minute.
     bool startUp()
     {
-        QSignalSpy completed(&splash(), &StartupSplash::completed);
-        splash().runStartup();
+        QSignalSpy completed(&program().startup(), &StartupSequence::finished);
+        program().startup().run();
         return !completed.isEmpty() || completed.wait(60000);
     }
 

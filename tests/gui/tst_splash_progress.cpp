@@ -95,7 +95,7 @@ private slots:
         connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
         ticker.start();
         QList<Step> steps;
-        connect(&splash, &StartupSplash::progressChanged, [&](const QString& text) {
+        connect(&program.program().startup(), &StartupSequence::progress, [&](const QString& text) {
             steps << Step{text, ticks, visibleWindows()};
         });
 

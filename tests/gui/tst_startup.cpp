@@ -54,7 +54,7 @@ private slots:
     void timerRunsTheSequenceOnce()
     {
         ProgramFixture program{AppSettings(), Answer::No};
-        QSignalSpy finished(&program.splash(), &StartupSplash::completed);
+        QSignalSpy finished(&program.program().startup(), &StartupSequence::finished);
         QVERIFY(finished.wait(5000));
         QTest::qWait(1500);
         QCOMPARE(finished.count(), 1);
@@ -79,7 +79,7 @@ private slots:
         QFETCH(QString, title);
         ProgramFixture program(AppSettings(), answer);
         QStringList progress;
-        connect(&program.splash(), &StartupSplash::progressChanged,
+        connect(&program.program().startup(), &StartupSequence::progress,
                 [&](const QString& text) { progress << text; });
         QVERIFY(program.startUp());
 
@@ -124,9 +124,9 @@ private slots:
         QFETCH(int, key);
         QFETCH(bool, features);
         Program program{AppSettings()};
-        QSignalSpy completed(&program.splash(), &StartupSplash::completed);
+        QSignalSpy completed(&program.startup(), &StartupSequence::finished);
         answerNextBox(key);
-        program.splash().runStartup();
+        program.startup().run();
         QVERIFY(!completed.isEmpty() || completed.wait(60000));
         QCOMPARE(program.featureGate().isOpen(), features);
         QVERIFY(program.mainWindow().isVisible());

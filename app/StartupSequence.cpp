@@ -1,0 +1,196 @@
+#include "app/StartupSequence.h"
+
+#include "database/LoadAdvice.h"
+#include "dialogs/HandlerGuard.h"
+#include "dialogs/MessageBoxes.h"
+#include "settings/PasswordStore.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+// Which database, for a message: never the password.
+QString databaseNamed(const DatabaseSettings& settings)
+{
+    if (settings.hasServer())
+        return QStringLiteral("the practice database %1 on %2")
+            .arg(settings.name, settings.server.trimmed());
+    if (!settings.sqliteFile.trimmed().isEmpty())
+        return QStringLiteral("the practice database file %1").arg(settings.sqliteFile.trimmed());
+    return QStringLiteral("the demo practice database");
+}
+
+std::chrono::milliseconds seconds(int count)
+{
+    return std::chrono::seconds(count);
+}
+
+} // namespace
+
+StartupSequence::StartupSequence(const AppSettings& settings, const PasswordStore* keychain,
+                                 QWidget* boxParent)
+    : m_settings(settings), m_boxParent(boxParent)
+{
+    m_watchdog.setSingleShot(true);
+    connect(&m_watchdog, &QTimer::timeout, this,
+            [this] { HandlerGuard::run(m_boxParent, [this] { gaveUp(); }); });
+
+    const bool passwordMissing =
+        m_settings.database.password.isEmpty() || m_settings.mail.password.isEmpty();
+    if (!keychain || !m_settings.database.problem.isEmpty() || !passwordMissing)
+        return;
+    // Asked at once but never waited for before the splash is up: a keychain that hangs costs
+    // the desk at most its short limit, and only when the practice database needs it.
+    m_passwords = BackgroundTask::run(
+        this,
+        [settings = m_settings](const BackgroundTask::Control&) {
+            AppSettings filled = settings;
+            const QString problem = PasswordStore(seconds(kKeychainSeconds)).fillPasswords(filled);
+            return std::pair(filled, problem);
+        },
+        [this](const std::pair<AppSettings, QString>& read) {
+            HandlerGuard::run(m_boxParent, [&] { passwordsDone(read); });
+        });
+}
+
+StartupSequence::~StartupSequence()
+{
+    m_passwords.drop();
+    m_reading.drop();
+}
+
+void StartupSequence::passwordsDone(const std::pair<AppSettings, QString>& read)
+{
+    const auto& [filled, problem] = read;
+    m_settings.database.password = filled.database.password;
+    m_settings.mail.password = filled.mail.password;
+    emit passwordsRead(m_settings);
+    const bool passwordNeeded =
+        (m_settings.database.hasServer() && m_settings.database.password.isEmpty()) ||
+        (m_settings.mail.hasServer() && m_settings.mail.password.isEmpty());
+    if (!problem.isEmpty() && passwordNeeded)
+        emit keychainProblem(
+            problem + QStringLiteral(" Saved passwords could not be read, so the practice "
+                                     "database and e-mail go without them. Open Email > Email "
+                                     "Preferences and save the passwords again."));
+    if (m_readWhenPasswordsKnown) {
+        m_readWhenPasswordsKnown = false;
+        startReading();
+    }
+}
+
+void StartupSequence::run()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    emit progress(QStringLiteral("Pellora Advanced Features"));
+    if (!m_settings.database.problem.isEmpty()) {
+        // A settings file that cannot be read says nothing about the practice database: asking
+        // would only lead to the same failure. The desk learns where the file is and why, and
+        // carries on without the features (never on the demo database in its place).
+        m_outcome.loadFailure =
+            Outcome::failure(m_settings.database.problem, FailureKind::SettingsFile);
+        MessageBoxes::error(m_boxParent, m_settings.database.problem + QStringLiteral("\n\n") +
+                                             LoadAdvice::after(m_outcome.loadFailure));
+        finish();
+        return;
+    }
+    m_outcome.featuresOn = MessageBoxes::confirm(
+        m_boxParent,
+        QStringLiteral("Would you like to utilise advanced features in your current session?"));
+    if (!m_outcome.featuresOn) {
+        finish();
+        return;
+    }
+    if (m_passwords.isRunning()) {
+        m_readWhenPasswordsKnown = true; // within the keychain's short limit
+        return;
+    }
+    startReading();
+}
+
+void StartupSequence::startReading()
+{
+    const DatabaseSettings& settings = m_settings.database;
+    // Connecting is bounded by the login time-out, each table by the query time-out; the
+    // watchdog holds the driver to both.
+    m_giveUpText =
+        QStringLiteral("Could not connect to %1: it did not answer within %2 seconds (the "
+                       "login time-out on the Practice Database page of Email > Email "
+                       "Preferences). Check that the practice server is switched on and can be "
+                       "reached from this computer.")
+            .arg(databaseNamed(settings))
+            .arg(settings.loginTimeoutSeconds + kMarginSeconds);
+    m_watchdog.start(seconds(settings.loginTimeoutSeconds + kMarginSeconds));
+    // Read in a worker thread, which opens, uses and closes its own connection, so that the
+    // event loop keeps turning and each table's progress text is painted while it is read.
+    // The texts come back queued, ahead of the end of the read.
+    m_reading = BackgroundTask::run(
+        this,
+        [settings, this](const BackgroundTask::Control& control) {
+            // `this` is only used in the steps, which run on this object's thread while it is
+            // still there.
+            return PracticeData::load(settings, [this, &control](const QString& text) {
+                control.post([this, text] { tableStarted(text); });
+            });
+        },
+        [this](Result<PracticeData>& read) {
+            HandlerGuard::run(m_boxParent, [&] { readDone(read); });
+        });
+}
+
+void StartupSequence::tableStarted(const QString& text)
+{
+    emit progress(text);
+    const auto& sources = PracticeData::sources();
+    const auto source = std::find_if(sources.begin(), sources.end(), [&](const auto& candidate) {
+        return candidate.progressText == text;
+    });
+    if (source == sources.end())
+        return;
+    const int limit = m_settings.database.queryTimeoutSeconds;
+    m_giveUpText =
+        QStringLiteral("Could not read the table %1.%2 from %3: the server did not answer "
+                       "within %4 seconds, the %5 seconds a read may take (the QueryTimeout "
+                       "setting) and %6 more. The server may be overloaded or stopped, or the "
+                       "network between here and the server may be down.")
+            .arg(source->schema, source->name, databaseNamed(m_settings.database))
+            .arg(limit + kMarginSeconds)
+            .arg(limit)
+            .arg(kMarginSeconds);
+    m_watchdog.start(seconds(limit + kMarginSeconds));
+}
+
+void StartupSequence::readDone(Result<PracticeData>& read)
+{
+    m_watchdog.stop();
+    if (read) {
+        m_outcome.practiceData = std::move(read).value();
+    } else {
+        // The user learns why, and carries on without the practice database: the main window
+        // still opens and e-mail still works.
+        m_outcome.featuresOn = false;
+        m_outcome.loadFailure = read.outcome();
+        MessageBoxes::error(m_boxParent, read.message());
+    }
+    finish();
+}
+
+void StartupSequence::gaveUp()
+{
+    // The read is left to the driver, which may never return; its result is not wanted.
+    m_reading.drop();
+    m_outcome.featuresOn = false;
+    m_outcome.loadFailure = Outcome::failure(m_giveUpText, FailureKind::Transient);
+    MessageBoxes::error(m_boxParent, m_giveUpText);
+    finish();
+}
+
+void StartupSequence::finish()
+{
+    emit progress(QStringLiteral("Templates"));
+    emit progress(QStringLiteral("Completed"));
+    emit finished(m_outcome);
+}
