@@ -109,12 +109,21 @@ void Column::append(const QVariant& value, bool null)
         m_cellTypes.push_back(number);
     m_nulls.push_back(false);
     switch (m_types[number].storage) {
-    case Storage::Text:
+    case Storage::Text: {
         // The driver's own string is read in place: no copy of it is made on the way.
-        appendText(*static_cast<const QString*>(value.constData()));
+        const QStringView text = *static_cast<const QString*>(value.constData());
+        if (text.size() <= kLongestText) {
+            appendText(text);
+        } else {
+            qsizetype kept = kLongestText - 1;
+            if (text.at(kept - 1).isHighSurrogate())
+                --kept; // never half a character
+            appendText(QString(text.first(kept) + QChar(0x2026)));
+        }
         if (!m_numbers.empty())
             m_numbers.push_back(0);
         break;
+    }
     case Storage::Number:
         appendNumber(toSlot(value));
         if (!m_textStarts.empty())

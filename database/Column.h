@@ -23,6 +23,11 @@
 class Column
 {
 public:
+    // The longest text a cell keeps, in UTF-16 characters. A longer one is cut to this length
+    // when read, its last character an ellipsis: no screen shows that much, and laying out or
+    // indexing megabytes of one cell would freeze the window.
+    static constexpr qsizetype kLongestText = 10000;
+
     // Adds a cell at the end. `null` says the driver reported NULL, whatever `value` holds:
     // some drivers hand a NULL over as an empty string.
     void append(const QVariant& value, bool null);

@@ -3,6 +3,7 @@
 #include "core/DataFiles.h"
 
 #include <QAtomicInt>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -341,6 +342,7 @@ Result<Table> Connection::readTable(const QString& schema, const QString& table)
             QStringLiteral("Could not read the table %1: the practice database is not open.")
                 .arg(shownName));
     }
+    startReadClock();
     const QString sql = QStringLiteral("SELECT * FROM ") + tableSource(schema, table);
     QSqlQuery query(db);
     query.setForwardOnly(true);
@@ -377,6 +379,7 @@ Outcome Connection::checkTable(const QString& schema, const QString& table) cons
             QStringLiteral("Could not read the table %1: the practice database is not open.")
                 .arg(shownName));
     }
+    startReadClock();
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(QStringLiteral("SELECT * FROM ") + tableSource(schema, table) +
@@ -386,8 +389,26 @@ Outcome Connection::checkTable(const QString& schema, const QString& table) cons
     return Outcome::success();
 }
 
+void Connection::startReadClock() const
+{
+    m_readDeadline = QDeadlineTimer(std::chrono::seconds(m_queryTimeoutSeconds));
+}
+
+void Connection::waitAtMostTheRest() const
+{
+    // SQLite's busy time-out counts per statement, and a read takes more than one (the table's
+    // name is looked up first): each gets what is left of the read's time, so a file locked by
+    // another program fails at the limit the message names.
+    if (!m_sqlite || m_odbc)
+        return;
+    QSqlQuery pragma(QSqlDatabase::database(m_name, false));
+    pragma.exec(QStringLiteral("PRAGMA busy_timeout = %1")
+                    .arg(std::max<qint64>(1, m_readDeadline.remainingTime())));
+}
+
 bool Connection::limitTime(const QSqlQuery& query) const
 {
+    waitAtMostTheRest();
     // SQLite's limit is the connection's busy time-out. Qt's ODBC driver has no option for
     // the statement's query time-out, so it is set on the prepared statement's own handle:
     // FreeTDS then cancels a statement the server has not finished in time (a lock, or a
@@ -437,6 +458,7 @@ QString Connection::tableSource(const QString& schema, const QString& table) con
     // A SQLite copy of the practice database may keep the server's names whole, as a table
     // called "dbo.Stores"; read that one when there is no plain "Stores".
     const auto exists = [&](const QString& name) {
+        waitAtMostTheRest();
         QSqlField field(QStringLiteral("name"), QMetaType(QMetaType::QString));
         field.setValue(name);
         QSqlQuery query(db);

@@ -4,6 +4,7 @@
 #include "database/Table.h"
 #include "settings/Settings.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <memory>
 
@@ -47,6 +48,8 @@ private:
     QString errorText(const QString& what, const class QSqlError& error) const;
     QString tableSource(const QString& schema, const QString& table) const;
     bool limitTime(const class QSqlQuery& query) const;
+    void startReadClock() const;
+    void waitAtMostTheRest() const;
 
     QString m_name;
     QString m_description;
@@ -55,5 +58,6 @@ private:
     bool m_sqlite = false; // SQLite's own schema: no "dbo"
     bool m_odbc = false;   // statements take a query time-out
     int m_queryTimeoutSeconds = 30;
+    mutable QDeadlineTimer m_readDeadline;              // the time one table's read may still take
     std::unique_ptr<class QTemporaryDir> m_privateCopy; // see openSqliteFile()
 };

@@ -52,7 +52,9 @@ QVariantList awkwardCells()
             cells << QString(i * 97 % 3001, QChar(u'a' + i % 26)) + QStringLiteral("é") +
                          QString::number(i);
     }
-    cells << QString(40000, u'Ω') << QString() << kNullText << QString(16384, u'x');
+    // Cells as long as a cell keeps fill most of a block each.
+    cells << QString(Column::kLongestText, u'Ω') << QString() << kNullText
+          << QString(Column::kLongestText, u'x') << QString(Column::kLongestText - 1, u'y');
     return cells;
 }
 
@@ -72,7 +74,8 @@ private slots:
         QTest::newRow("text") << QVariant(QStringLiteral("Karoo Health")) << false;
         QTest::newRow("non-ascii text") << QVariant(QStringLiteral("Ωmega Médical 😀")) << false;
         QTest::newRow("empty text") << QVariant(QStringLiteral("")) << false;
-        QTest::newRow("text longer than a block") << QVariant(QString(70000, u'é')) << false;
+        QTest::newRow("longest text kept")
+            << QVariant(QString(Column::kLongestText, u'é')) << false;
         QTest::newRow("int") << QVariant(1042) << false;
         QTest::newRow("negative longlong") << QVariant(qlonglong(-7012345678)) << false;
         QTest::newRow("largest longlong")
@@ -119,6 +122,37 @@ private slots:
         QCOMPARE(mixed.value(1), QVariant(qlonglong(7)));
         QVERIFY(mixed.isNull(3));
         QCOMPARE(mixed.value(4), QVariant(3.5));
+    }
+
+    // Text longer than any screen shows is cut when read, so that no cell can freeze a list.
+    void longTextIsCutWithAnEllipsis_data()
+    {
+        QTest::addColumn<QString>("delivered");
+        QTest::addColumn<QString>("kept");
+        const qsizetype longest = Column::kLongestText;
+        const QString ellipsis(QChar(0x2026));
+        QTest::newRow("one too long")
+            << QString(longest + 1, u'a') << QString(longest - 1, u'a') + ellipsis;
+        QTest::newRow("sixteen megabytes")
+            << QString(8 * 1024 * 1024, u'b') << QString(longest - 1, u'b') + ellipsis;
+        // A character outside the basic plane at the cut is left out whole.
+        const QString faces = QString(longest - 2, u'c') + QStringLiteral("😀😀😀");
+        QTest::newRow("no half a character") << faces << QString(longest - 2, u'c') + ellipsis;
+    }
+
+    void longTextIsCutWithAnEllipsis()
+    {
+        QFETCH(QString, delivered);
+        QFETCH(QString, kept);
+        Column column;
+        column.append(QStringLiteral("before"), false);
+        column.append(delivered, false);
+        column.append(QStringLiteral("after"), false);
+        column.squeeze();
+        QCOMPARE(column.text(1), kept);
+        QVERIFY(column.text(1).size() <= Column::kLongestText);
+        QCOMPARE(column.text(0), QStringLiteral("before"));
+        QCOMPARE(column.text(2), QStringLiteral("after"));
     }
 
     void textCellsKeepTheirBounds()
