@@ -22,14 +22,15 @@ class ProgramFixture
 public:
     explicit ProgramFixture(const AppSettings& settings,
                             MessageBoxes::Answer startupAnswer = MessageBoxes::Answer::Yes,
-                            const QString& settingsPath = AppSettings::defaultFilePath())
+                            const QString& settingsPath = AppSettings::defaultFilePath(),
+                            const PasswordStore* keychain = nullptr)
     {
         MessageBoxes::clearShown();
         MessageBoxes::setResponder([startupAnswer](const MessageBoxes::Shown& box) {
             return box.kind == MessageBoxes::Kind::Confirm ? startupAnswer
                                                            : MessageBoxes::Answer::Ok;
         });
-        m_program = std::make_unique<Program>(settings, settingsPath);
+        m_program = std::make_unique<Program>(settings, settingsPath, keychain);
     }
 
     ~ProgramFixture()

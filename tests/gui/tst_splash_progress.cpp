@@ -133,6 +133,38 @@ private slots:
         QVERIFY(program.mainWindow().isVisible());
         QVERIFY(splash.isHidden());
     }
+
+    // A server that stops answering in the middle of the read: the program gives up at the
+    // read's time limit and a margin of its own, whatever the driver does, says which table
+    // and which limit, and carries on without the practice features.
+    void aServerThatStopsMidReadIsGivenUp()
+    {
+        AppSettings settings;
+        settings.database = m_server->settings();
+        settings.database.name = QStringLiteral("Slow");
+        settings.database.queryTimeoutSeconds = 1;
+        ProgramFixture program(settings);
+        bool paused = false;
+        connect(&program.program().startup(), &StartupSequence::progress, [&](const QString& text) {
+            if (text == QLatin1String("Getting Pellora Stores"))
+                paused = m_server->pause();
+        });
+        const bool started = program.startUp();
+        m_server->resume();
+        QVERIFY2(paused, qPrintable(m_server->errorString()));
+        QVERIFY(started);
+
+        const QStringList errors = ProgramFixture::shown(MessageBoxes::Kind::Error);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().startsWith(QStringLiteral("Could not read the table dbo.Stores")),
+                 qPrintable(errors.first()));
+        QVERIFY2(errors.first().contains(QStringLiteral("the 1 seconds a read may take (the "
+                                                        "QueryTimeout setting)")),
+                 qPrintable(errors.first()));
+        QVERIFY(!program.featuresOn());
+        QVERIFY(!program.program().practiceData().isLoaded());
+        QVERIFY(program.mainWindow().isVisible());
+    }
 };
 
 QTEST_MAIN(TestSplashProgress)

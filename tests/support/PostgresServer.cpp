@@ -319,8 +319,45 @@ bool PostgresServer::start()
     return createPracticeDatabase(QStringLiteral("Pellora"));
 }
 
+bool PostgresServer::pause()
+{
+    // The server and the backends it started, one per connection.
+    const pid_t server = static_cast<pid_t>(m_server.processId());
+    m_paused = {server};
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold spaces, so count from its ')'.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1).toInt() == server)
+            m_paused << pid;
+    }
+    for (const pid_t pid : m_paused) {
+        if (::kill(pid, SIGSTOP) != 0) {
+            m_error = QStringLiteral("could not stop process %1").arg(pid);
+            return false;
+        }
+    }
+    return m_paused.size() > 1;
+}
+
+void PostgresServer::resume()
+{
+    for (const pid_t pid : std::as_const(m_paused))
+        ::kill(pid, SIGCONT);
+    m_paused.clear();
+}
+
 void PostgresServer::stop()
 {
+    resume(); // a stopped server could not shut down
     if (m_server.state() == QProcess::NotRunning)
         return;
     // SIGQUIT is the immediate shutdown (pg_ctl -m immediate): the server ends its sessions

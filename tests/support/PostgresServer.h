@@ -3,6 +3,7 @@
 #include "core/Result.h"
 #include "settings/Settings.h"
 
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,11 @@ public:
     bool start();
     // Immediate shutdown: nothing here needs to survive.
     void stop();
+    // Stops every process of the server where it stands (SIGSTOP), as a server that hangs or a
+    // cut network looks to a client: connections stay open and nothing answers. resume() lets
+    // them go on.
+    bool pause();
+    void resume();
     QString errorString() const { return m_error; }
 
     int port() const { return m_port; }
@@ -78,4 +84,5 @@ private:
     uid_t m_uid = 0;
     gid_t m_gid = 0;
     QString m_error;
+    QList<pid_t> m_paused;
 };

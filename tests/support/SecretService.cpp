@@ -113,6 +113,18 @@ bool SecretService::start()
     return waitForService();
 }
 
+bool SecretService::pause()
+{
+    return m_keyring.state() == QProcess::Running &&
+           ::kill(static_cast<pid_t>(m_keyring.processId()), SIGSTOP) == 0;
+}
+
+void SecretService::resume()
+{
+    if (m_keyring.state() == QProcess::Running)
+        ::kill(static_cast<pid_t>(m_keyring.processId()), SIGCONT);
+}
+
 bool SecretService::lock()
 {
     const QDBusConnection bus = QDBusConnection::connectToBus(m_address, QStringLiteral("lock"));

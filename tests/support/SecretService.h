@@ -27,6 +27,11 @@ public:
     // locked for the rest of the test: unlocking again needs someone at a prompt.
     bool lock();
 
+    // Stops the keyring where it stands (SIGSTOP), as a keychain that hangs: calls reach it and
+    // are never answered. resume() lets it go on.
+    bool pause();
+    void resume();
+
     // Points D-Bus at a bus that does not exist: no keychain can answer.
     static void useNoBus(const QString& folder);
 
