@@ -32,11 +32,10 @@ IcdCodeScreen::IcdCodeScreen(const PracticeData& practiceData, QWidget* parent)
 
     ui->lblHeading->setFont(ScreenParts::headingFont());
 
-    const QFont text = ScreenParts::font(12);
-    ui->redText->setFont(text);
     // One tab stop past the longer label, so codes and descriptions start in one column.
     ui->redText->setTabStopDistance(
-        QFontMetricsF(text).horizontalAdvance(QStringLiteral("Selected Code:")) + 12);
+        QFontMetricsF(ui->redText->font()).horizontalAdvance(QStringLiteral("Selected Code:")) +
+        12);
 
     m_codes = new IcdCodeListModel(this);
     ui->tvCodes->setModel(m_codes);

@@ -35,8 +35,8 @@ MedicalAidDetailScreen::MedicalAidDetailScreen(const PracticeData& practiceData,
     // Names come from the database: show them as written, never as markup.
     ui->lblHeading->setTextFormat(Qt::PlainText);
 
-    const QFont comments = ScreenParts::font(6);
-    ui->redComments->setFont(comments);
+    // The comments keep the small type they were drawn with: half the screens' text size.
+    ui->redComments->setFont(ScreenParts::scaledFont(0.5));
     // Tab moves on from the comments like from every other box, so the order stays one cycle.
     ui->redComments->setTabChangesFocus(true);
 

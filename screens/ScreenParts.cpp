@@ -1,6 +1,7 @@
 #include "screens/ScreenParts.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QStringList>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -8,17 +9,19 @@
 
 namespace ScreenParts {
 
-QFont font(int pixelSize, bool bold)
+QFont scaledFont(qreal factor, bool bold)
 {
-    QFont f(QStringLiteral("Segoe UI"));
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
+    QFont font = QApplication::font();
+    // QFontInfo knows the size in points also when the font was given in pixels.
+    font.setPointSizeF(QFontInfo(font).pointSizeF() * factor);
+    font.setBold(bold);
+    return font;
 }
 
 QFont headingFont()
 {
-    return font(22, true);
+    // 22 px beside text of 12 px, as the screens were drawn.
+    return scaledFont(22.0 / 12.0, true);
 }
 
 void addParagraph(QTextDocument* document, QString line)

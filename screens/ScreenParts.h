@@ -11,8 +11,9 @@ class QWidget;
 // Small pieces every screen is made of.
 namespace ScreenParts {
 
-// The screens' typeface at a pixel size; Qt falls back where Segoe UI is not installed.
-QFont font(int pixelSize, bool bold = false);
+// The application font scaled by `factor`: text that is to stand out, or back, keeps its
+// proportion to the rest of the screen whatever size the application font is.
+QFont scaledFont(qreal factor, bool bold = false);
 // The bold heading at the top of a screen.
 QFont headingFont();
 
