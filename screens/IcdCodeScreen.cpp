@@ -39,6 +39,7 @@ IcdCodeScreen::IcdCodeScreen(const PracticeData& practiceData, QWidget* parent)
 
     m_codes = new IcdCodeListModel(this);
     ui->tvCodes->setModel(m_codes);
+    ui->tvCodes->setItemDelegate(new ScreenParts::FullTextToolTipDelegate(ui->tvCodes));
     // The code column fits the longest ICD-10 codes (seven characters and a dot); the title
     // takes the rest.
     ui->tvCodes->setColumnWidth(
