@@ -117,11 +117,10 @@ private slots:
             << "frmMedicalCodes"
             << "MedicalAidLookup2" << -1 << QSize(781, 451) << QStringList{"tvCodes", "redText"}
             << QStringList{"lblHeading", "edtFindCode"};
-        // The details box keeps the height it was drawn with; the tab it is on grows.
         QTest::newRow("stores") << "frmStores"
                                 << "Lookup2" << -1 << QSize(627, 413)
-                                << QStringList{"lbStores", "PageControl1"}
-                                << QStringList{"cmbLookup", "edtFindStore", "redStore"};
+                                << QStringList{"lbStores", "PageControl1", "redStore"}
+                                << QStringList{"cmbLookup", "edtFindStore"};
         QTest::newRow("send email") << "frmSendEmail"
                                     << "Email2" << -1 << QSize(627, 445) << QStringList{"redText"}
                                     << QStringList{"edtTo", "edtSubject"};
