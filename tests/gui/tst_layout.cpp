@@ -8,8 +8,6 @@
 #include <QMdiArea>
 #include <QTemporaryDir>
 #include <QToolTip>
-#include <QTreeView>
-#include <memory>
 
 // Every screen laid out: it opens at the size it was drawn for, what it shows takes the room
 // when it is made larger while its buttons keep their size, and a value cut short by its box
