@@ -12,9 +12,17 @@ FrontwiseApplication::FrontwiseApplication(int& argc, char** argv) : QApplicatio
     setOrganizationName(QStringLiteral("Frontwise"));
     setApplicationVersion(QStringLiteral(FRONTWISE_VERSION));
     setWindowIcon(QIcon(QStringLiteral(":/artwork/Icon.png")));
+    setFont(deskFont());
+}
+
+QFont FrontwiseApplication::deskFont()
+{
+    // The one font every text of the program is sized from; headings and the like are scaled
+    // from it. 9 pt is the 12 px the screens were drawn for at 96 dpi, and grows with the
+    // desktop's own text size. Qt falls back where Segoe UI is not installed.
     QFont font(QStringLiteral("Segoe UI"));
-    font.setPixelSize(12);
-    setFont(font);
+    font.setPointSizeF(9);
+    return font;
 }
 
 bool FrontwiseApplication::notify(QObject* receiver, QEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QFont>
 
 // The application object. A failure that slips past a handler's own guard still ends up in
 // an error box here instead of ending the program.
@@ -10,5 +11,7 @@ class FrontwiseApplication : public QApplication
 
 public:
     FrontwiseApplication(int& argc, char** argv);
+    // The application font.
+    static QFont deskFont();
     bool notify(QObject* receiver, QEvent* event) override;
 };

@@ -165,16 +165,21 @@ QMdiSubWindow* MainWindow::hostScreen(QWidget* screen, Qt::WindowFlags flags)
 {
     QMdiSubWindow* window = hostOf(screen);
     if (!window) {
-        // Screens are laid out for their own size; the frame goes around it, never into it.
-        screen->setMinimumSize(screen->minimumSize().expandedTo(screen->size()));
+        // The size the screen was drawn for; its layout takes it in more or less room.
+        const QSize drawn = screen->size();
         window = ui->mdiArea->addSubWindow(screen, flags);
         // Screens are made once and reused: closing one only hides it.
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->setWindowTitle(screen->windowTitle());
-        // Made hidden, the screen is shown before its window takes its size from it.
+        // Made hidden, the screen is shown before its window is sized around it.
         screen->show();
-        window->adjustSize();
+        // The frame goes around that size, never into it. Where the main window has less room
+        // (a small display, large scaling) the screen is made to fit, so that none of its
+        // buttons is out of reach, as far as its layout lets it shrink.
         const QRect area = ui->mdiArea->viewport()->rect();
+        window->resize(drawn.grownBy(window->contentsMargins())
+                           .boundedTo(area.size())
+                           .expandedTo(window->minimumSizeHint()));
         window->move(qMax(0, (area.width() - window->width()) / 2),
                      qMax(0, (area.height() - window->height()) / 2));
     }

@@ -17,7 +17,6 @@ ComposeEmailScreen::ComposeEmailScreen(const MailSender& mailSender, QWidget* pa
     ui->setupUi(this);
 
     ui->lblHeading->setFont(ScreenParts::headingFont());
-    ui->redText->setFont(ScreenParts::font(12));
     showSending(false);
 
     connect(ui->btnSend, &QPushButton::clicked, this,

@@ -27,7 +27,8 @@ DocumentationScreen::DocumentationScreen(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::DocumentationScreen>())
 {
     ui->setupUi(this);
-    ui->txtGuide->setFont(ScreenParts::font(13));
+    // A touch larger than the screens' text: the guide is read at length.
+    ui->txtGuide->setFont(ScreenParts::scaledFont(13.0 / 12.0));
     // Fitting the pictures edits the shown document; there is nothing to undo.
     ui->txtGuide->document()->setUndoRedoEnabled(false);
     ui->txtGuide->viewport()->installEventFilter(this);

@@ -31,14 +31,14 @@ IcdCodeScreen::IcdCodeScreen(const PracticeData& practiceData, QWidget* parent)
 
     ui->lblHeading->setFont(ScreenParts::headingFont());
 
-    const QFont text = ScreenParts::font(12);
-    ui->redText->setFont(text);
     // One tab stop past the longer label, so codes and descriptions start in one column.
     ui->redText->setTabStopDistance(
-        QFontMetricsF(text).horizontalAdvance(QStringLiteral("Selected Code:")) + 12);
+        QFontMetricsF(ui->redText->font()).horizontalAdvance(QStringLiteral("Selected Code:")) +
+        12);
 
     m_codes = new IcdCodeListModel(this);
     ui->tvCodes->setModel(m_codes);
+    ui->tvCodes->setItemDelegate(new ScreenParts::FullTextToolTipDelegate(ui->tvCodes));
     // The code column fits the longest ICD-10 codes (seven characters and a dot); the title
     // takes the rest.
     ui->tvCodes->setColumnWidth(

@@ -35,10 +35,14 @@ MedicalAidDetailScreen::MedicalAidDetailScreen(const PracticeData& practiceData,
     // Names come from the database: show them as written, never as markup.
     ui->lblHeading->setTextFormat(Qt::PlainText);
 
-    const QFont comments = ScreenParts::font(6);
-    ui->redComments->setFont(comments);
+    // The comments keep the small type they were drawn with: half the screens' text size.
+    ui->redComments->setFont(ScreenParts::scaledFont(0.5));
     // Tab moves on from the comments like from every other box, so the order stays one cycle.
     ui->redComments->setTabChangesFocus(true);
+
+    // A value longer than its box is read in full by pointing at the box.
+    for (QLineEdit* box : detailBoxes())
+        connect(box, &QLineEdit::textChanged, box, &QWidget::setToolTip);
 
     ui->btnSave->setToolTip(
         QStringLiteral("Nothing on this screen is saved to the practice database."));
@@ -125,6 +129,8 @@ bool MedicalAidDetailScreen::showAid(const QString& key)
     ui->PageControl1->setFocus();
 
     ui->lblHeading->setText(details->name);
+    // A long name is cut at the screen's edge.
+    ui->lblHeading->setToolTip(details->name);
     const std::array<QLineEdit*, 20> boxes = detailBoxes();
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         boxes[i]->setText(details->fields.at(qsizetype(i)));

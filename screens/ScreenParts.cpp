@@ -1,24 +1,31 @@
 #include "screens/ScreenParts.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QFontInfo>
+#include <QHelpEvent>
 #include <QStringList>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolTip>
 #include <QWidget>
 
 namespace ScreenParts {
 
-QFont font(int pixelSize, bool bold)
+QFont scaledFont(qreal factor, bool bold)
 {
-    QFont f(QStringLiteral("Segoe UI"));
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
+    QFont font = QApplication::font();
+    // QFontInfo knows the size in points also when the font was given in pixels.
+    font.setPointSizeF(QFontInfo(font).pointSizeF() * factor);
+    font.setBold(bold);
+    return font;
 }
 
 QFont headingFont()
 {
-    return font(22, true);
+    // 22 px beside text of 12 px, as the screens were drawn.
+    return scaledFont(22.0 / 12.0, true);
 }
 
 void addParagraph(QTextDocument* document, QString line)
@@ -65,8 +72,31 @@ bool moveFocus(const QList<QWidget*>& order, bool next)
     return true;
 }
 
+bool FullTextToolTipDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                        const QStyleOptionViewItem& option,
+                                        const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip || !view || !index.isValid() ||
+        index.data(Qt::ToolTipRole).isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QStyleOptionViewItem line = option;
+    initStyleOption(&line, index);
+    const QStyle* style = view->style();
+    // Where the style draws the text, less the margin it keeps on either side, and only as far
+    // as the view shows it.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const QRect shown = style->subElementRect(QStyle::SE_ItemViewItemText, &line, view)
+                            .adjusted(margin, 0, -margin, 0)
+                            .intersected(view->viewport()->rect());
+    const bool cut = line.fontMetrics.horizontalAdvance(line.text) > shown.width();
+    QToolTip::showText(event->globalPos(), cut ? line.text : QString(), view->viewport(),
+                       option.rect);
+    event->setAccepted(cut);
+    return true;
+}
+
 FixedRowHeightDelegate::FixedRowHeightDelegate(int height, QObject* parent)
-    : QStyledItemDelegate(parent), m_height(height)
+    : FullTextToolTipDelegate(parent), m_height(height)
 {}
 
 QSize FixedRowHeightDelegate::sizeHint(const QStyleOptionViewItem& option,

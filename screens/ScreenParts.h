@@ -11,8 +11,9 @@ class QWidget;
 // Small pieces every screen is made of.
 namespace ScreenParts {
 
-// The screens' typeface at a pixel size; Qt falls back where Segoe UI is not installed.
-QFont font(int pixelSize, bool bold = false);
+// The application font scaled by `factor`: text that is to stand out, or back, keeps its
+// proportion to the rest of the screen whatever size the application font is.
+QFont scaledFont(qreal factor, bool bold = false);
 // The bold heading at the top of a screen.
 QFont headingFont();
 
@@ -27,8 +28,18 @@ void addParagraphs(QTextDocument* document, const QStringList& lines);
 // ends: a screen's tab order as one cycle. False when the focus is on none of them.
 bool moveFocus(const QList<QWidget*>& order, bool next);
 
+// A list line too narrow for its text (cut off at the view's edge, or elided) shows the whole
+// text in its tooltip; a tooltip of the model's own is shown as it is.
+class FullTextToolTipDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+};
+
 // List rows of one fixed height, however tall the style would make them.
-class FixedRowHeightDelegate : public QStyledItemDelegate
+class FixedRowHeightDelegate : public FullTextToolTipDelegate
 {
 public:
     FixedRowHeightDelegate(int height, QObject* parent);

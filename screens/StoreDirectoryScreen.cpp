@@ -35,11 +35,10 @@ StoreDirectoryScreen::StoreDirectoryScreen(const PracticeData& practiceData, QWi
 
     ui->lblHeading->setFont(ScreenParts::headingFont());
 
-    const QFont details = ScreenParts::font(12);
-    ui->redStore->setFont(details);
     // One tab stop past the longest label, so the values start in one column.
     ui->redStore->setTabStopDistance(
-        QFontMetricsF(details).horizontalAdvance(QStringLiteral("Buying Group: ")) + 12);
+        QFontMetricsF(ui->redStore->font()).horizontalAdvance(QStringLiteral("Buying Group: ")) +
+        12);
 
     ui->lbStores->setItemDelegate(new ScreenParts::FixedRowHeightDelegate(16, ui->lbStores));
     ui->imgStoreLogo->installEventFilter(this);
