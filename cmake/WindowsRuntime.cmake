@@ -49,7 +49,7 @@ list(APPEND FRONTWISE_DLL_DIRS ${FRONTWISE_WINE_SYSTEM_DIR})
 
 # The build runs its Windows programs (the demo database maker, the tests, the self-check)
 # through Wine, which finds the DLLs of the toolchain and of the compiler through WINEPATH.
-find_program(FRONTWISE_WINE NAMES wine64 wine NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_program(FRONTWISE_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 get_filename_component(qt_bin_dir "${Qt6Core_DIR}/../../../bin" ABSOLUTE)
 set(FRONTWISE_WINE_PATH "Z:${qt_bin_dir}")
 foreach(dir ${FRONTWISE_WINE_DLL_DIRS})
