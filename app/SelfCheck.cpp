@@ -1,5 +1,6 @@
 #include "app/SelfCheck.h"
 
+#include "FrontwiseVersion.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "app/StartupSplash.h"

@@ -1,3 +1,4 @@
+#include "FrontwiseVersion.h"
 #include "app/ConsoleOutput.h"
 #include "app/FrontwiseApplication.h"
 #include "app/Program.h"
