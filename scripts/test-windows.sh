@@ -69,15 +69,10 @@ prefix="$("$root/scripts/windows-toolchain.sh" | tail -n1)"
 echo "toolchain: $prefix (built in $(cat "$prefix/.build-seconds") s when it was made)"
 export FRONTWISE_WINDOWS_PREFIX="$prefix"
 
-# --- the cross build ------------------------------------------------------------------------
-step "configuring and building with the windows-mingw preset"
-cmake --preset windows-mingw -B "$build" >"$build.configure.log" 2>&1 ||
-    { cat "$build.configure.log" >&2; fail "configuring the Windows build failed"; }
-nice -n 10 cmake --build "$build" --parallel "${FRONTWISE_WINDOWS_JOBS:-2}"
-runner="$build/wine-run"
-
-# --- a virtual display and a Wine prefix of the build's own ---------------------------------
+# --- a virtual display and a Wine prefix of the build's own (the build runs programs too) ---
+mkdir -p "$build"
 work="$(mktemp -d)"
+wine="$(command -v wine64 || echo /usr/lib/wine/wine64)"
 xvfb_pid=""
 cleanup() {
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
@@ -99,11 +94,18 @@ done
 export DISPLAY=":$(head -n1 "$work/display")"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 new_prefix() {
-    WINEPREFIX="$1" wineboot --init >/dev/null 2>&1
+    WINEPREFIX="$1" "$wine" wineboot --init >/dev/null 2>&1
     WINEPREFIX="$1" wineserver --wait
 }
 export WINEPREFIX="$build/wine"
 [ -d "$WINEPREFIX" ] || { step "making the build's Wine prefix"; new_prefix "$WINEPREFIX"; }
+
+# --- the cross build ------------------------------------------------------------------------
+step "configuring and building with the windows-mingw preset"
+cmake --preset windows-mingw -B "$build" >"$build/configure.log" 2>&1 ||
+    { cat "$build/configure.log" >&2; fail "configuring the Windows build failed"; }
+nice -n 10 cmake --build "$build" --parallel "${FRONTWISE_WINDOWS_JOBS:-2}"
+runner="$build/wine-run"
 
 # --- 1. the tests ---------------------------------------------------------------------------
 step "the test suite under Wine"
@@ -131,7 +133,7 @@ export WINEPREFIX="$work/installed"
 new_prefix "$WINEPREFIX"
 before="$work/files-before"
 find "$WINEPREFIX/drive_c" -type f | sort >"$before"
-wine "$installer" /S
+"$wine" "$installer" /S
 wineserver --wait
 program_dir="$WINEPREFIX/drive_c/Program Files/Frontwise"
 [ -d "$program_dir" ] || fail "nothing was installed in C:\\Program Files\\Frontwise"
@@ -147,12 +149,12 @@ ls "$program_dir"/bin/Imagery/*.png >/dev/null || fail "the installer did not in
 find "$WINEPREFIX/drive_c" -iname "Frontwise.lnk" | grep -q . || fail "no Start menu entry"
 
 step "the installed program's self-check (no WINEPATH: only what was installed)"
-env -u WINEPATH wine "C:\\Program Files\\Frontwise\\bin\\Frontwise.exe" --self-check |
+env -u WINEPATH "$wine" "C:\\Program Files\\Frontwise\\bin\\Frontwise.exe" --self-check |
     tee "$work/installed-check.out"
 grep -q "self-check passed" "$work/installed-check.out" || fail "the installed self-check failed"
 
 step "uninstalling silently"
-wine "C:\\Program Files\\Frontwise\\Uninstall.exe" /S
+"$wine" "C:\\Program Files\\Frontwise\\Uninstall.exe" /S
 wineserver --wait
 find "$WINEPREFIX/drive_c" -type f | sort >"$work/files-after"
 left="$(comm -13 "$before" "$work/files-after" | grep -v -E '/(users|windows)/' || true)"
