@@ -110,6 +110,20 @@ set(CPACK_NSIS_MUI_UNIICON ${CMAKE_SOURCE_DIR}/artwork/Frontwise.ico)
 set(CPACK_NSIS_INSTALLED_ICON_NAME bin/Frontwise.exe)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_DEFINES "")
+# A 64-bit installer for the 64-bit program where NSIS has the 64-bit stubs (Debian's has): it
+# also runs under a Wine without 32-bit support. Otherwise NSIS's usual 32-bit installer, which
+# every 64-bit Windows runs.
+if(WIN32)
+    find_program(FRONTWISE_MAKENSIS makensis NO_CMAKE_FIND_ROOT_PATH)
+    if(FRONTWISE_MAKENSIS)
+        get_filename_component(nsis_dir ${FRONTWISE_MAKENSIS} DIRECTORY)
+        find_file(FRONTWISE_NSIS_AMD64_STUB lzma-amd64-unicode NO_CMAKE_FIND_ROOT_PATH
+                  PATHS ${nsis_dir}/Stubs ${nsis_dir}/../share/nsis/Stubs NO_DEFAULT_PATH)
+        if(FRONTWISE_NSIS_AMD64_STUB)
+            string(APPEND CPACK_NSIS_DEFINES "Target amd64-unicode\n")
+        endif()
+    endif()
+endif()
 if(FRONTWISE_NEEDS_VC_RUNTIME)
     string(APPEND CPACK_NSIS_DEFINES "!define FRONTWISE_NEEDS_VC_RUNTIME\n")
 endif()
