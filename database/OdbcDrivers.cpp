@@ -22,20 +22,36 @@ Result<QStringList> OdbcDrivers::installed()
     SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
                   0);
 
-    // The wide-character call on every platform: Windows builds with UNICODE, where the plain
-    // name means SQLDriversW, and the driver manager converts the names it keeps in any case.
+#ifdef Q_OS_WIN
+    // Windows' driver manager keeps the names in UTF-16: the wide call hands them over exactly
+    // (UNICODE, which every Qt program is built with, would make SQLDrivers this call anyway).
     static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "SQLWCHAR is UTF-16");
+    using Char = SQLWCHAR;
+    const auto listDrivers = SQLDriversW;
+    const auto text = [](const Char* name, qsizetype length) {
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(name), length);
+    };
+#else
+    // unixODBC keeps the names as the UTF-8 bytes of odbcinst.ini and the narrow call hands
+    // them over as they are; its wide call widens them a byte at a time, which spoils every
+    // name that is not ASCII.
+    using Char = SQLCHAR;
+    const auto listDrivers = SQLDriversA;
+    const auto text = [](const Char* name, qsizetype length) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(name), length);
+    };
+#endif
     QStringList names;
-    SQLWCHAR name[512];
-    SQLWCHAR attributes[2048];
+    Char name[512];
+    Char attributes[2048];
     SQLSMALLINT nameLength = 0;
     SQLSMALLINT attributesLength = 0;
     SQLUSMALLINT direction = SQL_FETCH_FIRST;
     for (;;) {
         // A name or attribute list too long for its buffer comes back cut short, which is
-        // still a success; the name is what matters here. Sizes are in characters.
+        // still a success; the name is what matters here. Sizes count Char elements.
         const SQLRETURN status =
-            SQLDriversW(environment, direction, name, SQLSMALLINT(std::size(name)), &nameLength,
+            listDrivers(environment, direction, name, SQLSMALLINT(std::size(name)), &nameLength,
                         attributes, SQLSMALLINT(std::size(attributes)), &attributesLength);
         if (status == SQL_NO_DATA)
             break;
@@ -45,7 +61,7 @@ Result<QStringList> OdbcDrivers::installed()
         }
         const qsizetype length =
             std::clamp<qsizetype>(nameLength, 0, qsizetype(std::size(name)) - 1);
-        names << QString::fromUtf16(reinterpret_cast<const char16_t*>(name), length);
+        names << text(name, length);
         direction = SQL_FETCH_NEXT;
     }
     return Result<QStringList>::success(names);
