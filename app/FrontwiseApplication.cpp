@@ -1,5 +1,6 @@
 #include "app/FrontwiseApplication.h"
 
+#include "FrontwiseVersion.h"
 #include "dialogs/HandlerGuard.h"
 
 #include <QFont>

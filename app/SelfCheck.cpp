@@ -1,5 +1,6 @@
 #include "app/SelfCheck.h"
 
+#include "FrontwiseVersion.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "app/StartupSequence.h"
@@ -7,6 +8,7 @@
 #include "database/Connection.h"
 #include "dialogs/MessageBoxes.h"
 #include "screens/DocumentationScreen.h"
+#include "screens/MedicalAidDetailScreen.h"
 #include "screens/StoreDirectoryScreen.h"
 #include "settings/Settings.h"
 
@@ -85,6 +87,16 @@ QStringList check(Program& program, QString& found)
                 .arg(logos)
                 .arg(groups->count())
                 .arg(QDir::toNativeSeparators(stores->imageryFolder()));
+
+    // The claims-switch picture on the medical aid detail: a JPEG, so it shows only where Qt's
+    // JPEG plugin was installed with the program.
+    const auto* claimsSwitch =
+        mainWindow.medicalAidDetail()->findChild<QLabel*>(QStringLiteral("imgMediSwitch"));
+    if (!claimsSwitch || claimsSwitch->pixmap().isNull())
+        problems << QStringLiteral("the claims-switch picture could not be shown (JPEG support: "
+                                   "Qt's imageformats plugin)");
+    else
+        found += QStringLiteral(", claims-switch picture shown");
 
     // The user guide, as Help > Documentation shows it, with every picture it names.
     DocumentationScreen* documentation = mainWindow.documentation();

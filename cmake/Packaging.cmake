@@ -22,24 +22,34 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/screenshots
         DESTINATION ${FRONTWISE_DATA_DESTINATION}/docs)
 
 if(WIN32)
-    # Qt's own DLLs and plugins (platform, styles, the SQLite and ODBC drivers) through
-    # windeployqt; then every DLL the program loads from vcpkg's folder, which windeployqt does
-    # not copy: libcurl, zlib and what Qt itself needs (pcre2, harfbuzz, ...). Windows' own
-    # DLLs stay out.
-    qt_generate_deploy_app_script(TARGET Frontwise OUTPUT_SCRIPT FRONTWISE_DEPLOY_SCRIPT
-                                  NO_UNSUPPORTED_PLATFORM_ERROR)
-    install(SCRIPT ${FRONTWISE_DEPLOY_SCRIPT})
+    # The Qt plugins the program loads at run time, each in its folder beside the program:
+    # the platform (windows; offscreen for the self-check without a desktop), the style, the
+    # SQLite and ODBC drivers, and the image formats (the claims-switch picture is a JPEG).
+    set(FRONTWISE_QT_PLUGINS
+        platforms Qt6::QWindowsIntegrationPlugin Qt6::QOffscreenIntegrationPlugin
+        styles Qt6::QWindowsVistaStylePlugin
+        sqldrivers Qt6::QSQLiteDriverPlugin Qt6::QODBCDriverPlugin
+        imageformats Qt6::QJpegPlugin Qt6::QICOPlugin Qt6::QGifPlugin)
+    set(plugin_folder)
+    foreach(item ${FRONTWISE_QT_PLUGINS})
+        if(NOT item MATCHES "::")
+            set(plugin_folder ${item})
+        elseif(TARGET ${item})
+            install(IMPORTED_RUNTIME_ARTIFACTS ${item} RUNTIME_DEPENDENCY_SET frontwise_runtime
+                    LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR}/${plugin_folder}
+                    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}/${plugin_folder})
+        elseif(NOT item STREQUAL "Qt6::QWindowsVistaStylePlugin")
+            message(FATAL_ERROR "This Qt has no ${item}, which the program needs at run time")
+        endif()
+    endforeach()
+    # Then every DLL the program and those plugins load (Qt, libcurl, SQLite, the keychain, the
+    # compiler's runtime: see cmake/WindowsRuntime.cmake); Windows' own DLLs stay out.
     install(RUNTIME_DEPENDENCY_SET frontwise_runtime
             DESTINATION ${CMAKE_INSTALL_BINDIR}
-            DIRECTORIES $<TARGET_FILE_DIR:CURL::libcurl>
+            DIRECTORIES ${FRONTWISE_DLL_DIRS}
             PRE_EXCLUDE_REGEXES [[api-ms-.*]] [[ext-ms-.*]]
-            POST_EXCLUDE_REGEXES [[.*[/\\][Ss]ystem32[/\\].*]] [[.*[/\\][Ww]in[Ss]x[Ss][/\\].*]])
-    # Qt's SQLite plugin loads vcpkg's sqlite3.dll, which the program itself does not link.
-    find_package(unofficial-sqlite3 CONFIG QUIET)
-    if(TARGET unofficial::sqlite3::sqlite3)
-        install(IMPORTED_RUNTIME_ARTIFACTS unofficial::sqlite3::sqlite3
-                RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    endif()
+            POST_EXCLUDE_REGEXES [[.*[/\\][Ss]ystem32[/\\].*]] [[.*[/\\][Ww]in[Ss]x[Ss][/\\].*]]
+                                 [[.*/wine/x86_64-windows/.*]])
 elseif(UNIX AND NOT APPLE)
     # A menu entry and its icon; the Debian packages provide everything the program loads.
     install(FILES ${CMAKE_SOURCE_DIR}/packaging/frontwise.desktop
@@ -47,6 +57,25 @@ elseif(UNIX AND NOT APPLE)
     install(FILES ${CMAKE_SOURCE_DIR}/artwork/Icon.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps
             RENAME frontwise.png)
+    # What every Debian package carries in its doc folder: the copyright, and a changelog whose
+    # top entry is this version (compressed as dpkg's own tools do, without a time stamp).
+    set(doc_folder ${CMAKE_INSTALL_DATADIR}/doc/frontwise)
+    install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${doc_folder})
+    set(FRONTWISE_COMMIT "an unknown commit")
+    string(TIMESTAMP FRONTWISE_COMMIT_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+    if(FRONTWISE_GIT)
+        execute_process(COMMAND ${FRONTWISE_GIT} log -1 "--format=%h%n%aD"
+                        WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE commit
+                        OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result ERROR_QUIET)
+        if(result EQUAL 0 AND commit MATCHES "^([0-9a-f]+)\n(.+)$")
+            set(FRONTWISE_COMMIT ${CMAKE_MATCH_1})
+            set(FRONTWISE_COMMIT_DATE ${CMAKE_MATCH_2})
+        endif()
+    endif()
+    configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/changelog @ONLY)
+    execute_process(COMMAND gzip -9 -n -c ${CMAKE_BINARY_DIR}/changelog
+                    OUTPUT_FILE ${CMAKE_BINARY_DIR}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
+    install(FILES ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${doc_folder})
 endif()
 
 set(CPACK_PACKAGE_NAME Frontwise)
@@ -70,16 +99,50 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6sql6-sqlite, libqt6sql6-odbc, unixodbc, tdsodbc, libsqliteodbc")
 
-# Windows: an NSIS installer with a Start menu entry. The program needs the Visual C++
-# runtime, and Microsoft's ODBC driver to reach the practice server; the installer checks for
-# both and says where to get what is missing (packaging/Prerequisites.nsh).
+# Windows: an NSIS installer with a Start menu entry and an uninstaller. The program needs
+# Microsoft's ODBC driver to reach the practice server, and the MSVC build the Visual C++
+# runtime (cmake/WindowsRuntime.cmake); the installer checks for them and says where to get
+# what is missing (packaging/Prerequisites.nsh).
 set(CPACK_NSIS_DISPLAY_NAME Frontwise)
 set(CPACK_NSIS_PACKAGE_NAME Frontwise)
 set(CPACK_NSIS_MUI_ICON ${CMAKE_SOURCE_DIR}/artwork/Frontwise.ico)
+set(CPACK_NSIS_MUI_UNIICON ${CMAKE_SOURCE_DIR}/artwork/Frontwise.ico)
 set(CPACK_NSIS_INSTALLED_ICON_NAME bin/Frontwise.exe)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS
-    "!include \"${CMAKE_SOURCE_DIR}/packaging/Prerequisites.nsh\"")
+set(CPACK_NSIS_DEFINES "")
+# A 64-bit installer for the 64-bit program where NSIS has the 64-bit stubs (Debian's has): it
+# also runs under a Wine without 32-bit support. Otherwise NSIS's usual 32-bit installer, which
+# every 64-bit Windows runs.
+if(WIN32)
+    find_program(FRONTWISE_MAKENSIS makensis NO_CMAKE_FIND_ROOT_PATH)
+    if(FRONTWISE_MAKENSIS)
+        get_filename_component(nsis_dir ${FRONTWISE_MAKENSIS} DIRECTORY)
+        find_file(FRONTWISE_NSIS_AMD64_STUB lzma-amd64-unicode NO_CMAKE_FIND_ROOT_PATH
+                  PATHS ${nsis_dir}/Stubs ${nsis_dir}/../share/nsis/Stubs NO_DEFAULT_PATH)
+        if(FRONTWISE_NSIS_AMD64_STUB)
+            string(APPEND CPACK_NSIS_DEFINES "Target amd64-unicode\n")
+        endif()
+    endif()
+endif()
+if(FRONTWISE_NEEDS_VC_RUNTIME)
+    string(APPEND CPACK_NSIS_DEFINES "!define FRONTWISE_NEEDS_VC_RUNTIME\n")
+endif()
+string(APPEND CPACK_NSIS_DEFINES "!include \"${CMAKE_SOURCE_DIR}/packaging/Prerequisites.nsh\"")
+# CPack's template checks nothing before .onInit removes an older version, and its install
+# section makes the folder before any extra command of ours runs. So the installer is made from
+# CPack's own template with one line added: the checks, first thing in .onInit. CPack takes a
+# template found on CMAKE_MODULE_PATH before its own.
+if(WIN32)
+    set(cpack_nsis_template ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in)
+    file(READ ${cpack_nsis_template} template)
+    string(REPLACE "Function .onInit\n" "Function .onInit\n  !insertmacro FrontwisePrerequisites\n"
+           checked_first "${template}")
+    if(checked_first STREQUAL template)
+        message(FATAL_ERROR "${cpack_nsis_template} has no .onInit to put the checks in")
+    endif()
+    file(WRITE ${CMAKE_BINARY_DIR}/cpack-nsis/NSIS.template.in "${checked_first}")
+    list(PREPEND CMAKE_MODULE_PATH ${CMAKE_BINARY_DIR}/cpack-nsis)
+endif()
 
 if(WIN32)
     set(CPACK_GENERATOR NSIS)

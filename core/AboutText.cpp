@@ -1,5 +1,7 @@
 #include "core/AboutText.h"
 
+#include "FrontwiseVersion.h"
+
 #include <QDir>
 #include <QStringList>
 #include <QtGlobal>

@@ -7,7 +7,7 @@
 // in use and the settings file it reads.
 namespace AboutText {
 
-// The program's version, e.g. "0.1.0".
+// The program's version, e.g. "0.1.117" (see cmake/Version.cmake).
 QString programVersion();
 // `database` names the database in use (PracticeData::description()), or is empty when this
 // session has none.

@@ -325,12 +325,33 @@ Outcome Connection::openOdbc(const DatabaseSettings& settings)
             FailureKind::Installation);
     }
     if (!db.isOpen())
-        return Outcome::failure(
-            errorText(QStringLiteral("Could not connect to"), db.lastError()) +
-                QStringLiteral(" Check that the practice server is switched on and can be "
-                               "reached from this computer, and the [Database] settings."),
-            FailureKind::Settings);
+        return Outcome::failure(errorText(QStringLiteral("Could not connect to"), db.lastError()) +
+                                    connectFailureAdvice(db.lastError().databaseText()),
+                                FailureKind::Settings);
     return Outcome::success();
+}
+
+QString Connection::connectFailureAdvice(const QString& driverText)
+{
+    // Microsoft's ODBC Driver 18 encrypts and checks the server's certificate unless told
+    // otherwise; a SQL Server Express with the certificate it made itself is refused before the
+    // login. Its words: "SSL Provider: The certificate chain was issued by an authority that is
+    // not trusted" (Windows), "certificate verify failed" (OpenSSL), "The target principal name
+    // is incorrect" (a certificate for another name).
+    static const QRegularExpression certificate(
+        QStringLiteral("certificate chain|certificate verify failed|certificate is not trusted|"
+                       "target principal name is incorrect|SSL Provider.*certificate"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (driverText.contains(certificate)) {
+        return QStringLiteral(
+            " The server's certificate was not accepted: the connection is encrypted and the "
+            "certificate checked unless the settings say otherwise. For a server whose "
+            "certificate it made itself, set Database/TrustServerCertificate to yes (or, for "
+            "an old server without encryption, Database/Encrypt to no) on the Practice "
+            "Database page of Preferences or in the settings file.");
+    }
+    return QStringLiteral(" Check that the practice server is switched on and can be reached "
+                          "from this computer, and the [Database] settings.");
 }
 
 Result<Table> Connection::readTable(const QString& schema, const QString& table) const

@@ -407,6 +407,10 @@ Outcome SmtpClient::send(const MailSettings& settings, const OutgoingMail& mail,
     set(CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
+    // Schannel (libcurl on Windows) also asks whether the certificate was revoked, and the
+    // practice's own CA seldom publishes a list: no answer is then no reason to refuse, while
+    // a certificate known to be revoked still is. The other TLS libraries ignore this.
+    set(CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_REVOKE_BEST_EFFORT));
     set(CURLOPT_MAIL_FROM, mailFrom.constData());
     set(CURLOPT_MAIL_RCPT, recipients.get());
     set(CURLOPT_UPLOAD, 1L);

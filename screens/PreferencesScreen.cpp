@@ -51,6 +51,12 @@ PreferencesScreen::PreferencesScreen(MailSender& mailSender, const AppSettings& 
     ui->setupUi(this);
     ui->cmbMailSecurity->addItems(
         {QStringLiteral("STARTTLS"), QStringLiteral("SSL/TLS"), QStringLiteral("None")});
+    // Database/Encrypt's words; the first keeps the driver's own default (Driver 18: encrypted).
+    ui->cmbDbEncrypt->addItem(QStringLiteral("The driver's default"), QString());
+    ui->cmbDbEncrypt->addItem(QStringLiteral("Yes"), QStringLiteral("yes"));
+    ui->cmbDbEncrypt->addItem(QStringLiteral("No (an old server without encryption)"),
+                              QStringLiteral("no"));
+    ui->cmbDbEncrypt->addItem(QStringLiteral("Strict (TDS 8)"), QStringLiteral("strict"));
     ui->prgBusy->hide();
 
     connect(ui->edtMailPassword, &QLineEdit::textChanged, this,
@@ -119,6 +125,8 @@ void PreferencesScreen::showValues(const PreferenceValues& values)
     ui->edtDbPassword->setText(values.dbPassword);
     fillDrivers(values.dbDriver);
     ui->spnDbLoginTimeout->setValue(values.dbLoginTimeout);
+    ui->cmbDbEncrypt->setCurrentIndex(qMax(0, ui->cmbDbEncrypt->findData(values.dbEncrypt)));
+    ui->chkDbTrustServerCertificate->setChecked(values.dbTrustServerCertificate);
 }
 
 PreferenceValues PreferencesScreen::shownValues() const
@@ -138,6 +146,8 @@ PreferenceValues PreferencesScreen::shownValues() const
     values.dbPassword = ui->edtDbPassword->text();
     values.dbDriver = ui->cmbDbDriver->currentText();
     values.dbLoginTimeout = ui->spnDbLoginTimeout->value();
+    values.dbEncrypt = ui->cmbDbEncrypt->currentData().toString();
+    values.dbTrustServerCertificate = ui->chkDbTrustServerCertificate->isChecked();
     return values;
 }
 

@@ -8,8 +8,9 @@ packages=(
     libcurl4-openssl-dev unixodbc unixodbc-dev tdsodbc libsqliteodbc odbc-postgresql
     qtkeychain-qt6-dev libsecret-1-0
     fonts-dejavu-core
-    # the Debian package and its test (cpack -G DEB runs dpkg-shlibdeps, which needs file)
-    dpkg-dev file
+    # the Debian package and its test (cpack -G DEB runs dpkg-shlibdeps, which needs file;
+    # lintian checks the package)
+    dpkg-dev file lintian
     # the sanitizer build and the fuzz targets (libFuzzer is in clang's runtime package)
     clang libclang-rt-dev
     # test peers and tools

@@ -91,6 +91,8 @@ PreferenceValues PreferenceValues::fromSettings(const AppSettings& settings)
     values.dbPassword = db.password;
     values.dbDriver = db.odbcDriver;
     values.dbLoginTimeout = db.loginTimeoutSeconds;
+    values.dbEncrypt = db.encrypt;
+    values.dbTrustServerCertificate = db.trustServerCertificate;
     return values;
 }
 
@@ -113,6 +115,8 @@ AppSettings PreferenceValues::appliedTo(AppSettings settings) const
     settings.database.password = dbPassword;
     settings.database.odbcDriver = dbDriver;
     settings.database.loginTimeoutSeconds = dbLoginTimeout;
+    settings.database.encrypt = dbEncrypt;
+    settings.database.trustServerCertificate = dbTrustServerCertificate;
     return settings;
 }
 
@@ -142,6 +146,12 @@ QList<SettingsFile::Change> PreferenceValues::changesFrom(const AppSettings& sav
     text("Database/User", db.user, saved.database.user);
     text("Database/OdbcDriver", db.odbcDriver, saved.database.odbcDriver);
     number("Database/LoginTimeout", db.loginTimeoutSeconds, saved.database.loginTimeoutSeconds);
+    text("Database/Encrypt", db.encrypt, saved.database.encrypt);
+    if (db.trustServerCertificate != saved.database.trustServerCertificate) {
+        changes << SettingsFile::set(QStringLiteral("Database/TrustServerCertificate"),
+                                     db.trustServerCertificate ? QStringLiteral("yes")
+                                                               : QStringLiteral("no"));
+    }
     return changes;
 }
 

@@ -30,6 +30,8 @@ struct PreferenceValues
     QString dbPassword;
     QString dbDriver;
     int dbLoginTimeout = 15;
+    QString dbEncrypt; // Microsoft's ODBC driver: "", "yes", "no" or "strict"
+    bool dbTrustServerCertificate = false;
 
     // What the settings ask for, in the screen's terms: the port the mail goes to (the default
     // one when Mail/Server names none) and the encryption that port and Mail/Security lead to.

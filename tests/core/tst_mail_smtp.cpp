@@ -15,8 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
-#include <sys/stat.h>
 #include <thread>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -690,8 +692,12 @@ void MailSmtpTest::refusesUnusableSettings()
     // certificates far larger than any practice's authority.
     QTemporaryDir dir;
     if (value == u"fifo") {
+#ifdef Q_OS_UNIX
         settings.caFile = dir.filePath(QStringLiteral("ca.pem"));
         QCOMPARE(mkfifo(QFile::encodeName(settings.caFile).constData(), 0600), 0);
+#else
+        QSKIP("Windows has no named pipe in the file system to stand for a CA file");
+#endif
     } else if (value == u"large") {
         settings.caFile = dir.filePath(QStringLiteral("ca.pem"));
         QFile large(settings.caFile);

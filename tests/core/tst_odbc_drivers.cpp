@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,9 +27,28 @@ class TestOdbcDrivers : public QObject
         return names;
     }
 
+    // The driver names Windows' driver manager lists: the values of this registry key.
+    static QStringList registryDrivers()
+    {
+        const QSettings key(
+            QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBCINST.INI\\ODBC Drivers"),
+            QSettings::NativeFormat);
+        QStringList names = key.childKeys();
+        names.sort();
+        return names;
+    }
+
 private slots:
     void listsWhatTheDriverManagerKnows()
     {
+#ifdef Q_OS_WIN
+        const Result<QStringList> listed = OdbcDrivers::installed();
+        QVERIFY2(listed.ok(), qPrintable(listed.message()));
+        QStringList names = listed.value();
+        names.sort();
+        QCOMPARE(names, registryDrivers());
+        return;
+#endif
         if (QStandardPaths::findExecutable(QStringLiteral("odbcinst")).isEmpty())
             QSKIP("unixODBC's odbcinst is not installed (package unixodbc)");
         const Result<QStringList> drivers = OdbcDrivers::installed();
@@ -44,6 +64,10 @@ private slots:
     // per process, so this runs in a fresh copy of this test program pointed at the file.
     void readsTheConfiguredList()
     {
+#ifdef Q_OS_WIN
+        QSKIP("a driver list of one's own (ODBCSYSINI) is unixODBC's; Windows keeps its drivers "
+              "in the registry");
+#endif
         const QString configured = qEnvironmentVariable("ODBCSYSINI");
         if (!configured.isEmpty()) {
             const Result<QStringList> drivers = OdbcDrivers::installed();

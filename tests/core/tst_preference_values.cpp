@@ -46,7 +46,9 @@ QStringList fields(const PreferenceValues& v)
             v.dbName,
             v.dbUser,
             v.dbDriver,
-            QString::number(v.dbLoginTimeout)};
+            QString::number(v.dbLoginTimeout),
+            v.dbEncrypt,
+            v.dbTrustServerCertificate ? QStringLiteral("trust") : QStringLiteral("check")};
 }
 
 const QByteArray kHandWritten = "; desk\n[Database]\nServer = DESK\\SQLEXPRESS\nPort=abc\n"
@@ -117,7 +119,8 @@ private slots:
             << QByteArray("[Mail]\nServer=relay\nAddress=desk@example.org\n");
         QTest::newRow("every key")
             << QByteArray("[Database]\nServer=DESK\nPort=1433\nName=P;x\nUser=u\nPassword=p\n"
-                          "OdbcDriver=FreeTDS\nLoginTimeout=7\n[Mail]\nServer=[::1]:2525\n"
+                          "OdbcDriver=FreeTDS\nLoginTimeout=7\nEncrypt=no\n"
+                          "TrustServerCertificate=yes\n[Mail]\nServer=[::1]:2525\n"
                           "Security=none\nAddress=a@b\nCaFile=/etc/ca.pem\n");
     }
 
@@ -155,6 +158,21 @@ private slots:
             << kHandWritten << typed
             << QStringList{"Database/Server", "Database/Port",       "Database/Name",
                            "Database/User",   "Database/OdbcDriver", "Database/LoginTimeout"};
+
+        // A SQL Server Express with the certificate it made itself.
+        PreferenceValues certificate = PreferenceValues::fromSettings(settingsOf(kHandWritten));
+        certificate.dbEncrypt = QStringLiteral("yes");
+        certificate.dbTrustServerCertificate = true;
+        QTest::newRow("encrypted, the server's own certificate trusted")
+            << kHandWritten << certificate
+            << QStringList{"Database/Encrypt", "Database/TrustServerCertificate"};
+        PreferenceValues strict = PreferenceValues::fromSettings(
+            settingsOf("[Database]\nEncrypt=no\nTrustServerCertificate=yes\n"));
+        strict.dbEncrypt = QStringLiteral("strict");
+        strict.dbTrustServerCertificate = false;
+        QTest::newRow("back to checking the certificate")
+            << QByteArray("[Database]\nEncrypt=no\nTrustServerCertificate=yes\n") << strict
+            << QStringList{"Database/Encrypt", "Database/TrustServerCertificate"};
 
         PreferenceValues port = PreferenceValues::fromSettings(settingsOf(kHandWritten));
         port.mailPort = 587;
@@ -202,6 +220,8 @@ private slots:
         QCOMPARE(reread.mail.server, tested.mail.server);
         QCOMPARE(reread.mail.security, tested.mail.security);
         QCOMPARE(reread.database.name, tested.database.name);
+        QCOMPARE(reread.database.encrypt, tested.database.encrypt);
+        QCOMPARE(reread.database.trustServerCertificate, tested.database.trustServerCertificate);
         // Passwords are the keychain's business, never written here.
         QVERIFY(!written.contains(QStringLiteral("Mail/Password")));
         QVERIFY(!written.contains(QStringLiteral("Database/Password")));

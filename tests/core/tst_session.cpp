@@ -430,6 +430,45 @@ private slots:
         }
     }
 
+    // A server certificate the driver refused is not blamed on the server being off: the desk
+    // is told which settings let it through.
+    void refusedCertificateHasItsOwnAdvice_data()
+    {
+        QTest::addColumn<QString>("driverText");
+        QTest::addColumn<bool>("certificate");
+        QTest::newRow("Driver 18 on Windows, self-made certificate")
+            << "[Microsoft][ODBC Driver 18 for SQL Server]SSL Provider: The certificate chain "
+               "was issued by an authority that is not trusted.\n[Microsoft][ODBC Driver 18 for "
+               "SQL Server]Client unable to establish connection"
+            << true;
+        QTest::newRow("Driver 18 on Linux, OpenSSL")
+            << "[Microsoft][ODBC Driver 18 for SQL Server]SSL Provider: [error:0A000086:SSL "
+               "routines::certificate verify failed:self-signed certificate]"
+            << true;
+        QTest::newRow("certificate for another name")
+            << "[Microsoft][ODBC Driver 18 for SQL Server]SSL Provider: The target principal "
+               "name is incorrect."
+            << true;
+        QTest::newRow("server off") << "[Microsoft][ODBC Driver 18 for SQL Server]TCP Provider: "
+                                       "No connection could be made because the target machine "
+                                       "actively refused it."
+                                    << false;
+        QTest::newRow("wrong password")
+            << "[FreeTDS][SQL Server]Login failed for user 'sa'." << false;
+        QTest::newRow("no driver text") << "" << false;
+    }
+
+    void refusedCertificateHasItsOwnAdvice()
+    {
+        QFETCH(QString, driverText);
+        QFETCH(bool, certificate);
+        const QString advice = Connection::connectFailureAdvice(driverText);
+        for (const char* named : {"Database/TrustServerCertificate", "Database/Encrypt",
+                                  "Practice Database page of Preferences"})
+            QCOMPARE(advice.contains(QLatin1String(named)), certificate);
+        QCOMPARE(advice.contains(QLatin1String("switched on")), !certificate);
+    }
+
     // A driver the settings name but nobody installed is named as such, not blamed on the
     // server being off.
     void missingOdbcDriverIsNamed()

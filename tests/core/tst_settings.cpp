@@ -3,7 +3,9 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 class TestSettings : public QObject
 {
@@ -219,7 +221,11 @@ private slots:
         if (kind == QLatin1String("folder")) {
             QVERIFY(QDir().mkpath(path));
         } else if (kind == QLatin1String("fifo")) {
+#ifdef Q_OS_UNIX
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#else
+            QSKIP("Windows has no named pipe in the file system to stand for a settings file");
+#endif
         } else {
             QByteArray bytes = "[Database]\nServer=DESK\n";
             if (kind == QLatin1String("nul"))

@@ -1,3 +1,4 @@
+#include "FrontwiseVersion.h"
 #include "PracticeFixture.h"
 #include "screens/DocumentationScreen.h"
 

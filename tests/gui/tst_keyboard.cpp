@@ -113,9 +113,10 @@ private slots:
                    saveCancel;
         QTest::newRow("preferences, practice database")
             << "EmailPreferences1" << 1
-            << QStringList{"edtDbServer",       "spnDbPort",        "edtDbName",
-                           "edtDbUser",         "edtDbPassword",    "cmbDbDriver",
-                           "spnDbLoginTimeout", "btnTestConnection"} +
+            << QStringList{"edtDbServer",       "spnDbPort",     "edtDbName",
+                           "edtDbUser",         "edtDbPassword", "cmbDbDriver",
+                           "spnDbLoginTimeout", "cmbDbEncrypt",  "chkDbTrustServerCertificate",
+                           "btnTestConnection"} +
                    saveCancel;
     }
 

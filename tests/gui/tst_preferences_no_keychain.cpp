@@ -17,7 +17,12 @@ class TestPreferencesNoKeychain : public QObject
     QTemporaryDir m_dir;
 
 private slots:
-    void initTestCase() { SecretService::useNoBus(m_dir.path()); }
+    void initTestCase()
+    {
+        const QString impossible = SecretService::useNoBus(m_dir.path());
+        if (!impossible.isEmpty())
+            QSKIP(qPrintable(impossible));
+    }
 
     void offersToKeepThePasswordInTheFile_data()
     {

@@ -61,11 +61,21 @@ for path in /usr/bin/Frontwise /usr/share/frontwise/practice-demo.sqlite \
     /usr/share/frontwise/Imagery/Logo_Glasswell.png /usr/share/frontwise/Imagery/Logo_Optivane.png \
     /usr/share/frontwise/Imagery/Logo_Lenstrove.png /usr/share/applications/frontwise.desktop \
     /usr/share/icons/hicolor/128x128/apps/frontwise.png /usr/share/frontwise/docs/user-guide.md \
-    /usr/share/frontwise/docs/screenshots/medical-codes.png; do
+    /usr/share/frontwise/docs/screenshots/medical-codes.png /usr/share/doc/frontwise/copyright \
+    /usr/share/doc/frontwise/changelog.gz; do
     grep -qx "$path" "$work/contents" || fail "the package lacks $path"
 done
-if grep -v '/$' "$work/contents" | grep -Ev '^/usr/(bin/Frontwise|share/(frontwise|applications|icons)/)'; then
+if grep -v '/$' "$work/contents" | grep -Ev '^/usr/(bin/Frontwise|share/(frontwise|applications|icons|doc/frontwise)/)'; then
     fail "the package holds files outside its places (listed above)"
+fi
+
+echo "== lintian"
+# Debian's own checks of a package: no errors (copyright, changelog, hardening, ...).
+if command -v lintian >/dev/null; then
+    lintian --fail-on error "$deb" 2>&1 | grep -v "root privileges" || true
+    lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian finds errors in the package"
+else
+    echo "lintian is not installed (scripts/install-deps.sh installs it): not run"
 fi
 
 echo "== dependencies"

@@ -9,8 +9,10 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <csignal>
+#ifdef Q_OS_LINUX
 #include <sys/prctl.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -36,6 +38,10 @@ SecretService::~SecretService()
 
 QString SecretService::missingReason()
 {
+#ifdef Q_OS_WIN
+    // The keychain is the Windows credential store, which is always there: nothing to start.
+    return QString();
+#endif
     for (const char* program : {"dbus-daemon", "gnome-keyring-daemon"}) {
         if (QStandardPaths::findExecutable(QLatin1String(program)).isEmpty())
             return QStringLiteral("%1 is not installed (see scripts/install-deps.sh)")
@@ -44,12 +50,17 @@ QString SecretService::missingReason()
     return QString();
 }
 
-void SecretService::useNoBus(const QString& folder)
+QString SecretService::useNoBus(const QString& folder)
 {
+#ifdef Q_OS_WIN
+    Q_UNUSED(folder);
+    return QStringLiteral("the Windows credential store cannot be taken away from a program");
+#endif
     qputenv("DBUS_SESSION_BUS_ADDRESS",
             QStringLiteral("unix:path=%1/no-bus").arg(folder).toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", folder.toLocal8Bit());
     qunsetenv("DISPLAY"); // no starting a bus through X11 either
+    return QString();
 }
 
 void SecretService::prepare(QProcess& process) const
@@ -62,16 +73,21 @@ void SecretService::prepare(QProcess& process) const
     if (!m_address.isEmpty())
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
     process.setProcessEnvironment(environment);
+#ifdef Q_OS_LINUX
     const pid_t parent = ::getpid();
     process.setChildProcessModifier([parent] {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(126);
     });
+#endif
 }
 
 bool SecretService::start()
 {
+#ifdef Q_OS_WIN
+    return true;
+#endif
     m_error = missingReason();
     if (!m_error.isEmpty())
         return false;

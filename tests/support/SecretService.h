@@ -8,7 +8,8 @@
 // Secret Service the program's keychain calls reach on a desktop. Home, data and runtime
 // folders are a temporary folder, so the user's own keyring is never touched. start() points
 // this process's DBUS_SESSION_BUS_ADDRESS at the private bus, so call it before anything talks
-// to D-Bus. Both daemons are children that die with the test.
+// to D-Bus. Both daemons are children that die with the test. On Windows the keychain is the
+// system's credential store: there is nothing to start.
 class SecretService
 {
 public:
@@ -32,8 +33,9 @@ public:
     bool pause();
     void resume();
 
-    // Points D-Bus at a bus that does not exist: no keychain can answer.
-    static void useNoBus(const QString& folder);
+    // Points D-Bus at a bus that does not exist: no keychain can answer. Where the keychain
+    // cannot be taken away (Windows), says why, and the caller skips.
+    [[nodiscard]] static QString useNoBus(const QString& folder);
 
 private:
     void prepare(QProcess& process) const;

@@ -125,7 +125,7 @@ QString SmtpServer::missingReason() const
 {
     static const QString pythonMissing = [] {
         if (kPython.isEmpty())
-            return QStringLiteral("no Python was found when the tests were configured");
+            return QStringLiteral(FRONTWISE_NO_PYTHON);
         QProcess probe;
         probe.start(kPython, {QStringLiteral("-c"), QStringLiteral("import aiosmtpd")});
         if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit ||

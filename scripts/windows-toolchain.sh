@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# Builds, once, the Windows (x86_64-w64-mingw32) libraries Frontwise is made of — Qt base, SQLite,
+# libcurl with Schannel and QtKeychain — from Debian's source packages, into a cache folder outside
+# the work tree. The folder is named by a hash of this script, the CMake toolchain file, the
+# compiler and the exact source package versions, so a later run (or CI in a fresh clone on the
+# same machine) finds it, and any change to what goes in makes a new one.
+#
+#   windows-toolchain.sh           build if missing; print the folder on the last line
+#   windows-toolchain.sh --prefix  print the folder it would use, build nothing
+#   windows-toolchain.sh --check   exit 0 only if that folder is complete
+#
+# Expects the packages scripts/test-windows.sh installs (mingw-w64, the host's Qt tools, dpkg-dev,
+# tcl) and a deb-src entry for `apt-get source`.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cache="${FRONTWISE_WINDOWS_CACHE:-/var/cache/frontwise-windows}"
+jobs="${FRONTWISE_WINDOWS_JOBS:-2}"
+triplet=x86_64-w64-mingw32
+toolchain_file="$root/cmake/mingw-w64-x86_64.cmake"
+source_packages=(qt6-base sqlite3 curl qtkeychain)
+next_release=trixie
+
+# The .dsc names carry the exact versions apt-get source will fetch.
+source_versions() {
+    apt-get source --print-uris -qq "${source_packages[@]}" 2>/dev/null |
+        grep -o "[^/' ]*\.dsc'" | tr -d "'" | sort
+}
+
+toolchain_key() {
+    local versions
+    versions="$(source_versions)"
+    if [ "$(printf '%s\n' "$versions" | grep -c '\.dsc$')" -ne "${#source_packages[@]}" ]; then
+        echo "windows-toolchain: apt-get source cannot see all of ${source_packages[*]}" \
+            "(is there a deb-src entry, and has apt-get update run?)" >&2
+        return 1
+    fi
+    {
+        cat "${BASH_SOURCE[0]}" "$toolchain_file"
+        printf '%s\n' "$versions"
+        "$triplet-g++-posix" -dumpfullversion
+        dpkg-query -W -f='${Version}\n' mingw-w64-x86-64-dev qt6-base-dev-tools
+    } | sha256sum | cut -c1-16
+}
+
+key="$(toolchain_key)"
+prefix="$cache/$key"
+case "${1:-}" in
+--prefix)
+    echo "$prefix"
+    exit 0
+    ;;
+--check)
+    test -f "$prefix/.complete"
+    exit
+    ;;
+esac
+
+if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    exit 0
+fi
+
+work="$cache/work-$key"
+mkdir -p "$work/src" "$prefix"
+log() { echo "windows-toolchain: $(date -u +%H:%M:%S) $*" >&2; }
+export FRONTWISE_WINDOWS_PREFIX="$prefix"
+cross=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain_file" -DFRONTWISE_WINDOWS_PREFIX="$prefix"
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix")
+build() { nice -n 15 cmake --build "$1" --parallel "$jobs"; }
+
+# Each step leaves a stamp, so a run that was stopped goes on where it was.
+step() {
+    local name="$1"
+    shift
+    if [ -f "$work/$name.done" ]; then
+        return 0
+    fi
+    log "$name"
+    local began
+    began=$(date +%s)
+    "$@"
+    echo "$name $(($(date +%s) - began))" >>"$work/seconds"
+    touch "$work/$name.done"
+}
+
+# Fetches and unpacks (with Debian's patches) one source package, once, and prints its folder.
+source_dir() {
+    local dir
+    dir="$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | head -n1)"
+    if [ -z "$dir" ]; then
+        if ! (cd "$work/src" && apt-get source -qq "$1" >/dev/null 2>"$work/src/$1.log"); then
+            next_release_source "$1" || true
+        fi
+        dir="$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | head -n1)"
+    fi
+    if [ -z "$dir" ]; then
+        echo "windows-toolchain: no source for $1:" >&2
+        cat "$work/src/$1.log" >&2
+        return 1
+    fi
+    echo "$dir"
+}
+
+# Some mirrors answer 404 for a bookworm source tarball (qtkeychain's, here). The next Debian
+# release's tarball of the same library is asked for instead, through apt with a private list
+# of that release's sources, so the machine's own apt setup is left as it is.
+next_release_source() {
+    local package="$1" apt="$cache/apt-$next_release"
+    log "$package: bookworm's source cannot be fetched here, taking $next_release's"
+    mkdir -p "$apt/parts" "$apt/lists/partial" "$apt/cache" "$work/tarballs-$package"
+    printf '%s\n' "Types: deb-src" "URIs: http://deb.debian.org/debian" "Suites: $next_release" \
+        "Components: main" "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" \
+        >"$apt/parts/$next_release.sources"
+    local options=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$apt/parts"
+        -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache")
+    apt-get "${options[@]}" update -qq >>"$work/src/$package.log" 2>&1
+    # Debian's packaging files may be missing too; the upstream tarball is what is built.
+    (cd "$work/tarballs-$package" &&
+        apt-get "${options[@]}" source --download-only -qq "$package") >>"$work/src/$package.log" 2>&1 || true
+    local tarball version
+    tarball="$(find "$work/tarballs-$package" -name "${package}_*.orig.tar.*" ! -name "*.asc" | head -n1)"
+    if [ -z "$tarball" ]; then
+        return 1
+    fi
+    version="${tarball##*/"${package}"_}"
+    version="${version%%.orig.tar.*}"
+    mkdir -p "$work/src/$package-$version"
+    tar -xf "$tarball" -C "$work/src/$package-$version" --strip-components=1
+}
+
+# Debian ships SQLite as its full source tree; the single-file amalgamation is generated from it
+# with the host's compiler and tclsh, then compiled as a DLL for Windows with Debian's own options.
+build_sqlite() {
+    local src out="$work/sqlite"
+    src="$(source_dir sqlite3)"
+    mkdir -p "$out"
+    (cd "$out" && "$src/configure" --disable-tcl >/dev/null && make -s sqlite3.c >/dev/null)
+    local flags=(-O2 -fno-strict-aliasing -DSQLITE_SECURE_DELETE -DSQLITE_ENABLE_COLUMN_METADATA
+        -DSQLITE_ENABLE_FTS3 -DSQLITE_ENABLE_FTS3_PARENTHESIS -DSQLITE_ENABLE_FTS5
+        -DSQLITE_ENABLE_RTREE=1 -DSQLITE_SOUNDEX=1 -DSQLITE_ENABLE_UNLOCK_NOTIFY
+        -DSQLITE_ENABLE_DBSTAT_VTAB -DSQLITE_ENABLE_JSON1 -DSQLITE_THREADSAFE=1)
+    mkdir -p "$prefix/bin" "$prefix/lib" "$prefix/include"
+    nice -n 15 "$triplet-gcc-posix" "${flags[@]}" -shared "$out/sqlite3.c" -o "$prefix/bin/sqlite3.dll" \
+        -Wl,--out-implib,"$prefix/lib/libsqlite3.dll.a" -static-libgcc
+    cp "$out/sqlite3.h" "$out/sqlite3ext.h" "$prefix/include/" 2>/dev/null ||
+        cp "$out/sqlite3.h" "$prefix/include/"
+}
+
+# Only what Frontwise uses. Debian's tarball lacks Qt's own SQLite (the one above is used) and
+# wintab.h (so no tablet events); with OpenGL off, the dynamic OpenGL loader goes too.
+build_qt() {
+    local src
+    src="$(source_dir qt6-base)"
+    cmake -S "$src" -B "$work/qtbase" "${cross[@]}" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
+        -DQT_BUILD_BENCHMARKS=OFF -DFEATURE_pkg_config=OFF \
+        -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
+        -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF \
+        -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF \
+        -DFEATURE_system_sqlite=ON -DSQLite3_INCLUDE_DIR="$prefix/include" \
+        -DSQLite3_LIBRARY="$prefix/lib/libsqlite3.dll.a" \
+        -DFEATURE_sql=ON -DFEATURE_sql_sqlite=ON -DFEATURE_sql_odbc=ON -DFEATURE_sql_psql=OFF \
+        -DFEATURE_sql_mysql=OFF -DFEATURE_sql_ibase=OFF -DFEATURE_sql_oci=OFF \
+        -DFEATURE_sql_db2=OFF -DFEATURE_sql_mimer=OFF \
+        -DFEATURE_gui=ON -DFEATURE_widgets=ON -DFEATURE_network=ON -DFEATURE_concurrent=ON \
+        -DFEATURE_testlib=ON -DFEATURE_dbus=ON -DFEATURE_dbus_linked=OFF \
+        -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF -DFEATURE_opengl=OFF \
+        -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF \
+        -DFEATURE_direct2d=OFF -DFEATURE_openssl=OFF -DFEATURE_zstd=OFF -DFEATURE_brotli=OFF \
+        -DFEATURE_icu=OFF -DFEATURE_glib=OFF -DFEATURE_androiddeployqt=OFF \
+        -DFEATURE_jpeg=ON -DFEATURE_png=ON -DFEATURE_offscreen=ON \
+        >"$work/qtbase-configure.log"
+    build "$work/qtbase"
+    cmake --install "$work/qtbase" >/dev/null
+}
+
+build_curl() {
+    local src
+    src="$(source_dir curl)"
+    cmake -S "$src" -B "$work/curl" "${cross[@]}" -DBUILD_SHARED_LIBS=ON -DBUILD_CURL_EXE=OFF \
+        -DBUILD_TESTING=OFF -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_ZLIB=OFF \
+        -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF \
+        -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBSSH=OFF -DCURL_DISABLE_LDAP=ON \
+        -DENABLE_UNICODE=ON >"$work/curl-configure.log"
+    build "$work/curl"
+    cmake --install "$work/curl" >/dev/null
+}
+
+build_qtkeychain() {
+    local src
+    src="$(source_dir qtkeychain)"
+    cmake -S "$src" -B "$work/qtkeychain" "${cross[@]}" -DBUILD_WITH_QT6=ON \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DBUILD_TRANSLATIONS=OFF -DBUILD_TEST_APPLICATION=OFF -DBUILD_SHARED_LIBS=ON \
+        >"$work/qtkeychain-configure.log"
+    build "$work/qtkeychain"
+    cmake --install "$work/qtkeychain" >/dev/null
+}
+
+step sqlite build_sqlite
+step qtbase build_qt
+step curl build_curl
+step qtkeychain build_qtkeychain
+
+# What each part took, and in all, kept with the toolchain (a stopped run's parts included).
+cp "$work/seconds" "$prefix/.build-times"
+elapsed=$(awk '{ sum += $2 } END { print sum }' "$work/seconds")
+log "done: $((elapsed / 60)) min $((elapsed % 60)) s of building, in $prefix"
+printf '%s\n' "$elapsed" >"$prefix/.build-seconds"
+touch "$prefix/.complete"
+rm -rf "$work"
+echo "$prefix"
