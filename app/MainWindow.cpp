@@ -86,20 +86,11 @@ MainWindow::MainWindow(const PracticeData& practiceData, MailSender& mailSender,
     m_preferences = makeScreen<PreferencesScreen>(this, mailSender, settings, settingsPath);
     m_documentation = makeScreen<DocumentationScreen>(this);
 
-    connect(ui->Exit1, &QAction::triggered, this, guard(this, &MainWindow::quitProgram));
-    connect(ui->MedicalAidLookup1, &QAction::triggered, this,
-            guard(this, &MainWindow::openMedicalAids));
-    connect(ui->MedicalAidLookup2, &QAction::triggered, this,
-            guard(this, &MainWindow::openIcdCodes));
-    for (QAction* gateOnly : {ui->Stock2, ui->ListofSuppliers1, ui->Query1})
-        connect(gateOnly, &QAction::triggered, this, guard(this, &MainWindow::checkFeatureGate));
-    connect(ui->Email2, &QAction::triggered, this, guard(this, &MainWindow::openComposeEmail));
-    connect(ui->EmailPreferences1, &QAction::triggered, this,
-            guard(this, &MainWindow::openEmailPreferences));
-    connect(ui->Lookup2, &QAction::triggered, this, guard(this, &MainWindow::openStores));
-    connect(ui->Documentation1, &QAction::triggered, this,
-            guard(this, &MainWindow::openDocumentation));
-    connect(ui->AboutFrontwise1, &QAction::triggered, this, guard(this, &MainWindow::showAbout));
+    for (const MenuEntry& entry : menuEntries()) {
+        auto* action = findChild<QAction*>(QLatin1String(entry.objectName));
+        Q_ASSERT(action);
+        connect(action, &QAction::triggered, this, guard(this, entry.open));
+    }
 
     connect(m_medicalAidList, &MedicalAidListScreen::aidChosen, this,
             [this](const QString& key) { HandlerGuard::run(this, [&] { viewMedicalAid(key); }); });
@@ -112,6 +103,29 @@ MainWindow::MainWindow(const PracticeData& practiceData, MailSender& mailSender,
 }
 
 MainWindow::~MainWindow() = default;
+
+// The menu entries by their object names, which are fixed (tests and automation use them), and
+// what each opens. The names do not always say it: MedicalAidLookup2 is the ICD-10 code
+// browser, Lookup2 the store directory. Entries not listed open nothing (their menus' titles).
+const QList<MainWindow::MenuEntry>& MainWindow::menuEntries()
+{
+    static const QList<MenuEntry> entries = {
+        {"Exit1", &MainWindow::quitProgram},
+        {"MedicalAidLookup1", &MainWindow::openMedicalAids},
+        {"MedicalAidLookup2", &MainWindow::openIcdCodes},
+        {"Lookup2", &MainWindow::openStores},
+        // Stock, suppliers and queries are not built: the gate still says when the practice
+        // database is off.
+        {"Stock2", &MainWindow::checkFeatureGate},
+        {"ListofSuppliers1", &MainWindow::checkFeatureGate},
+        {"Query1", &MainWindow::checkFeatureGate},
+        {"Email2", &MainWindow::openComposeEmail},
+        {"EmailPreferences1", &MainWindow::openEmailPreferences},
+        {"Documentation1", &MainWindow::openDocumentation},
+        {"AboutFrontwise1", &MainWindow::showAbout},
+    };
+    return entries;
+}
 
 template <typename Screen> void MainWindow::hideOnClose(Screen* screen)
 {

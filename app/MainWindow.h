@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 #include <memory>
 
@@ -65,6 +66,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    struct MenuEntry
+    {
+        const char* objectName;
+        void (MainWindow::*open)();
+    };
+    static const QList<MenuEntry>& menuEntries();
+
     void quitProgram();
     void openMedicalAids();
     void openIcdCodes();

@@ -121,7 +121,7 @@ QStringList check(Program& program, QString& found)
 int runSelfCheck()
 {
     // The keychain is not asked: the check sends no mail and opens the demo database.
-    AppSettings settings = AppSettings::fromFile(AppSettings::defaultFilePath()).settings;
+    AppSettings settings = AppSettings::fromFile(AppSettings::defaultFilePath());
     settings.database = DatabaseSettings(); // the demo database, whatever the settings name
     // Nobody is there to answer: every question is answered yes and every message recorded.
     MessageBoxes::setResponder([](const MessageBoxes::Shown& shown) {

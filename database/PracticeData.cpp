@@ -72,6 +72,14 @@ const Table* PracticeData::table(TableId id) const
     return read(id).value();
 }
 
+std::shared_ptr<const Table> PracticeData::sharedTable(TableId id) const
+{
+    const Table* found = table(id);
+    if (!found)
+        return nullptr;
+    return std::shared_ptr<const Table>(m_tables.at(id), found);
+}
+
 Result<PracticeData::Scan> PracticeData::scan(TableId id, const QString& what,
                                               const QStringList& columns) const
 {

@@ -60,6 +60,9 @@ public:
     Result<const Table*> read(TableId id) const;
     // The same, null where read() fails.
     const Table* table(TableId id) const;
+    // The table, kept alive by the pointer for as long as it is held: for work in another
+    // thread that may outlast this session's data. Null where read() fails.
+    std::shared_ptr<const Table> sharedTable(TableId id) const;
     // A table with the indexes of the columns a scan reads, looked up once before the scan.
     // Fails for a table this session does not have (naming it as `what`, e.g. "store") and for
     // a column the table lacks ("Field 'X' not found"), so a scan never stops half way.

@@ -129,10 +129,16 @@ void IcdCodeScreen::buildSearch(const Table* table)
     m_search.reset();
     ui->edtFindCode->setEnabled(true);
     ui->edtFindCode->setToolTip(QString());
-    // The table lives as long as the practice data, which is set once before any screen opens.
+    // The work holds the table: the screen may close, or the program end, before it is done.
     m_building.drop();
+    std::shared_ptr<const Table> kept = m_practiceData.sharedTable(PracticeData::IcdCodes);
+    if (kept.get() != table)
+        return; // not the practice's code table: nothing to search
     m_building = BackgroundTask::run(
-        this, [table](const BackgroundTask::Control&) { return IcdCodeSearch::build(*table); },
+        this,
+        [kept = std::move(kept)](const BackgroundTask::Control&) {
+            return IcdCodeSearch::build(*kept);
+        },
         [this](const Result<IcdCodeSearch>& built) {
             HandlerGuard::run(this, [&] { searchBuilt(built); });
         });

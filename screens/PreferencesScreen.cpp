@@ -256,9 +256,9 @@ void PreferencesScreen::testConnection()
 void PreferencesScreen::save()
 {
     const PreferenceValues values = shownValues();
-    const QList<PasswordChange> passwords{{QStringLiteral("Mail/Password"), values.mailPassword,
+    const QList<PasswordChange> passwords{{Setting::name(Setting::MailPassword), values.mailPassword,
                                            m_mailPassword, QStringLiteral("the e-mail password")},
-                                          {QStringLiteral("Database/Password"), values.dbPassword,
+                                          {Setting::name(Setting::DatabasePassword), values.dbPassword,
                                            m_dbPassword,
                                            QStringLiteral("the practice database password")}};
     m_saving = true;
@@ -346,7 +346,7 @@ void PreferencesScreen::saved(const SaveReport& report)
 
 void PreferencesScreen::rememberPassword(const PasswordChange& change)
 {
-    (change.key == QLatin1String("Mail/Password") ? m_mailPassword : m_dbPassword) =
+    (change.key == Setting::name(Setting::MailPassword) ? m_mailPassword : m_dbPassword) =
         change.password;
 }
 
@@ -362,7 +362,7 @@ void PreferencesScreen::finishSave(bool stayOpen)
     endSaving();
     // The next e-mail goes out as the file now says, with the passwords now in use. The
     // practice database is read at start-up only.
-    AppSettings now = AppSettings::fromFile(m_settingsPath).settings;
+    AppSettings now = AppSettings::fromFile(m_settingsPath);
     now.mail.password = m_mailPassword;
     now.database.password = m_dbPassword;
     m_saved = now;

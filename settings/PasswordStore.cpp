@@ -222,9 +222,9 @@ PasswordStore::Reply PasswordStore::save(const QString& settingsPath, const QStr
 
 QString PasswordStore::fillPasswords(AppSettings& settings) const
 {
-    const std::pair<const char*, QString*> passwords[] = {
-        {"Database/Password", &settings.database.password},
-        {"Mail/Password", &settings.mail.password},
+    const std::pair<Setting::Key, QString*> passwords[] = {
+        {Setting::DatabasePassword, &settings.database.password},
+        {Setting::MailPassword, &settings.mail.password},
     };
     for (const auto& [key, password] : passwords) {
         // Saving to the keychain takes the password out of the file, and a password is only
@@ -232,7 +232,7 @@ QString PasswordStore::fillPasswords(AppSettings& settings) const
         // than any the keychain has.
         if (!password->isEmpty())
             continue;
-        const Reply reply = read(QLatin1String(key));
+        const Reply reply = read(Setting::name(key));
         if (reply.status == Done)
             *password = reply.password;
         else if (reply.status == NoKeychain || reply.status == Failed)

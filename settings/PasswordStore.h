@@ -5,10 +5,11 @@
 
 struct AppSettings;
 
-// Passwords in the system keychain (the Secret Service on Linux), one per settings key:
-// "Database/Password" and "Mail/Password". Each call blocks until the keychain answers, at most
-// the time limit, so call it off the GUI thread; any thread may call, and the keychain's own
-// work runs in one thread kept for it. Nothing is thrown: every call answers with a Reply.
+// Passwords in the system keychain (the Secret Service on Linux), one per secret settings key
+// (Setting::secrets(): "Database/Password" and "Mail/Password"). Each call blocks until the
+// keychain answers, at most the time limit, so call it off the GUI thread; any thread may call, and
+// the keychain's own work runs in one thread kept for it. Nothing is thrown: every call answers
+// with a Reply.
 //
 //   PasswordStore::Reply saved = PasswordStore().save(settingsPath, "Mail/Password", typed);
 //   if (saved.status == PasswordStore::NoKeychain)   // offer to keep it in the file instead

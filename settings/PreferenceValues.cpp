@@ -124,31 +124,32 @@ QList<SettingsFile::Change> PreferenceValues::changesFrom(const AppSettings& sav
 {
     const AppSettings wanted = appliedTo(saved);
     QList<SettingsFile::Change> changes;
-    const auto text = [&](const char* key, const QString& now, const QString& before) {
+    const auto text = [&](Setting::Key key, const QString& now, const QString& before) {
         if (now != before)
-            changes << SettingsFile::set(QLatin1String(key), now);
+            changes << SettingsFile::set(Setting::name(key), now);
     };
-    const auto number = [&](const char* key, int now, int before) {
+    const auto number = [&](Setting::Key key, int now, int before) {
         if (now != before)
-            changes << SettingsFile::set(QLatin1String(key), QString::number(now));
+            changes << SettingsFile::set(Setting::name(key), QString::number(now));
     };
     if (wanted.mail.server != saved.mail.server || wanted.mail.security != saved.mail.security) {
-        changes << SettingsFile::set(QStringLiteral("Mail/Server"), wanted.mail.server)
-                << SettingsFile::set(QStringLiteral("Mail/Security"), mailSecurityWord());
+        changes << SettingsFile::set(Setting::name(Setting::MailServer), wanted.mail.server)
+                << SettingsFile::set(Setting::name(Setting::MailSecurity), mailSecurityWord());
     }
-    text("Mail/Address", wanted.mail.address, saved.mail.address);
-    text("Mail/CaFile", wanted.mail.caFile, saved.mail.caFile);
+    text(Setting::MailAddress, wanted.mail.address, saved.mail.address);
+    text(Setting::MailCaFile, wanted.mail.caFile, saved.mail.caFile);
 
     const DatabaseSettings& db = wanted.database;
-    text("Database/Server", db.server, saved.database.server);
-    number("Database/Port", db.port, saved.database.port);
-    text("Database/Name", db.name, saved.database.name);
-    text("Database/User", db.user, saved.database.user);
-    text("Database/OdbcDriver", db.odbcDriver, saved.database.odbcDriver);
-    number("Database/LoginTimeout", db.loginTimeoutSeconds, saved.database.loginTimeoutSeconds);
-    text("Database/Encrypt", db.encrypt, saved.database.encrypt);
+    text(Setting::DatabaseServer, db.server, saved.database.server);
+    number(Setting::DatabasePort, db.port, saved.database.port);
+    text(Setting::DatabaseName, db.name, saved.database.name);
+    text(Setting::DatabaseUser, db.user, saved.database.user);
+    text(Setting::DatabaseOdbcDriver, db.odbcDriver, saved.database.odbcDriver);
+    number(Setting::DatabaseLoginTimeout, db.loginTimeoutSeconds,
+           saved.database.loginTimeoutSeconds);
+    text(Setting::DatabaseEncrypt, db.encrypt, saved.database.encrypt);
     if (db.trustServerCertificate != saved.database.trustServerCertificate) {
-        changes << SettingsFile::set(QStringLiteral("Database/TrustServerCertificate"),
+        changes << SettingsFile::set(Setting::name(Setting::DatabaseTrustServerCertificate),
                                      db.trustServerCertificate ? QStringLiteral("yes")
                                                                : QStringLiteral("no"));
     }

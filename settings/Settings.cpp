@@ -4,100 +4,88 @@
 #include "settings/SettingsFile.h"
 
 #include <QSettings>
-#include <QStringList>
 
 namespace {
 
-QString text(const IniFile& file, const char* key, const QString& fallback)
+using Setting::Key;
+
+QString text(const IniFile& file, Key key)
 {
-    return file.value(QLatin1String(key)).value_or(fallback);
+    return file.value(Setting::name(key)).value_or(Setting::defaultText(key));
 }
 
-int number(const IniFile& file, const char* key, int fallback, int minimum, int maximum)
+int number(const IniFile& file, Key key)
 {
+    const Setting::Spec& spec = Setting::spec(key);
     bool ok = false;
-    const int value = text(file, key, QString()).toInt(&ok);
-    if (!ok || value < minimum || value > maximum)
-        return fallback;
+    const int value = file.value(Setting::name(key)).value_or(QString()).toInt(&ok);
+    if (!ok || value < spec.minimum || value > spec.maximum)
+        return Setting::defaultNumber(key);
     return value;
 }
 
-// A word from a fixed list, compared without case; anything else gives the fallback.
-QString oneOf(const QString& value, const QStringList& allowed, const QString& fallback)
+// A word from the setting's list, compared without case; anything else gives the default.
+QString word(const IniFile& file, Key key)
 {
-    const QString word = value.trimmed().toLower();
-    return allowed.contains(word) ? word : fallback;
+    const QString value = file.value(Setting::name(key)).value_or(QString()).trimmed().toLower();
+    return Setting::words(key).contains(value) ? value : Setting::defaultText(key);
 }
 
-bool yesOrNo(const QString& value, bool fallback)
+bool yesOrNo(const IniFile& file, Key key)
 {
-    const QString word = oneOf(value,
-                               {QStringLiteral("yes"), QStringLiteral("true"), QStringLiteral("1"),
-                                QStringLiteral("no"), QStringLiteral("false"), QStringLiteral("0")},
-                               QString());
-    if (word.isEmpty())
-        return fallback;
-    return word == QLatin1String("yes") || word == QLatin1String("true") ||
-           word == QLatin1String("1");
+    const QString value = file.value(Setting::name(key)).value_or(QString()).trimmed().toLower();
+    if (value == u"yes" || value == u"true" || value == u"1")
+        return true;
+    if (value == u"no" || value == u"false" || value == u"0")
+        return false;
+    return Setting::defaultYesNo(key);
 }
 
-// An unknown word falls back to the default, which never sends a password unencrypted.
-MailSecurity security(const QString& word, MailSecurity fallback)
+// An unknown word gives the default, which never sends a password unencrypted.
+MailSecurity security(const QString& word)
 {
-    const QString key = word.trimmed().toLower();
-    if (key == u"auto")
-        return MailSecurity::Auto;
-    if (key == u"starttls")
+    if (word == u"starttls")
         return MailSecurity::StartTls;
-    if (key == u"tls")
+    if (word == u"tls")
         return MailSecurity::Tls;
-    if (key == u"none")
+    if (word == u"none")
         return MailSecurity::None;
-    return fallback;
+    return MailSecurity::Auto;
 }
 
 } // namespace
 
 QString DatabaseSettings::defaultOdbcDriver()
 {
-#ifdef Q_OS_WIN
-    return QStringLiteral("ODBC Driver 18 for SQL Server");
-#else
-    return QStringLiteral("FreeTDS");
-#endif
+    return Setting::defaultText(Setting::DatabaseOdbcDriver);
 }
 
 AppSettings AppSettings::fromIni(const IniFile& store)
 {
+    using namespace Setting;
     AppSettings s;
     DatabaseSettings& db = s.database;
-    db.server = text(store, "Database/Server", db.server).trimmed();
-    db.port = number(store, "Database/Port", db.port, 0, 65535);
-    db.name = text(store, "Database/Name", db.name);
-    db.user = text(store, "Database/User", db.user);
-    db.password = text(store, "Database/Password", db.password);
-    db.odbcDriver = text(store, "Database/OdbcDriver", db.odbcDriver);
-    db.tdsVersion = text(store, "Database/TdsVersion", db.tdsVersion);
-    db.loginTimeoutSeconds =
-        number(store, "Database/LoginTimeout", db.loginTimeoutSeconds, 1, 3600);
-    db.queryTimeoutSeconds =
-        number(store, "Database/QueryTimeout", db.queryTimeoutSeconds, 1, 3600);
-    db.sqliteFile = text(store, "Database/SqliteFile", db.sqliteFile);
-    db.encrypt =
-        oneOf(text(store, "Database/Encrypt", db.encrypt),
-              {QStringLiteral("yes"), QStringLiteral("no"), QStringLiteral("strict")}, db.encrypt);
-    db.trustServerCertificate = yesOrNo(text(store, "Database/TrustServerCertificate", QString()),
-                                        db.trustServerCertificate);
+    db.server = text(store, DatabaseServer).trimmed();
+    db.port = number(store, DatabasePort);
+    db.name = text(store, DatabaseName);
+    db.user = text(store, DatabaseUser);
+    db.password = text(store, DatabasePassword);
+    db.odbcDriver = text(store, DatabaseOdbcDriver);
+    db.tdsVersion = text(store, DatabaseTdsVersion);
+    db.loginTimeoutSeconds = number(store, DatabaseLoginTimeout);
+    db.queryTimeoutSeconds = number(store, DatabaseQueryTimeout);
+    db.sqliteFile = text(store, DatabaseSqliteFile);
+    db.encrypt = word(store, DatabaseEncrypt);
+    db.trustServerCertificate = yesOrNo(store, DatabaseTrustServerCertificate);
 
     MailSettings& mail = s.mail;
-    mail.server = text(store, "Mail/Server", mail.server).trimmed();
-    mail.address = text(store, "Mail/Address", mail.address).trimmed();
-    mail.password = text(store, "Mail/Password", mail.password);
-    mail.caFile = text(store, "Mail/CaFile", mail.caFile);
-    mail.security = security(text(store, "Mail/Security", QString()), mail.security);
-    mail.connectTimeoutSeconds =
-        number(store, "Mail/ConnectTimeout", mail.connectTimeoutSeconds, 1, 600);
-    mail.timeoutSeconds = number(store, "Mail/Timeout", mail.timeoutSeconds, 1, 3600);
+    mail.server = text(store, MailServer).trimmed();
+    mail.address = text(store, MailAddress).trimmed();
+    mail.password = text(store, MailPassword);
+    mail.caFile = text(store, MailCaFile);
+    mail.security = security(word(store, Setting::MailSecurity));
+    mail.connectTimeoutSeconds = number(store, MailConnectTimeout);
+    mail.timeoutSeconds = number(store, MailTimeout);
     return s;
 }
 
@@ -111,15 +99,13 @@ QString AppSettings::defaultFilePath()
         .fileName();
 }
 
-SettingsLoad AppSettings::fromFile(const QString& path)
+AppSettings AppSettings::fromFile(const QString& path)
 {
-    SettingsLoad loaded;
     const Result<IniFile> file = SettingsFile::read(path);
     if (!file) {
-        loaded.problem = file.message();
-        loaded.settings.database.problem = file.message();
-        return loaded;
+        AppSettings defaults;
+        defaults.database.problem = file.message();
+        return defaults;
     }
-    loaded.settings = fromIni(file.value());
-    return loaded;
+    return fromIni(file.value());
 }

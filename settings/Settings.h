@@ -1,30 +1,35 @@
 #pragma once
 
+#include "settings/SettingKeys.h"
+
 #include <QString>
 
 class IniFile;
 
 // Where the practice database lives. With no server set, the program opens a SQLite practice
 // file instead: the one named by sqliteFile, or the demo database shipped beside the program.
+// Defaults come from the settings table (SettingKeys).
 struct DatabaseSettings
 {
     QString server; // "HOST\SQLEXPRESS" or "HOST"; empty: no server configured
-    int port = 0;   // 0: let the driver find the instance by name
-    QString name = QStringLiteral("Pellora");
-    QString user = QStringLiteral("sa");
+    int port = Setting::defaultNumber(Setting::DatabasePort); // 0: find the instance by name
+    QString name = Setting::defaultText(Setting::DatabaseName);
+    QString user = Setting::defaultText(Setting::DatabaseUser);
     QString password; // never logged, shown or put in an error text
     QString odbcDriver = defaultOdbcDriver();
-    QString tdsVersion = QStringLiteral("7.3"); // FreeTDS only; 7.3 speaks to SQL Server 2008 on
-    int loginTimeoutSeconds = 15;
+    QString tdsVersion = Setting::defaultText(Setting::DatabaseTdsVersion); // FreeTDS only
+    int loginTimeoutSeconds = Setting::defaultNumber(Setting::DatabaseLoginTimeout);
     // How long one table read may wait for a lock or a stalled server before it gives up.
-    int queryTimeoutSeconds = 30;
+    int queryTimeoutSeconds = Setting::defaultNumber(Setting::DatabaseQueryTimeout);
     QString sqliteFile; // another SQLite practice file instead of the demo
-    // Set when the settings could not be read: opening fails with this text rather than
-    // falling back to the demo, which would show another practice's data as if it were ours.
+    // Set when the settings file could not be read, the one place that says so: opening fails
+    // with this text rather than falling back to the demo, which would show another practice's
+    // data as if it were ours.
     QString problem;
     // Microsoft's ODBC driver only: "yes", "no" or "strict"; empty keeps the driver's default.
     QString encrypt;
-    bool trustServerCertificate = false; // Microsoft's ODBC driver only
+    // Microsoft's ODBC driver only.
+    bool trustServerCertificate = Setting::defaultYesNo(Setting::DatabaseTrustServerCertificate);
 
     bool hasServer() const { return !server.trimmed().isEmpty(); }
     static QString defaultOdbcDriver();
@@ -47,16 +52,14 @@ struct MailSettings
     QString address;  // sender address and SMTP user name
     QString password; // never logged, shown or put in an error text
     QString caFile;   // extra CA certificates to trust, besides the system's
-    MailSecurity security = MailSecurity::Auto;
-    int connectTimeoutSeconds = 15;
-    int timeoutSeconds = 60;
+    MailSecurity security = MailSecurity::Auto; // the table's default word, "auto"
+    int connectTimeoutSeconds = Setting::defaultNumber(Setting::MailConnectTimeout);
+    int timeoutSeconds = Setting::defaultNumber(Setting::MailTimeout);
 
     bool hasServer() const { return !server.trimmed().isEmpty(); }
 };
 
-struct SettingsLoad;
-
-// Every setting the program reads, read in one place. Keys are listed in the README.
+// Every setting the program reads, read in one place through the settings table.
 struct AppSettings
 {
     DatabaseSettings database;
@@ -64,18 +67,9 @@ struct AppSettings
 
     static AppSettings fromIni(const IniFile& file);
     // The settings in the file at `path` alone (passwords as the file has them). When the file
-    // is there but cannot be read, every setting keeps its default, the problem is given, and
-    // the database settings carry it so that they open nothing.
-    static SettingsLoad fromFile(const QString& path);
+    // is there but cannot be read, every setting keeps its default and database.problem says
+    // why (path and reason), so that the practice database is not opened.
+    static AppSettings fromFile(const QString& path);
     // The user's settings file, or the file named by FRONTWISE_SETTINGS when that is set.
     static QString defaultFilePath();
-};
-
-// Settings as loaded, with what got in the way. Both texts are for the person at the desk.
-struct SettingsLoad
-{
-    AppSettings settings;
-    // The settings file could not be read (path and reason); empty when it could, or when
-    // there is none. With a problem, settings.database.problem holds the same text.
-    QString problem;
 };

@@ -1,6 +1,7 @@
 #include "settings/SettingsFile.h"
 
 #include "core/AtomicFile.h"
+#include "settings/SettingKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,8 +16,8 @@ constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDe
 
 bool holdsPassword(const IniFile& file)
 {
-    for (const char* key : {"Database/Password", "Mail/Password"}) {
-        if (!file.value(QLatin1String(key)).value_or(QString()).isEmpty())
+    for (const Setting::Key key : Setting::secrets()) {
+        if (!file.value(Setting::name(key)).value_or(QString()).isEmpty())
             return true;
     }
     return false;

@@ -58,7 +58,7 @@ private slots:
         QCOMPARE(kept.status, PasswordStore::KeptInFile);
         QCOMPARE(QFile::permissions(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                QFileDevice::ReadUser | QFileDevice::WriteUser);
-        AppSettings settings = AppSettings::fromFile(path).settings;
+        AppSettings settings = AppSettings::fromFile(path);
         QVERIFY(!store.fillPasswords(settings).isEmpty());
         QCOMPARE(settings.database.password, QStringLiteral("pw;1"));
     }

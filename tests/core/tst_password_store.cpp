@@ -116,7 +116,7 @@ private slots:
     {
         const QString key = QStringLiteral("Database/Password");
         const auto used = [&] {
-            AppSettings settings = AppSettings::fromFile(settingsPath()).settings;
+            AppSettings settings = AppSettings::fromFile(settingsPath());
             const QString problem = m_store.fillPasswords(settings);
             return problem.isEmpty() ? settings.database.password : problem;
         };
@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(quick.save(settingsPath(), key, QStringLiteral("new"), PasswordStore::KeepInFile)
                      .status,
                  PasswordStore::KeptInFile);
-        AppSettings settings = AppSettings::fromFile(settingsPath()).settings;
+        AppSettings settings = AppSettings::fromFile(settingsPath());
         quick.fillPasswords(settings);
         QCOMPARE(settings.mail.password, QStringLiteral("new"));
     }

@@ -254,7 +254,8 @@ private slots:
     }
 
     // Another program holding the file locked makes the read wait for the time limit the
-    // settings give, not SQLite's own five seconds, and then fail naming the table.
+    // settings give, not SQLite's own five seconds, and then fail naming the table. The limit
+    // holds for the whole read, not for each of its statements (three of them would wait 3 s).
     void lockedFileFailsWithinTheLimit()
     {
         FixtureDatabase db;
@@ -269,7 +270,7 @@ private slots:
         waited.start();
         const Result<PracticeData> opened = PracticeData::load(settings);
         QVERIFY(!opened.ok());
-        QVERIFY2(waited.elapsed() < 4000, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY2(waited.elapsed() < 2500, qPrintable(QString::number(waited.elapsed())));
         QVERIFY2(opened.message().startsWith(
                      QStringLiteral("Could not read the table dbo.Codes_ICD from the practice "
                                     "database file %1: ")

@@ -1,6 +1,9 @@
 #include "database/Connection.h"
 #include "settings/Settings.h"
 
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #ifdef Q_OS_UNIX
@@ -21,10 +24,10 @@ class TestSettings : public QObject
             qFatal("cannot write the settings file");
         file.write(ini);
         file.close();
-        const SettingsLoad loaded = AppSettings::fromFile(path);
-        if (!loaded.problem.isEmpty())
-            qFatal("the settings file was not read: %s", qPrintable(loaded.problem));
-        return loaded.settings;
+        const AppSettings loaded = AppSettings::fromFile(path);
+        if (!loaded.database.problem.isEmpty())
+            qFatal("the settings file was not read: %s", qPrintable(loaded.database.problem));
+        return loaded;
     }
 
 private slots:
@@ -45,6 +48,59 @@ private slots:
         QCOMPARE(s.mail.connectTimeoutSeconds, 15);
         QCOMPARE(s.mail.timeoutSeconds, 60);
         QCOMPARE(s.mail.security, MailSecurity::Auto);
+    }
+
+    // A default-made value and a file that says nothing agree: both take the settings table's
+    // defaults.
+    void defaultsAreTheTables()
+    {
+        const AppSettings made;
+        const AppSettings read = loadFrom(QByteArray());
+        QCOMPARE(made.database.port, read.database.port);
+        QCOMPARE(made.database.name, read.database.name);
+        QCOMPARE(made.database.user, read.database.user);
+        QCOMPARE(made.database.odbcDriver, read.database.odbcDriver);
+        QCOMPARE(made.database.tdsVersion, read.database.tdsVersion);
+        QCOMPARE(made.database.loginTimeoutSeconds, read.database.loginTimeoutSeconds);
+        QCOMPARE(made.database.queryTimeoutSeconds, read.database.queryTimeoutSeconds);
+        QCOMPARE(made.database.encrypt, read.database.encrypt);
+        QCOMPARE(made.database.trustServerCertificate, read.database.trustServerCertificate);
+        QCOMPARE(made.mail.security, read.mail.security);
+        QCOMPARE(made.mail.connectTimeoutSeconds, read.mail.connectTimeoutSeconds);
+        QCOMPARE(made.mail.timeoutSeconds, read.mail.timeoutSeconds);
+    }
+
+    // The README's settings list names every key of the table with its default, and no other.
+    void readmeListsEverySetting()
+    {
+        QFile readme(QStringLiteral(FRONTWISE_TEST_SUPPORT_DIR "/../../README.md"));
+        QVERIFY(readme.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(readme.readAll());
+        static const QRegularExpression row(QStringLiteral("^\\| `(\\w+/\\w+)` \\| ([^|]*) \\|"),
+                                            QRegularExpression::MultilineOption);
+        QMap<QString, QString> listed;
+        for (auto match = row.globalMatch(text); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            listed.insert(found.captured(1), found.captured(2).trimmed());
+        }
+        QStringList keys;
+        for (const Setting::Spec& spec : Setting::all()) {
+            const QString key = QLatin1String(spec.name);
+            keys << key;
+            QVERIFY2(listed.contains(key), qPrintable(key));
+            const QString shown = listed.value(key);
+            const QString value = QLatin1String(spec.defaultValue);
+            if (value.isEmpty())
+                QVERIFY2(shown.startsWith(QStringLiteral("*(")), qPrintable(key + u' ' + shown));
+            else
+                QVERIFY2(shown.startsWith(u'`' + value + u'`') ||
+                             (spec.key == Setting::DatabaseOdbcDriver &&
+                              shown.contains(u'`' + value + u'`')),
+                         qPrintable(key + u' ' + shown));
+        }
+        keys.sort();
+        QStringList inReadme = listed.keys();
+        QCOMPARE(inReadme, keys);
     }
 
     void everyKeyIsRead()
@@ -188,11 +244,10 @@ private slots:
 
     void missingFileGivesTheDemo()
     {
-        const SettingsLoad loaded =
+        const AppSettings loaded =
             AppSettings::fromFile(m_dir.filePath(QStringLiteral("none/Frontwise.ini")));
-        QCOMPARE(loaded.problem, QString());
-        QCOMPARE(loaded.settings.database.problem, QString());
-        QVERIFY(!loaded.settings.database.hasServer());
+        QCOMPARE(loaded.database.problem, QString());
+        QVERIFY(!loaded.database.hasServer());
     }
 
     // A settings file that is there but cannot be read must not quietly open the demo: the
@@ -239,14 +294,13 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(bytes);
         }
-        const SettingsLoad loaded = AppSettings::fromFile(path);
-        QCOMPARE(loaded.problem,
+        const AppSettings loaded = AppSettings::fromFile(path);
+        QCOMPARE(loaded.database.problem,
                  QStringLiteral("The settings file %1 could not be read: %2").arg(path, reason));
-        QCOMPARE(loaded.settings.database.problem, loaded.problem);
 
         Connection connection;
-        const Outcome opened = connection.open(loaded.settings.database);
-        QCOMPARE(opened.message(), loaded.problem);
+        const Outcome opened = connection.open(loaded.database);
+        QCOMPARE(opened.message(), loaded.database.problem);
         QCOMPARE(opened.kind(), FailureKind::SettingsFile);
         QVERIFY(!connection.isOpen());
         QVERIFY(!connection.isDemo());

@@ -27,7 +27,7 @@ public:
         if (!file.open(QIODevice::WriteOnly) || file.write(settingsFile) != settingsFile.size())
             qFatal("cannot write the settings file");
         file.close();
-        AppSettings settings = AppSettings::fromFile(path()).settings;
+        AppSettings settings = AppSettings::fromFile(path());
         PasswordStore().fillPasswords(settings);
         m_program = std::make_unique<ProgramFixture>(settings, MessageBoxes::Answer::No, path());
         m_program->startUp();

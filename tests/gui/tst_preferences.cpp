@@ -257,7 +257,7 @@ void TestPreferences::saveKeepsOtherLinesAndReadsBackAsTyped()
     QVERIFY2(!bytes.contains("Password"), bytes.constData());
 
     // Read back exactly as typed; the passwords from the keychain.
-    const AppSettings saved = AppSettings::fromFile(fixture.path()).settings;
+    const AppSettings saved = AppSettings::fromFile(fixture.path());
     QCOMPARE(saved.database.server, dbServer);
     QCOMPARE(saved.database.port, 1433);
     QCOMPARE(saved.database.name, dbName);

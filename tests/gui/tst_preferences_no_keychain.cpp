@@ -50,7 +50,7 @@ private slots:
                  qPrintable(shown.first()));
         QVERIFY(!shown.first().contains(QLatin1String("pw")));
 
-        const AppSettings saved = AppSettings::fromFile(fixture.path()).settings;
+        const AppSettings saved = AppSettings::fromFile(fixture.path());
         QCOMPARE(saved.mail.password, inUse);
         QCOMPARE(saved.mail.server, QStringLiteral("mail.example.org:587"));
         QVERIFY(fixture.fileBytes().startsWith("; desk\n[Mail]\n"));

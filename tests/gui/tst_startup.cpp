@@ -214,8 +214,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(contents);
         }
-        const SettingsLoad loaded = AppSettings::fromFile(path);
-        ProgramFixture program(loaded.settings, Answer::Yes, path);
+        ProgramFixture program(AppSettings::fromFile(path), Answer::Yes, path);
         QVERIFY(program.startUp());
 
         const QStringList errors = ProgramFixture::shown(Kind::Error);
