@@ -1,8 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "app/DeskTexts.h"
 #include "app/FeatureGate.h"
-#include "core/AboutText.h"
-#include "database/LoadAdvice.h"
 #include "database/PracticeData.h"
 #include "dialogs/HandlerGuard.h"
 #include "dialogs/MessageBoxes.h"
@@ -147,9 +146,7 @@ void MainWindow::showForSession()
     // Until the next start, the desk can see why the look-ups are off and what would mend it.
     const Outcome& failure = m_featureGate.loadFailure();
     if (!failure) {
-        m_databaseProblem->setText(QStringLiteral("The practice database could not be opened, so "
-                                                  "the look-ups are off until the next start. ") +
-                                   LoadAdvice::after(failure));
+        m_databaseProblem->setText(DeskTexts::databaseNotOpened(failure));
     }
     m_databaseProblem->setVisible(!failure);
     // Where no window manager maximises it, the window still takes the whole screen.
@@ -287,6 +284,6 @@ void MainWindow::openDocumentation()
 void MainWindow::showAbout()
 {
     MessageBoxes::plain(
-        this, AboutText::text(m_practiceData.isLoaded() ? m_practiceData.description() : QString(),
-                              m_settingsPath));
+        this, DeskTexts::about(m_practiceData.isLoaded() ? m_practiceData.description() : QString(),
+                               m_settingsPath));
 }

@@ -1,6 +1,6 @@
 #include "app/StartupSequence.h"
 
-#include "database/LoadAdvice.h"
+#include "app/DeskTexts.h"
 #include "dialogs/HandlerGuard.h"
 #include "dialogs/MessageBoxes.h"
 #include "settings/PasswordStore.h"
@@ -70,10 +70,7 @@ void StartupSequence::passwordsDone(const std::pair<AppSettings, QString>& read)
         (m_settings.database.hasServer() && m_settings.database.password.isEmpty()) ||
         (m_settings.mail.hasServer() && m_settings.mail.password.isEmpty());
     if (!problem.isEmpty() && passwordNeeded)
-        emit keychainProblem(
-            problem + QStringLiteral(" Saved passwords could not be read, so the practice "
-                                     "database and e-mail go without them. Open Email > Email "
-                                     "Preferences and save the passwords again."));
+        emit keychainProblem(DeskTexts::keychainUnread(problem));
     if (m_readWhenPasswordsKnown) {
         m_readWhenPasswordsKnown = false;
         startReading();
@@ -92,8 +89,8 @@ void StartupSequence::run()
         // carries on without the features (never on the demo database in its place).
         m_outcome.loadFailure =
             Outcome::failure(m_settings.database.problem, FailureKind::SettingsFile);
-        MessageBoxes::error(m_boxParent, m_settings.database.problem + QStringLiteral("\n\n") +
-                                             LoadAdvice::after(m_outcome.loadFailure));
+        MessageBoxes::error(m_boxParent,
+                            DeskTexts::unreadableSettings(m_settings.database.problem));
         finish();
         return;
     }
@@ -116,13 +113,8 @@ void StartupSequence::startReading()
     const DatabaseSettings& settings = m_settings.database;
     // Connecting is bounded by the login time-out, each table by the query time-out; the
     // watchdog holds the driver to both.
-    m_giveUpText =
-        QStringLiteral("Could not connect to %1: it did not answer within %2 seconds (the "
-                       "login time-out on the Practice Database page of Email > Email "
-                       "Preferences). Check that the practice server is switched on and can be "
-                       "reached from this computer.")
-            .arg(databaseNamed(settings))
-            .arg(settings.loginTimeoutSeconds + kMarginSeconds);
+    m_giveUpText = DeskTexts::connectingGivenUp(databaseNamed(settings),
+                                                settings.loginTimeoutSeconds + kMarginSeconds);
     m_watchdog.start(seconds(settings.loginTimeoutSeconds + kMarginSeconds));
     // Read in a worker thread, which opens, uses and closes its own connection, so that the
     // event loop keeps turning and each table's progress text is painted while it is read.
@@ -152,14 +144,8 @@ void StartupSequence::tableStarted(const QString& text)
         return;
     const int limit = m_settings.database.queryTimeoutSeconds;
     m_giveUpText =
-        QStringLiteral("Could not read the table %1.%2 from %3: the server did not answer "
-                       "within %4 seconds, the %5 seconds a read may take (the QueryTimeout "
-                       "setting) and %6 more. The server may be overloaded or stopped, or the "
-                       "network between here and the server may be down.")
-            .arg(source->schema, source->name, databaseNamed(m_settings.database))
-            .arg(limit + kMarginSeconds)
-            .arg(limit)
-            .arg(kMarginSeconds);
+        DeskTexts::readGivenUp(source->schema + QLatin1Char('.') + source->name,
+                               databaseNamed(m_settings.database), limit, kMarginSeconds);
     m_watchdog.start(seconds(limit + kMarginSeconds));
 }
 

@@ -1,10 +1,10 @@
-#include "database/LoadAdvice.h"
+#include "app/DeskTexts.h"
 
 #include <QTest>
 
 // What the desk is told to do after the practice database failed to load must fit the fault:
 // restarting cannot mend a wrong setting, and the settings cannot mend a busy server.
-class TestLoadAdvice : public QObject
+class TestDeskTexts : public QObject
 {
     Q_OBJECT
 
@@ -40,13 +40,13 @@ private slots:
     {
         QFETCH(FailureKind, kind);
         QFETCH(QString, advice);
-        QCOMPARE(LoadAdvice::after(kind), advice);
-        // The kind travels with the failure from where it happened.
+        QCOMPARE(DeskTexts::loadAdvice(kind), advice);
+        // The kind travels with the failure from where it happened to the status bar.
         const Result<int> failed =
             Result<int>::failure(Outcome::failure(QStringLiteral("x"), kind));
-        QCOMPARE(LoadAdvice::after(failed.outcome()), advice);
+        QVERIFY(DeskTexts::databaseNotOpened(failed.outcome()).endsWith(advice));
     }
 };
 
-QTEST_GUILESS_MAIN(TestLoadAdvice)
-#include "tst_load_advice.moc"
+QTEST_GUILESS_MAIN(TestDeskTexts)
+#include "tst_desk_texts.moc"

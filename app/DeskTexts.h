@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/Result.h"
+
+#include <QString>
+
+// What the desk is told about the program's own state, in one place: the layers below report
+// what happened (errors as values, with the kind of failure); the words for the person at the
+// desk, with what they can do about it and where in the program, are put together here.
+namespace DeskTexts {
+
+// What the person at the desk can do after the practice database failed to load, to go with
+// the failure's own message: fix the settings, have something installed, or simply try again.
+QString loadAdvice(FailureKind kind);
+
+// The settings file could not be read (`problem` names it and says why), with what to do.
+QString unreadableSettings(const QString& problem);
+// The status bar line after a failed start-up, until the next start.
+QString databaseNotOpened(const Outcome& failure);
+// A practice feature was asked for while the practice database is off.
+QString featuresOff(const Outcome& loadFailure);
+
+// The start-up read was given up on: connecting took longer than `seconds` (the login time-out
+// and the margin) ...
+QString connectingGivenUp(const QString& database, int seconds);
+// ... or one table's read did (`limit` the query time-out, `margin` what the program adds).
+QString readGivenUp(const QString& table, const QString& database, int limit, int margin);
+// Saved passwords could not be read from the keychain (`problem` says why) and one is needed.
+QString keychainUnread(const QString& problem);
+
+// What "About Frontwise" says, for a person giving it to support: the program's version, the
+// Qt and libcurl versions it runs on, the database in use (empty: none this session) and the
+// settings file it reads.
+QString about(const QString& database, const QString& settingsFile);
+
+} // namespace DeskTexts
