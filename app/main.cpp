@@ -90,7 +90,8 @@ int main(int argc, char* argv[])
     // Work still waiting on a server, a keychain or a time-out is cancelled; what cannot be
     // cancelled (a read stuck in a driver, a message the server has not answered yet) must not
     // keep a program with no window alive, nor be torn down under its feet.
-    if (!BackgroundTask::settle(std::chrono::milliseconds(500))) {
+    BackgroundTask::cancelAll();
+    if (!BackgroundTask::waitForAll(std::chrono::milliseconds(500))) {
         std::fflush(nullptr);
         std::_Exit(code);
     }

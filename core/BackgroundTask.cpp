@@ -78,17 +78,19 @@ void BackgroundTask::deliver(const std::shared_ptr<State>& state, std::function<
         Qt::QueuedConnection);
 }
 
-bool BackgroundTask::settle(std::chrono::milliseconds limit)
+void BackgroundTask::cancelAll()
 {
-    {
-        Running& all = running();
-        const QMutexLocker lock(&all.mutex);
-        for (const std::weak_ptr<void>& task : all.tasks) {
-            if (const auto state = std::static_pointer_cast<State>(task.lock())) {
-                state->cancelled = true;
-                state->dropped = true;
-            }
+    Running& all = running();
+    const QMutexLocker lock(&all.mutex);
+    for (const std::weak_ptr<void>& task : all.tasks) {
+        if (const auto state = std::static_pointer_cast<State>(task.lock())) {
+            state->cancelled = true;
+            state->dropped = true;
         }
     }
+}
+
+bool BackgroundTask::waitForAll(std::chrono::milliseconds limit)
+{
     return pool().waitForDone(int(limit.count()));
 }

@@ -22,7 +22,7 @@
 //   m_test.drop();     // ... and is never delivered
 //
 // Nothing ever waits for a task that does not end: one stuck on a dead server holds a thread
-// and nothing else. At the end of the program settle() cancels what is left and gives it a
+// and nothing else. At the end of the program cancelAll() and waitForAll() give what is left a
 // moment; what is still stuck after that is left behind with the process.
 class BackgroundTask
 {
@@ -80,9 +80,11 @@ public:
         m_state.reset();
     }
 
-    // At the end of the program: cancels every task still running and waits at most `limit`
-    // for them. False when some are still running, stuck where cancelling cannot reach them.
-    static bool settle(std::chrono::milliseconds limit);
+    // At the end of the program: every task still running is cancelled and dropped.
+    static void cancelAll();
+    // Waits at most `limit` for every task's work to end; false when some are still running,
+    // stuck where cancelling cannot reach them.
+    static bool waitForAll(std::chrono::milliseconds limit);
 
 private:
     struct State

@@ -7,6 +7,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${FRONTWISE_BUILD_DIR:-$root/build}"
 asan="${FRONTWISE_ASAN_BUILD_DIR:-$root/build-asan}"
 "$root/scripts/install-deps.sh"
+# Builds from any clone of the same sources share what ccache has compiled.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 "$root/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure --parallel 2 "$@"

@@ -95,8 +95,8 @@ private slots:
     }
 
     // The end of the program: cancellable work ends at once; work stuck where cancelling
-    // cannot reach it is not waited for beyond the limit. Last: it settles every task.
-    void settleCancelsAndDoesNotWaitForStuckWork()
+    // cannot reach it is not waited for beyond the limit. Last: it cancels every task.
+    void theEndCancelsAndDoesNotWaitForStuckWork()
     {
         QObject context;
         BackgroundTask::run(
@@ -107,7 +107,8 @@ private slots:
                 return 0;
             },
             [](int) {});
-        QVERIFY(BackgroundTask::settle(std::chrono::seconds(10)));
+        BackgroundTask::cancelAll();
+        QVERIFY(BackgroundTask::waitForAll(std::chrono::seconds(10)));
 
         auto stuck = std::make_shared<QSemaphore>();
         BackgroundTask::run(
@@ -117,9 +118,10 @@ private slots:
                 return 0;
             },
             [](int) {});
-        QVERIFY(!BackgroundTask::settle(std::chrono::milliseconds(100)));
+        BackgroundTask::cancelAll();
+        QVERIFY(!BackgroundTask::waitForAll(std::chrono::milliseconds(100)));
         stuck->release();
-        QVERIFY(BackgroundTask::settle(std::chrono::seconds(10)));
+        QVERIFY(BackgroundTask::waitForAll(std::chrono::seconds(10)));
     }
 };
 

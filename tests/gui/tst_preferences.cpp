@@ -7,6 +7,7 @@
 #include "SecretService.h"
 #include "SilentServer.h"
 #include "SmtpServer.h"
+#include "core/BackgroundTask.h"
 #include "database/OdbcDrivers.h"
 #include "mail/MailSender.h"
 
@@ -417,8 +418,8 @@ void TestPreferences::closingDuringATestDropsItsOutcome()
     F::click("btnCancel");
     QVERIFY(!F::isOpen());
     // The test stops; its outcome has nobody to go to.
-    QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
-    QTest::qWait(50);
+    QVERIFY(BackgroundTask::waitForAll(std::chrono::seconds(30)));
+    QCoreApplication::processEvents(); // an outcome not dropped would arrive now
     QCOMPARE(F::boxes(), QStringList());
     F::open();
     QVERIFY(!F::control<QProgressBar>("prgBusy")->isVisible());

@@ -3,6 +3,7 @@
 // database.
 
 #include "ProgramFixture.h"
+#include "core/BackgroundTask.h"
 #include "screens/ComposeEmailScreen.h"
 #include "screens/PreferencesScreen.h"
 #include "tests/support/SilentServer.h"
@@ -596,7 +597,9 @@ void TestSendEmail::closingTheProgramDuringASendCancelsIt()
     // to (a box shown now would wait for an answer nobody gives).
     program.reset();
     QVERIFY(!mainWindow());
-    QTest::qWait(50);
+    // The send stops; an outcome not dropped would arrive with the events now.
+    QVERIFY(BackgroundTask::waitForAll(std::chrono::seconds(30)));
+    QCoreApplication::processEvents();
 }
 
 QTEST_MAIN(TestSendEmail)

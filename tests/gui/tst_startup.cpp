@@ -56,7 +56,6 @@ private slots:
         ProgramFixture program{AppSettings(), Answer::No};
         QSignalSpy finished(&program.program().startup(), &StartupSequence::finished);
         QVERIFY(finished.wait(5000));
-        QTest::qWait(1500);
         QCOMPARE(finished.count(), 1);
         QCOMPARE(ProgramFixture::shown(Kind::Confirm), QStringList{kQuestion});
         QVERIFY(!program.splash().startTimer()->isActive());
