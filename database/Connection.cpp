@@ -1,6 +1,9 @@
 #include "database/Connection.h"
 
 #include "core/DataFiles.h"
+#include "database/ConnectionString.h"
+#include "database/DriverErrors.h"
+#include "database/SqliteFile.h"
 
 #include <QAtomicInt>
 #include <QDeadlineTimer>
@@ -27,54 +30,6 @@
 
 namespace {
 
-// A connection string value is braced when it could otherwise end the value early or add an
-// attribute; plain values stay bare, since some drivers read braces literally.
-QString quoted(const QString& value)
-{
-    const bool plain = !value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{')) &&
-                       !value.contains(QLatin1Char('}')) && value.trimmed() == value;
-    if (plain)
-        return value;
-    QString escaped = value;
-    escaped.replace(QLatin1Char('}'), QLatin1String("}}"));
-    return QLatin1Char('{') + escaped + QLatin1Char('}');
-}
-
-bool isSqliteOdbcDriver(const QString& driver)
-{
-    return driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
-}
-
-// Microsoft's own SQL Server drivers ("ODBC Driver 18 for SQL Server", "SQL Server").
-bool isMicrosoftDriver(const QString& driver)
-{
-    return driver.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive) &&
-           !driver.contains(QLatin1String("freetds"), Qt::CaseInsensitive);
-}
-
-// Microsoft's own SQL Server drivers take the port after the host ("HOST,1433"); FreeTDS and
-// other drivers take it as a PORT attribute.
-bool takesPortAfterHost(const QString& driver)
-{
-    return isMicrosoftDriver(driver);
-}
-
-bool isFreeTds(const QString& driver)
-{
-    return driver.contains(QLatin1String("freetds"), Qt::CaseInsensitive) ||
-           driver.contains(QLatin1String("tdsodbc"), Qt::CaseInsensitive);
-}
-
-// The driver manager could not load the driver the settings name: unixODBC says it cannot open
-// the library, Windows that there is no such data source or driver (IM002).
-bool isDriverMissing(const QSqlError& error)
-{
-    const QString text = error.databaseText();
-    return text.contains(QLatin1String("Can't open lib"), Qt::CaseInsensitive) ||
-           text.contains(QLatin1String("IM002")) ||
-           text.contains(QLatin1String("Data source name not found"), Qt::CaseInsensitive);
-}
-
 // Qt's own database plugin is missing: the program is incomplete, whatever the settings say.
 QString missingPluginText(const QString& what, const QString& support, const QString& package)
 {
@@ -82,72 +37,6 @@ QString missingPluginText(const QString& what, const QString& support, const QSt
                           "Debian or Ubuntu install the package %3; on Windows reinstall "
                           "Frontwise.")
         .arg(what, support, package);
-}
-
-// The SQLSTATEs of an ODBC error (Qt joins them with ';'), or SQLite's result code.
-QStringList errorCodes(const QSqlError& error)
-{
-    return error.nativeErrorCode().split(QLatin1Char(';'), Qt::SkipEmptyParts);
-}
-
-// A read that waited too long for a lock or for the server: SQLite's BUSY and LOCKED, ODBC's
-// time-out, and the server cancelling the statement for its time-out or a lock.
-bool isTimeout(const QSqlError& error)
-{
-    static const QStringList codes = {QStringLiteral("5"),     QStringLiteral("6"),
-                                      QStringLiteral("HYT00"), QStringLiteral("HYT01"),
-                                      QStringLiteral("57014"), QStringLiteral("55P03")};
-    const QString text = error.databaseText();
-    return std::ranges::any_of(errorCodes(error),
-                               [](const QString& code) { return codes.contains(code); }) ||
-           text.contains(QLatin1String("database is locked")) ||
-           text.contains(QLatin1String("timeout expired"), Qt::CaseInsensitive) ||
-           text.contains(QLatin1String("statement timeout"), Qt::CaseInsensitive);
-}
-
-// The connection to the server broke during the read.
-bool isConnectionLost(const QSqlError& error)
-{
-    static const QStringList codes = {QStringLiteral("08S01"), QStringLiteral("08003"),
-                                      QStringLiteral("08006"), QStringLiteral("57P01")};
-    const QString text = error.databaseText();
-    return std::ranges::any_of(errorCodes(error),
-                               [](const QString& code) { return codes.contains(code); }) ||
-           text.contains(QLatin1String("terminating connection"), Qt::CaseInsensitive) ||
-           text.contains(QLatin1String("server closed the connection"), Qt::CaseInsensitive) ||
-           text.contains(QLatin1String("communication link failure"), Qt::CaseInsensitive);
-}
-
-// How a SQLite practice file is opened so that nothing is created beside it, as a URI.
-// Read-only, a file in rollback-journal mode creates nothing; one in WAL mode would get its
-// -wal and -shm files made and left behind (a read-only connection may not remove them):
-// - with no -wal file, or an empty one, the file holds everything, and "immutable" reads it
-//   without looking for either;
-// - with both there, another program has it open: read-only uses them as they are and sees
-//   that program's latest changes;
-// - with a -wal but no -shm (a copy, or a writer that stopped), the changes in the -wal can
-//   only be read with a new -shm: `privateCopy` is set, and the caller reads a copy of both.
-QString sqliteUri(const QString& path, bool* privateCopy)
-{
-    *privateCopy = false;
-    QFile file(path);
-    QByteArray header;
-    if (file.open(QIODevice::ReadOnly))
-        header = file.read(100);
-    // Bytes 18 and 19 of the header are 2 in WAL mode.
-    const bool wal = header.size() == 100 && header.startsWith("SQLite format 3") &&
-                     header.at(18) == 2 && header.at(19) == 2;
-    QString options = QStringLiteral("?mode=ro");
-    if (wal) {
-        const QFileInfo log(path + QStringLiteral("-wal"));
-        const bool logHasChanges = log.exists() && log.size() > 0;
-        if (!logHasChanges)
-            options += QStringLiteral("&immutable=1");
-        else if (!QFileInfo::exists(path + QStringLiteral("-shm")))
-            *privateCopy = true;
-    }
-    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
-           options;
 }
 
 } // namespace
@@ -177,56 +66,6 @@ bool Connection::isOpen() const
 QString Connection::demoDatabasePath()
 {
     return DataFiles::locate(QStringLiteral("practice-demo.sqlite"));
-}
-
-QString Connection::odbcConnectionString(const DatabaseSettings& s)
-{
-    QString server = s.server.trimmed();
-    QStringList parts;
-    QString driver = s.odbcDriver;
-    driver.replace(QLatin1Char('}'), QLatin1String("}}"));
-    parts << QStringLiteral("DRIVER={") + driver + QLatin1Char('}');
-    if (s.port > 0) {
-        // With a port the instance name is not needed, and skipping its look-up saves the
-        // driver a wait on the browser service.
-        const qsizetype slash = server.indexOf(QLatin1Char('\\'));
-        if (slash >= 0)
-            server.truncate(slash);
-        if (takesPortAfterHost(s.odbcDriver)) {
-            parts << QStringLiteral("SERVER=") +
-                         quoted(server + QLatin1Char(',') + QString::number(s.port));
-        } else {
-            parts << QStringLiteral("SERVER=") + quoted(server);
-            parts << QStringLiteral("PORT=") + QString::number(s.port);
-        }
-    } else {
-        parts << QStringLiteral("SERVER=") + quoted(server);
-    }
-    parts << QStringLiteral("DATABASE=") + quoted(s.name);
-    if (!s.user.isEmpty())
-        parts << QStringLiteral("UID=") + quoted(s.user);
-    if (!s.password.isEmpty())
-        parts << QStringLiteral("PWD=") + quoted(s.password);
-    if (isFreeTds(s.odbcDriver)) {
-        // A fixed protocol version: left to guess, FreeTDS tries one version after another
-        // against a silent server, each for the whole login time-out.
-        parts << QStringLiteral("TDS_Version=") + quoted(s.tdsVersion);
-        parts << QStringLiteral("ClientCharset=UTF-8");
-    }
-    if (isSqliteOdbcDriver(s.odbcDriver)) {
-        // A missing file is an error rather than a new empty database; a locked one is waited
-        // for as long as a read may take (in milliseconds).
-        parts << QStringLiteral("NoCreat=1");
-        parts << QStringLiteral("Timeout=") + QString::number(s.queryTimeoutSeconds * 1000);
-    }
-    if (isMicrosoftDriver(s.odbcDriver)) {
-        // Other drivers do not know these words, or read them differently.
-        if (!s.encrypt.isEmpty())
-            parts << QStringLiteral("Encrypt=") + quoted(s.encrypt);
-        parts << QStringLiteral("TrustServerCertificate=") +
-                     (s.trustServerCertificate ? QLatin1String("yes") : QLatin1String("no"));
-    }
-    return parts.join(QLatin1Char(';')) + QLatin1Char(';');
 }
 
 Outcome Connection::open(const DatabaseSettings& settings)
@@ -264,7 +103,7 @@ Outcome Connection::openSqliteFile(const QString& path)
                                 FailureKind::Settings);
     }
     bool privateCopy = false;
-    QString uri = sqliteUri(path, &privateCopy);
+    QString uri = SqliteFile::uri(path, &privateCopy);
     if (privateCopy) {
         m_privateCopy = std::make_unique<QTemporaryDir>();
         const QString copy = m_privateCopy->filePath(QStringLiteral("practice.sqlite"));
@@ -291,7 +130,7 @@ Outcome Connection::openSqliteFile(const QString& path)
 
 Outcome Connection::openOdbc(const DatabaseSettings& settings)
 {
-    const bool sqliteFile = isSqliteOdbcDriver(settings.odbcDriver);
+    const bool sqliteFile = ConnectionString::isSqliteOdbcDriver(settings.odbcDriver);
     m_description = sqliteFile ? QStringLiteral("the practice database file %1")
                                      .arg(QDir::toNativeSeparators(settings.name))
                                : QStringLiteral("the practice database %1 on %2")
@@ -310,13 +149,13 @@ Outcome Connection::openOdbc(const DatabaseSettings& settings)
             FailureKind::Settings);
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
-    db.setDatabaseName(odbcConnectionString(settings));
+    db.setDatabaseName(ConnectionString::odbc(settings));
     // Without a login time-out a server that accepts the connection and never answers would
     // hold the program for ever.
     db.setConnectOptions(
         QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY")
             .arg(settings.loginTimeoutSeconds));
-    if (!db.open() && isDriverMissing(db.lastError())) {
+    if (!db.open() && DriverErrors::isDriverMissing(db.lastError())) {
         return Outcome::failure(
             QStringLiteral("Could not connect to %1: the ODBC driver \"%2\" named in the "
                            "[Database] OdbcDriver setting is not installed on this computer. "
@@ -451,7 +290,7 @@ Outcome Connection::readFailure(const QString& shownName, const QSqlError& error
 {
     const QString text =
         errorText(QStringLiteral("Could not read the table %1 from").arg(shownName), error);
-    if (isTimeout(error)) {
+    if (DriverErrors::isTimeout(error)) {
         return Outcome::failure(
             text + QStringLiteral(" The table stayed locked by another program, or the server "
                                   "did not answer, for longer than the %1 seconds a read may "
@@ -459,7 +298,7 @@ Outcome Connection::readFailure(const QString& shownName, const QSqlError& error
                        .arg(m_queryTimeoutSeconds),
             FailureKind::Transient);
     }
-    if (isConnectionLost(error))
+    if (DriverErrors::isConnectionLost(error))
         return Outcome::failure(text, FailureKind::Transient);
     // A missing table, a table this login may not read: the settings name the wrong
     // database or login.
@@ -499,42 +338,6 @@ QString Connection::tableSource(const QString& schema, const QString& table) con
 
 QString Connection::errorText(const QString& what, const QSqlError& error) const
 {
-    // The driver's own message says what went wrong (login failed, host not found, ...);
-    // Qt's text only says which call failed.
-    QString detail = error.databaseText().trimmed();
-    if (detail.isEmpty())
-        detail = error.driverText().trimmed();
-    // Each of the driver's messages starts with tags such as "[FreeTDS][SQL Server]", which
-    // name the software, not the problem: they go, and each message becomes a sentence. A line
-    // that starts with white space continues the one before, as a new sentence when it starts
-    // with a capital.
-    detail.replace(QRegularExpression(QStringLiteral("([^.!?;:\\s])\\n[ \\t]+(?=\\p{Lu})")),
-                   QStringLiteral("\\1. "));
-    detail.replace(QRegularExpression(QStringLiteral("\\n[ \\t]+")), QStringLiteral(" "));
-    static const QRegularExpression separators(QStringLiteral("(\\[[^\\]\\n]*\\])+|\\n"));
-    // What is said about the statement rather than the fault (the server quoting it back, the
-    // PostgreSQL driver's own afterword), and the server's word for how bad it is.
-    static const QRegularExpression quotedStatement(QStringLiteral("^LINE \\d+:"));
-    static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL|PANIC):\\s*"));
-    static const QString afterword = QStringLiteral("Error while preparing parameters");
-    QStringList sentences;
-    for (QString line : detail.split(separators)) {
-        line = line.simplified();
-        line.remove(severity);
-        while (line.endsWith(QLatin1Char(';')))
-            line = line.chopped(1).trimmed();
-        const bool hasWords = std::ranges::any_of(line, [](QChar c) { return c.isLetter(); });
-        if (!hasWords || line.contains(quotedStatement) || line.startsWith(afterword))
-            continue;
-        if (!line.endsWith(QLatin1Char('.')) && !line.endsWith(QLatin1Char('!')))
-            line += QLatin1Char('.');
-        if (!sentences.contains(line))
-            sentences << line;
-    }
-    detail = sentences.isEmpty() ? QStringLiteral("No reason was given.")
-                                 : sentences.join(QLatin1Char(' '));
-    // Drivers do not repeat the password, but make sure it never reaches the screen.
-    if (m_secret.size() >= 3)
-        detail.replace(m_secret, QStringLiteral("****"));
-    return QStringLiteral("%1 %2: %3").arg(what, m_description, detail);
+    return QStringLiteral("%1 %2: %3")
+        .arg(what, m_description, DriverErrors::sentences(error, m_secret));
 }

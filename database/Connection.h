@@ -37,9 +37,6 @@ public:
     Outcome checkTable(const QString& schema, const QString& table) const;
 
     static QString demoDatabasePath();
-    // The ODBC connection string for a server; exposed for tests. Values are braced, so a
-    // password with ';' or '}' cannot add attributes.
-    static QString odbcConnectionString(const DatabaseSettings& settings);
     // What the desk is told to do after a refused connection, from the driver's own text:
     // a server certificate the driver would not accept has its own advice. Exposed for tests.
     static QString connectFailureAdvice(const QString& driverText);

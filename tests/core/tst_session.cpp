@@ -1,6 +1,7 @@
 #include "FixtureDatabase.h"
 #include "SilentServer.h"
 #include "database/Connection.h"
+#include "database/ConnectionString.h"
 #include "database/PracticeData.h"
 #include "database/Values.h"
 
@@ -383,7 +384,7 @@ private slots:
         settings.server = server;
         settings.port = port;
         settings.password = kPassword;
-        QCOMPARE(Connection::odbcConnectionString(settings), expected);
+        QCOMPARE(ConnectionString::odbc(settings), expected);
     }
 
     // Encryption is Microsoft's driver's business: FreeTDS and others never see these words.
@@ -423,7 +424,7 @@ private slots:
         settings.password = kPassword;
         settings.encrypt = encrypt;
         settings.trustServerCertificate = trust;
-        const QString connection = Connection::odbcConnectionString(settings);
+        const QString connection = ConnectionString::odbc(settings);
         QVERIFY2(connection.endsWith(expectedEnd), qPrintable(connection));
         if (!driver.contains(QLatin1String("SQL Server"))) {
             QVERIFY2(!connection.contains(QLatin1String("Encrypt")), qPrintable(connection));

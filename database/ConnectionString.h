@@ -1,0 +1,19 @@
+#pragma once
+
+#include "settings/Settings.h"
+
+#include <QString>
+
+// The ODBC connection string for the practice server, and what the string depends on: which
+// driver the settings name.
+namespace ConnectionString {
+
+// Values are braced where they need it, so a password with ';' or '}' cannot add attributes.
+QString odbc(const DatabaseSettings& settings);
+
+bool isSqliteOdbcDriver(const QString& driver);
+// Microsoft's own SQL Server drivers ("ODBC Driver 18 for SQL Server", "SQL Server").
+bool isMicrosoftDriver(const QString& driver);
+bool isFreeTds(const QString& driver);
+
+} // namespace ConnectionString
