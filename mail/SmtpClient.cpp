@@ -5,6 +5,7 @@
 #include "mail/MailMessage.h"
 #include "mail/MailText.h"
 #include "mail/SmtpEndpoint.h"
+#include "mail/SmtpFailure.h"
 #include "settings/Settings.h"
 
 #include <QDeadlineTimer>
@@ -113,155 +114,6 @@ struct CurlDeleter
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
-
-// Everything the failure text may draw on. No secrets here by construction.
-struct Attempt
-{
-    SmtpEndpoint endpoint;
-    bool loggingIn = false;
-    int connectTimeoutSeconds = 0;
-    int timeoutSeconds = 0;
-    bool handedOver = false;
-    QString reply;            // the server's last reply line, if it was about this failure
-    QString refusedRecipient; // the recipient the server answered last, if it refused one
-};
-
-QString technicalDetails(CURLcode code, const QString& errorBuffer, long response)
-{
-    QString details = QString::fromUtf8(curl_easy_strerror(code));
-    const QString extra = errorBuffer.trimmed();
-    if (!extra.isEmpty() && extra != details)
-        details += QStringLiteral(": ") + extra;
-    while (details.endsWith(u'.'))
-        details.chop(1);
-    if (response > 0)
-        details += QStringLiteral(", server reply %1").arg(response);
-    return QStringLiteral(" Technical details: ") + details + u'.';
-}
-
-QString failureText(CURLcode code, const QString& errorBuffer, long response, double elapsed,
-                    const Attempt& attempt)
-{
-    const QString server = attempt.endpoint.display();
-    // The server's own words where there are any, its reply code otherwise.
-    QString reply = response > 0 ? QStringLiteral(" (%1)").arg(response) : QString();
-    if (!attempt.reply.isEmpty()) {
-        reply = QStringLiteral(": ") + attempt.reply;
-        while (reply.endsWith(u'.'))
-            reply.chop(1);
-    }
-    const bool temporary = response >= 400 && response < 500;
-    QString text;
-    if (attempt.handedOver &&
-        (code == CURLE_OPERATION_TIMEDOUT || code == CURLE_ABORTED_BY_CALLBACK)) {
-        // Whether the server kept the message is unknown: sending it again might deliver it
-        // twice, so the desk has to find out first.
-        return QStringLiteral("The mail server %1 took the whole e-mail but did not confirm it "
-                              "within %2 seconds. The e-mail may have been delivered: check the "
-                              "sent folder or ask the recipient before sending it again.")
-                   .arg(attempt.endpoint.display())
-                   .arg(attempt.timeoutSeconds) +
-               technicalDetails(code, errorBuffer, response);
-    }
-    if (temporary && code != CURLE_OPERATION_TIMEDOUT) {
-        text = attempt.refusedRecipient.isEmpty()
-                   ? QStringLiteral("The mail server cannot take the e-mail just now%1. Try "
-                                    "again later.")
-                         .arg(reply)
-                   : QStringLiteral("The mail server cannot take the e-mail for %1 just now%2. "
-                                    "Try again later.")
-                         .arg(attempt.refusedRecipient, reply);
-        return text + technicalDetails(code, errorBuffer, response);
-    }
-    switch (code) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-        text = QStringLiteral("The mail server \"%1\" could not be found. Check the server name "
-                              "in the settings (Mail/Server) and the network connection.")
-                   .arg(attempt.endpoint.host);
-        break;
-    case CURLE_COULDNT_CONNECT:
-        text = QStringLiteral("Could not connect to the mail server %1. Check the server name "
-                              "and port in the settings (Mail/Server) and the network "
-                              "connection.")
-                   .arg(server);
-        break;
-    case CURLE_ABORTED_BY_CALLBACK: // our own deadline, before the message was handed over
-    case CURLE_OPERATION_TIMEDOUT: {
-        // Until the login is done the connect time-out applies, after it the total one.
-        const int limit = elapsed + 0.5 >= attempt.timeoutSeconds
-                              ? attempt.timeoutSeconds
-                              : std::min(attempt.connectTimeoutSeconds, attempt.timeoutSeconds);
-        text = QStringLiteral("The mail server %1 did not answer within %2 seconds. Try again "
-                              "later; if it keeps happening, check the server and port in the "
-                              "settings (Mail/Server).")
-                   .arg(server)
-                   .arg(limit);
-        break;
-    }
-    case CURLE_USE_SSL_FAILED:
-        text = attempt.loggingIn
-                   ? QStringLiteral("The mail server does not offer an encrypted connection "
-                                    "(STARTTLS), so the password was not sent. Check the server "
-                                    "and port in the settings (Mail/Server).")
-                   : QStringLiteral("The mail server does not offer an encrypted connection "
-                                    "(STARTTLS), so the e-mail was not sent. Check the server "
-                                    "and port in the settings (Mail/Server).");
-        break;
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-        text = QStringLiteral("The identity of the mail server %1 could not be verified (its "
-                              "certificate is not trusted or is for another name), so nothing "
-                              "was sent. Check the server name in the settings (Mail/Server); a "
-                              "server with a certificate from the practice's own authority also "
-                              "needs that authority's certificate file (Mail/CaFile).")
-                   .arg(server);
-        break;
-    case CURLE_SSL_CONNECT_ERROR:
-        text = QStringLiteral("An encrypted connection to the mail server %1 could not be set "
-                              "up, so nothing was sent. Check the server, port and connection "
-                              "settings (Mail/Server).")
-                   .arg(server);
-        break;
-    case CURLE_LOGIN_DENIED:
-        text = errorBuffer.contains(QStringLiteral("authentication mechanism"))
-                   ? QStringLiteral("The mail server offers no login method this program "
-                                    "supports.")
-                   : QStringLiteral("The mail server refused the login%1. Check the mailbox "
-                                    "address and password in the settings (Mail/Address, "
-                                    "Mail/Password).")
-                         .arg(reply);
-        break;
-    default:
-        if (response == 530 && !attempt.loggingIn) {
-            text = QStringLiteral("The mail server requires a login (530). Enter the mailbox "
-                                  "password in the settings (Mail/Password).");
-        } else if (response >= 400 && !attempt.refusedRecipient.isEmpty()) {
-            text = QStringLiteral("The mail server refused the recipient %1%2. Check the "
-                                  "recipient addresses.")
-                       .arg(attempt.refusedRecipient, reply);
-        } else if (response >= 400 && errorBuffer.startsWith(QStringLiteral("RCPT"))) {
-            text = QStringLiteral("The mail server refused a recipient%1. Check the recipient "
-                                  "addresses.")
-                       .arg(reply);
-        } else if (response >= 400 && errorBuffer.startsWith(QStringLiteral("MAIL"))) {
-            text = QStringLiteral("The mail server refused the sender address%1. Check the "
-                                  "address in the settings (Mail/Address).")
-                       .arg(reply);
-        } else if (response >= 400) {
-            text = QStringLiteral("The mail server refused the e-mail%1.").arg(reply);
-        } else if (code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR ||
-                   code == CURLE_GOT_NOTHING) {
-            text = QStringLiteral("The connection to the mail server %1 broke off. Try again.")
-                       .arg(server);
-        } else {
-            text = QStringLiteral("The e-mail could not be sent through the mail server %1.")
-                       .arg(server);
-        }
-        break;
-    }
-    return text + technicalDetails(code, errorBuffer, response);
-}
 
 // Everything send() settles before it connects.
 struct Plan
@@ -438,7 +290,7 @@ Outcome SmtpClient::send(const MailSettings& settings, const OutgoingMail& mail,
     if (setup != CURLE_OK)
         return Outcome::failure(QStringLiteral("The mail library does not support a setting "
                                                "this program needs, so nothing was sent.") +
-                                technicalDetails(setup, QString(), 0));
+                                SmtpFailure::technicalDetails(setup, QString(), 0));
 
     const CURLcode result = curl_easy_perform(curl.get());
     // The goodbye (QUIT) comes during cleanup, and its reply is waited for too: it gets what is
@@ -462,9 +314,9 @@ Outcome SmtpClient::send(const MailSettings& settings, const OutgoingMail& mail,
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &response);
     curl_off_t elapsedMicroseconds = 0;
     curl_easy_getinfo(curl.get(), CURLINFO_TOTAL_TIME_T, &elapsedMicroseconds);
-    Attempt attempt{plan.endpoint,  plan.loggingIn,        connectTimeoutSeconds,
-                    timeoutSeconds, exchange.handedOver(), QString(),
-                    QString()};
+    SmtpFailure::Attempt attempt{plan.endpoint,  plan.loggingIn,        connectTimeoutSeconds,
+                                 timeoutSeconds, exchange.handedOver(), QString(),
+                                 QString()};
     if (response >= 400 && exchange.lastRefusal.startsWith(QString::number(response)))
         attempt.reply = exchange.lastRefusal;
     const QString errorText = QString::fromUtf8(errorBuffer);
@@ -472,5 +324,5 @@ Outcome SmtpClient::send(const MailSettings& settings, const OutgoingMail& mail,
         exchange.recipientsOffered <= plan.envelope.size())
         attempt.refusedRecipient = plan.envelope.at(exchange.recipientsOffered - 1);
     return Outcome::failure(
-        failureText(result, errorText, response, double(elapsedMicroseconds) / 1e6, attempt));
+        SmtpFailure::text(result, errorText, response, double(elapsedMicroseconds) / 1e6, attempt));
 }
