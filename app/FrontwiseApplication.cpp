@@ -1,7 +1,6 @@
 #include "app/FrontwiseApplication.h"
 
 #include "FrontwiseVersion.h"
-#include "dialogs/HandlerGuard.h"
 
 #include <QFont>
 #include <QIcon>
@@ -24,11 +23,4 @@ QFont FrontwiseApplication::deskFont()
     QFont font(QStringLiteral("Segoe UI"));
     font.setPointSizeF(9);
     return font;
-}
-
-bool FrontwiseApplication::notify(QObject* receiver, QEvent* event)
-{
-    bool handled = false;
-    HandlerGuard::run(nullptr, [&] { handled = QApplication::notify(receiver, event); });
-    return handled;
 }

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QFont>
 
-// The application object. A failure that slips past a handler's own guard still ends up in
-// an error box here instead of ending the program.
+// The application object: the program's name, icon and font. Failures in event handlers are
+// caught by each handler's own guard (HandlerGuard), before they could reach Qt's code.
 class FrontwiseApplication : public QApplication
 {
     Q_OBJECT
@@ -13,5 +13,4 @@ public:
     FrontwiseApplication(int& argc, char** argv);
     // The application font.
     static QFont deskFont();
-    bool notify(QObject* receiver, QEvent* event) override;
 };
