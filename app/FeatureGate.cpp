@@ -1,7 +1,7 @@
 #include "app/FeatureGate.h"
 
 #include "app/DeskTexts.h"
-#include "dialogs/MessageBoxes.h"
+#include "messages/MessageBoxes.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/StartupSequence.h"
 #include "app/StartupSplash.h"
-#include "dialogs/HandlerGuard.h"
+#include "messages/HandlerGuard.h"
 #include "screens/PreferencesScreen.h"
 
 Program::Program(const AppSettings& settings, const QString& settingsPath,

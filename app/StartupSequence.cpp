@@ -1,8 +1,8 @@
 #include "app/StartupSequence.h"
 
 #include "app/DeskTexts.h"
-#include "dialogs/HandlerGuard.h"
-#include "dialogs/MessageBoxes.h"
+#include "messages/HandlerGuard.h"
+#include "messages/MessageBoxes.h"
 #include "settings/PasswordStore.h"
 
 #include <algorithm>

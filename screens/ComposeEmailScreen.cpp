@@ -1,9 +1,9 @@
 #include "screens/ComposeEmailScreen.h"
 
-#include "dialogs/HandlerGuard.h"
-#include "dialogs/MessageBoxes.h"
 #include "mail/MailSender.h"
 #include "mail/SmtpClient.h"
+#include "messages/HandlerGuard.h"
+#include "messages/MessageBoxes.h"
 #include "screens/ScreenParts.h"
 #include "ui_ComposeEmailScreen.h"
 

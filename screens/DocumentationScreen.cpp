@@ -1,7 +1,7 @@
 #include "screens/DocumentationScreen.h"
 
 #include "core/DataFiles.h"
-#include "dialogs/Failure.h"
+#include "messages/Failure.h"
 #include "screens/ScreenParts.h"
 #include "ui_DocumentationScreen.h"
 

@@ -1,6 +1,6 @@
 #include "screens/IcdCodeScreen.h"
 
-#include "dialogs/HandlerGuard.h"
+#include "messages/HandlerGuard.h"
 #include "practice/IcdCodeIndex.h"
 #include "screens/FindBox.h"
 #include "screens/IcdCodeListModel.h"

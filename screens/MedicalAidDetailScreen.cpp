@@ -1,7 +1,7 @@
 #include "screens/MedicalAidDetailScreen.h"
 
-#include "dialogs/HandlerGuard.h"
-#include "dialogs/MessageBoxes.h"
+#include "messages/HandlerGuard.h"
+#include "messages/MessageBoxes.h"
 #include "practice/MedicalAidCatalog.h"
 #include "screens/ScreenParts.h"
 #include "ui_MedicalAidDetailScreen.h"

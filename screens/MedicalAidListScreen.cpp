@@ -1,7 +1,7 @@
 #include "screens/MedicalAidListScreen.h"
 
-#include "dialogs/HandlerGuard.h"
-#include "dialogs/MessageBoxes.h"
+#include "messages/HandlerGuard.h"
+#include "messages/MessageBoxes.h"
 #include "practice/MedicalAidCatalog.h"
 #include "screens/FindBox.h"
 #include "screens/ScreenParts.h"

@@ -2,10 +2,10 @@
 
 #include "database/ConnectionCheck.h"
 #include "database/OdbcDrivers.h"
-#include "dialogs/HandlerGuard.h"
-#include "dialogs/MessageBoxes.h"
 #include "mail/MailSender.h"
 #include "mail/SmtpClient.h"
+#include "messages/HandlerGuard.h"
+#include "messages/MessageBoxes.h"
 #include "settings/PasswordStore.h"
 #include "settings/SettingsFile.h"
 #include "ui_PreferencesScreen.h"
@@ -256,11 +256,11 @@ void PreferencesScreen::testConnection()
 void PreferencesScreen::save()
 {
     const PreferenceValues values = shownValues();
-    const QList<PasswordChange> passwords{{Setting::name(Setting::MailPassword), values.mailPassword,
-                                           m_mailPassword, QStringLiteral("the e-mail password")},
-                                          {Setting::name(Setting::DatabasePassword), values.dbPassword,
-                                           m_dbPassword,
-                                           QStringLiteral("the practice database password")}};
+    const QList<PasswordChange> passwords{
+        {Setting::name(Setting::MailPassword), values.mailPassword, m_mailPassword,
+         QStringLiteral("the e-mail password")},
+        {Setting::name(Setting::DatabasePassword), values.dbPassword, m_dbPassword,
+         QStringLiteral("the practice database password")}};
     m_saving = true;
     ui->btnSave->setEnabled(false);
     ui->btnCancel->setEnabled(false);

@@ -1,7 +1,7 @@
 #include "screens/StoreDirectoryScreen.h"
 
 #include "core/DataFiles.h"
-#include "dialogs/HandlerGuard.h"
+#include "messages/HandlerGuard.h"
 #include "practice/StoreDirectory.h"
 #include "screens/FindBox.h"
 #include "screens/ScreenParts.h"

@@ -1,4 +1,4 @@
-#include "dialogs/MessageBoxes.h"
+#include "messages/MessageBoxes.h"
 
 #include <QApplication>
 #include <QMessageBox>

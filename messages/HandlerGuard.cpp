@@ -1,4 +1,4 @@
-#include "dialogs/HandlerGuard.h"
+#include "messages/HandlerGuard.h"
 
 namespace HandlerGuard {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dialogs/Failure.h"
-#include "dialogs/MessageBoxes.h"
+#include "messages/Failure.h"
+#include "messages/MessageBoxes.h"
 
 #include <QString>
 #include <QWidget>
