@@ -55,7 +55,7 @@ MedicalAidDetailScreen::MedicalAidDetailScreen(const PracticeData& practiceData,
     keyEntry->setObjectName(QStringLiteral("MedicalAidKeyinPellora1"));
     connect(keyEntry, &QAction::triggered, this, guard(this, &MedicalAidDetailScreen::showAidKey));
     QAction* copyEntry = m_popupMenu->addAction(QStringLiteral("Copy Details"));
-    copyEntry->setObjectName(QStringLiteral("CopyDetails1"));
+    copyEntry->setObjectName(QStringLiteral("actCopyDetails"));
     connect(copyEntry, &QAction::triggered, this,
             guard(this, &MedicalAidDetailScreen::copyDetails));
 

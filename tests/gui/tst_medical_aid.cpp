@@ -555,7 +555,7 @@ private slots:
         detail<QLineEdit>(QStringLiteral("edtPA2"))->clear();
         QApplication::clipboard()->clear();
 
-        detail<QAction>(QStringLiteral("CopyDetails1"))->trigger();
+        detail<QAction>(QStringLiteral("actCopyDetails"))->trigger();
 
         // Each line starts with a label as the screen shows it.
         const auto label = [](const char* name) {
