@@ -4,7 +4,7 @@
 #include "mail/SmtpClient.h"
 #include "messages/HandlerGuard.h"
 #include "messages/MessageBoxes.h"
-#include "screens/ScreenParts.h"
+#include "screens/ScreenFonts.h"
 #include "ui_ComposeEmailScreen.h"
 
 #include <QPushButton>
@@ -16,7 +16,7 @@ ComposeEmailScreen::ComposeEmailScreen(const MailSender& mailSender, QWidget* pa
 {
     ui->setupUi(this);
 
-    ui->lblHeading->setFont(ScreenParts::headingFont());
+    ui->lblHeading->setFont(ScreenFonts::heading());
     showSending(false);
 
     connect(ui->btnSend, &QPushButton::clicked, this,

@@ -2,7 +2,7 @@
 
 #include "core/DataFiles.h"
 #include "messages/Failure.h"
-#include "screens/ScreenParts.h"
+#include "screens/ScreenFonts.h"
 #include "ui_DocumentationScreen.h"
 
 #include <QBuffer>
@@ -28,7 +28,7 @@ DocumentationScreen::DocumentationScreen(QWidget* parent)
 {
     ui->setupUi(this);
     // A touch larger than the screens' text: the guide is read at length.
-    ui->txtGuide->setFont(ScreenParts::scaledFont(13.0 / 12.0));
+    ui->txtGuide->setFont(ScreenFonts::scaled(13.0 / 12.0));
     // Fitting the pictures edits the shown document; there is nothing to undo.
     ui->txtGuide->document()->setUndoRedoEnabled(false);
     ui->txtGuide->viewport()->installEventFilter(this);

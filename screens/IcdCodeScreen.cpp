@@ -4,7 +4,9 @@
 #include "practice/IcdCodeIndex.h"
 #include "screens/FindBox.h"
 #include "screens/IcdCodeListModel.h"
-#include "screens/ScreenParts.h"
+#include "screens/ListDelegates.h"
+#include "screens/ScreenFonts.h"
+#include "screens/TextBoxes.h"
 #include "ui_IcdCodeScreen.h"
 
 #include <QAction>
@@ -29,7 +31,7 @@ IcdCodeScreen::IcdCodeScreen(const PracticeData& practiceData, QWidget* parent)
 {
     ui->setupUi(this);
 
-    ui->lblHeading->setFont(ScreenParts::headingFont());
+    ui->lblHeading->setFont(ScreenFonts::heading());
 
     // One tab stop past the longer label, so codes and descriptions start in one column.
     ui->redText->setTabStopDistance(
@@ -38,7 +40,7 @@ IcdCodeScreen::IcdCodeScreen(const PracticeData& practiceData, QWidget* parent)
 
     m_codes = new IcdCodeListModel(this);
     ui->tvCodes->setModel(m_codes);
-    ui->tvCodes->setItemDelegate(new ScreenParts::FullTextToolTipDelegate(ui->tvCodes));
+    ui->tvCodes->setItemDelegate(new FullTextToolTipDelegate(ui->tvCodes));
     // The code column fits the longest ICD-10 codes (seven characters and a dot); the title
     // takes the rest.
     ui->tvCodes->setColumnWidth(
@@ -179,8 +181,8 @@ void IcdCodeScreen::showSelectedCode()
 
     // Cleared before anything can fail, so no other code's entry stays beside an error.
     ui->redText->clear();
-    ScreenParts::addParagraphs(ui->redText->document(),
-                               valueOrThrow(IcdCodeIndex(m_practiceData).entry(code)));
+    TextBoxes::addParagraphs(ui->redText->document(),
+                             valueOrThrow(IcdCodeIndex(m_practiceData).entry(code)));
 }
 
 void IcdCodeScreen::copySelectedCode()

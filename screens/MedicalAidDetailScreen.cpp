@@ -3,7 +3,8 @@
 #include "messages/HandlerGuard.h"
 #include "messages/MessageBoxes.h"
 #include "practice/MedicalAidCatalog.h"
-#include "screens/ScreenParts.h"
+#include "screens/FocusCycle.h"
+#include "screens/ScreenFonts.h"
 #include "ui_MedicalAidDetailScreen.h"
 
 #include <QAction>
@@ -31,12 +32,12 @@ MedicalAidDetailScreen::MedicalAidDetailScreen(const PracticeData& practiceData,
 {
     ui->setupUi(this);
 
-    ui->lblHeading->setFont(ScreenParts::headingFont());
+    ui->lblHeading->setFont(ScreenFonts::heading());
     // Names come from the database: show them as written, never as markup.
     ui->lblHeading->setTextFormat(Qt::PlainText);
 
     // The comments keep the small type they were drawn with: half the screens' text size.
-    ui->redComments->setFont(ScreenParts::scaledFont(0.5));
+    ui->redComments->setFont(ScreenFonts::scaled(0.5));
     // Tab moves on from the comments like from every other box, so the order stays one cycle.
     ui->redComments->setTabChangesFocus(true);
 
@@ -101,7 +102,7 @@ bool MedicalAidDetailScreen::focusNextPrevChild(bool next)
         ui->btnClose,
         ui->btnSave,
     };
-    return ScreenParts::moveFocus(order, next) || QWidget::focusNextPrevChild(next);
+    return FocusCycle::moveFocus(order, next) || QWidget::focusNextPrevChild(next);
 }
 
 void MedicalAidDetailScreen::showClaimsSwitchLogo()

@@ -4,7 +4,8 @@
 #include "messages/MessageBoxes.h"
 #include "practice/MedicalAidCatalog.h"
 #include "screens/FindBox.h"
-#include "screens/ScreenParts.h"
+#include "screens/ListDelegates.h"
+#include "screens/ScreenFonts.h"
 #include "ui_MedicalAidListScreen.h"
 
 #include <QKeyEvent>
@@ -22,10 +23,9 @@ MedicalAidListScreen::MedicalAidListScreen(const PracticeData& practiceData, QWi
 {
     ui->setupUi(this);
 
-    ui->lblHeading->setFont(ScreenParts::headingFont());
+    ui->lblHeading->setFont(ScreenFonts::heading());
 
-    ui->lbMedicalAid->setItemDelegate(
-        new ScreenParts::FixedRowHeightDelegate(16, ui->lbMedicalAid));
+    ui->lbMedicalAid->setItemDelegate(new FixedRowHeightDelegate(16, ui->lbMedicalAid));
 
     new FindBox(ui->edtFindAid, ui->lbMedicalAid);
     connect(ui->edtFindAid, &QLineEdit::textChanged, this,

@@ -4,7 +4,9 @@
 #include "messages/HandlerGuard.h"
 #include "practice/StoreDirectory.h"
 #include "screens/FindBox.h"
-#include "screens/ScreenParts.h"
+#include "screens/ListDelegates.h"
+#include "screens/ScreenFonts.h"
+#include "screens/TextBoxes.h"
 #include "ui_StoreDirectoryScreen.h"
 
 #include <QComboBox>
@@ -33,14 +35,14 @@ StoreDirectoryScreen::StoreDirectoryScreen(const PracticeData& practiceData, QWi
 {
     ui->setupUi(this);
 
-    ui->lblHeading->setFont(ScreenParts::headingFont());
+    ui->lblHeading->setFont(ScreenFonts::heading());
 
     // One tab stop past the longest label, so the values start in one column.
     ui->redStore->setTabStopDistance(
         QFontMetricsF(ui->redStore->font()).horizontalAdvance(QStringLiteral("Buying Group: ")) +
         12);
 
-    ui->lbStores->setItemDelegate(new ScreenParts::FixedRowHeightDelegate(16, ui->lbStores));
+    ui->lbStores->setItemDelegate(new FixedRowHeightDelegate(16, ui->lbStores));
     ui->imgStoreLogo->installEventFilter(this);
     hideLogo();
 
@@ -115,7 +117,7 @@ void StoreDirectoryScreen::showGroup()
     // What is typed stays when another group is chosen, and narrows that group's list.
     narrow();
     if (!group.notice.isEmpty())
-        ScreenParts::addParagraph(ui->redStore->document(), group.notice);
+        TextBoxes::addParagraph(ui->redStore->document(), group.notice);
 }
 
 void StoreDirectoryScreen::narrow()
@@ -144,8 +146,8 @@ void StoreDirectoryScreen::showStore()
 
     // Cleared before anything can fail, so no other store's details stay beside an error.
     ui->redStore->clear();
-    ScreenParts::addParagraphs(ui->redStore->document(),
-                               valueOrThrow(StoreDirectory(m_practiceData).storeDetails(store)));
+    TextBoxes::addParagraphs(ui->redStore->document(),
+                             valueOrThrow(StoreDirectory(m_practiceData).storeDetails(store)));
 }
 
 void StoreDirectoryScreen::showLogo(const QString& logoFile)
