@@ -2,14 +2,15 @@
 
 #include <QHashFunctions>
 #include <algorithm>
-#include <bit>
 
 ColumnIndex::ColumnIndex(const Column& column)
 {
     // Row numbers are kept in 32 bits, half the room of a qsizetype; a practice table never
     // comes near four thousand million rows.
     const auto rows = quint32(column.size());
-    m_firstRows.assign(std::bit_ceil(std::max<size_t>(rows, 1)), kEnd);
+    // A bucket per row, not rounded up to a power of two: the index costs time and memory in
+    // proportion to the rows, however many there are.
+    m_firstRows.assign(std::max<size_t>(rows, 1), kEnd);
     m_nextRows.assign(rows, kEnd);
     // Walking backwards puts each row in front of the later ones of its bucket.
     for (quint32 row = rows; row-- > 0;) {
@@ -26,7 +27,10 @@ ColumnIndex::ColumnIndex(const Column& column)
 
 quint32 ColumnIndex::bucketOf(QStringView text) const
 {
-    return quint32(qHash(text) & (m_firstRows.size() - 1));
+    // The hash scaled onto the buckets (a multiply and a shift rather than a division).
+    const size_t hash = qHash(text);
+    const auto folded = quint64(quint32(hash ^ (quint64(hash) >> 32)));
+    return quint32((folded * m_firstRows.size()) >> 32);
 }
 
 QList<qsizetype> ColumnIndex::rowsEqualTo(const Column& column, const QString& text) const

@@ -40,6 +40,9 @@ IcdCodeScreen::IcdCodeScreen(const PracticeData& practiceData, QWidget* parent)
 
     m_codes = new IcdCodeListModel(this);
     ui->tvCodes->setModel(m_codes);
+    // Every code takes one line: the tree need not measure hundreds of thousands of rows to lay
+    // itself out when the list is filled.
+    ui->tvCodes->setUniformRowHeights(true);
     ui->tvCodes->setItemDelegate(new FullTextToolTipDelegate(ui->tvCodes));
     // The code column fits the longest ICD-10 codes (seven characters and a dot); the title
     // takes the rest.
