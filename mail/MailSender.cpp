@@ -1,7 +1,5 @@
 #include "mail/MailSender.h"
 
-#include "mail/SmtpClient.h"
-
 #include <QMutexLocker>
 
 MailSender::MailSender(MailSettings settings) : m_settings(std::move(settings)) {}
@@ -16,11 +14,4 @@ MailSettings MailSender::settings() const
 {
     const QMutexLocker lock(&m_mutex);
     return m_settings;
-}
-
-Outcome MailSender::send(const OutgoingMail& mail, const std::atomic_bool* cancel,
-                         std::atomic_bool* handedOver) const
-{
-    // A copy, so the lock is not held for the whole exchange.
-    return SmtpClient::send(settings(), mail, cancel, handedOver);
 }

@@ -1,15 +1,11 @@
 #pragma once
 
-#include "core/Result.h"
-#include "mail/OutgoingMail.h"
 #include "settings/Settings.h"
 
 #include <QMutex>
-#include <atomic>
 
-// The practice mailbox as currently set up, and sending from it. The settings may change on the
-// GUI thread while a worker thread sends: each send() works on the settings as they were when
-// it started.
+// The practice mailbox as currently set up. The settings may change on the GUI thread while a
+// worker thread sends: a send takes a copy of them when it starts (SmtpClient::send).
 class MailSender
 {
 public:
@@ -17,10 +13,6 @@ public:
 
     void setSettings(const MailSettings& settings);
     MailSettings settings() const;
-
-    // See SmtpClient::send().
-    Outcome send(const OutgoingMail& mail, const std::atomic_bool* cancel = nullptr,
-                 std::atomic_bool* handedOver = nullptr) const;
 
 private:
     mutable QMutex m_mutex;

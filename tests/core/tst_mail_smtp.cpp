@@ -217,7 +217,7 @@ void MailSmtpTest::senderSendsWithSettingsAsSet()
 {
     SHARED_SMTP_SERVER(server);
     MailSender sender;
-    const Outcome unset = sender.send(mailTo());
+    const Outcome unset = SmtpClient::send(sender.settings(), mailTo());
     QVERIFY2(unset.message().contains(QStringLiteral("No outgoing mail server is set up")),
              qPrintable(unset.message()));
 
@@ -225,7 +225,7 @@ void MailSmtpTest::senderSendsWithSettingsAsSet()
     sender.setSettings(settingsFor(server));
     QCOMPARE(sender.settings().server, server.address());
     Outcome sent = Outcome::failure(QStringLiteral("not run"));
-    std::thread worker([&] { sent = sender.send(mailTo()); });
+    std::thread worker([&] { sent = SmtpClient::send(sender.settings(), mailTo()); });
     worker.join();
     QVERIFY2(sent.ok(), qPrintable(sent.message()));
     QCOMPARE(server.messages().size(), 1);
