@@ -12,8 +12,8 @@ constexpr const char* kOdbcDriver = "ODBC Driver 18 for SQL Server";
 constexpr const char* kOdbcDriver = "FreeTDS";
 #endif
 
-// In the order of Key: spec(key) is a look-up by position.
-constexpr std::array<Spec, KeyCount> kSettings = {{
+// In the order of Key: definition(key) is a look-up by position.
+constexpr std::array<Definition, KeyCount> kSettings = {{
     {DatabaseServer, "Database/Server", Type::Text, "", false,
      "SQL Server as HOST\\SQLEXPRESS or HOST; empty: the SQLite file or the demo database"},
     {DatabasePort, "Database/Port", Type::Number, "0", false,
@@ -66,35 +66,35 @@ static_assert(inKeyOrder(), "the table lists every key once, in the order of Key
 
 } // namespace
 
-const std::array<Spec, KeyCount>& all()
+const std::array<Definition, KeyCount>& all()
 {
     return kSettings;
 }
 
-const Spec& spec(Key key)
+const Definition& definition(Key key)
 {
     return kSettings.at(size_t(key));
 }
 
 int defaultNumber(Key key)
 {
-    return QByteArray(spec(key).defaultValue).toInt();
+    return QByteArray(definition(key).defaultValue).toInt();
 }
 
 bool defaultYesNo(Key key)
 {
-    return qstrcmp(spec(key).defaultValue, "yes") == 0;
+    return qstrcmp(definition(key).defaultValue, "yes") == 0;
 }
 
 QStringList words(Key key)
 {
-    return QString::fromLatin1(spec(key).words).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    return QString::fromLatin1(definition(key).words).split(QLatin1Char('|'), Qt::SkipEmptyParts);
 }
 
 QList<Key> secrets()
 {
     QList<Key> keys;
-    for (const Spec& setting : kSettings) {
+    for (const Definition& setting : kSettings) {
         if (setting.secret)
             keys << setting.key;
     }

@@ -42,7 +42,7 @@ enum class Type
     YesNo,  // yes/true/1 or no/false/0; anything else gives the default
 };
 
-struct Spec
+struct Definition
 {
     Key key;
     const char* name; // "Section/Key", as in the file
@@ -55,17 +55,17 @@ struct Spec
     const char* words = ""; // Word only: the allowed words, separated by '|'
 };
 
-const std::array<Spec, KeyCount>& all();
-const Spec& spec(Key key);
+const std::array<Definition, KeyCount>& all();
+const Definition& definition(Key key);
 
 // "Database/Server"
 inline QString name(Key key)
 {
-    return QLatin1String(spec(key).name);
+    return QLatin1String(definition(key).name);
 }
 inline QString defaultText(Key key)
 {
-    return QLatin1String(spec(key).defaultValue);
+    return QLatin1String(definition(key).defaultValue);
 }
 int defaultNumber(Key key);
 bool defaultYesNo(Key key);

@@ -16,10 +16,10 @@ QString text(const IniFile& file, Key key)
 
 int number(const IniFile& file, Key key)
 {
-    const Setting::Spec& spec = Setting::spec(key);
+    const Setting::Definition& definition = Setting::definition(key);
     bool ok = false;
     const int value = file.value(Setting::name(key)).value_or(QString()).toInt(&ok);
-    if (!ok || value < spec.minimum || value > spec.maximum)
+    if (!ok || value < definition.minimum || value > definition.maximum)
         return Setting::defaultNumber(key);
     return value;
 }

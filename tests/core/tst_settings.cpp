@@ -84,17 +84,17 @@ private slots:
             listed.insert(found.captured(1), found.captured(2).trimmed());
         }
         QStringList keys;
-        for (const Setting::Spec& spec : Setting::all()) {
-            const QString key = QLatin1String(spec.name);
+        for (const Setting::Definition& definition : Setting::all()) {
+            const QString key = QLatin1String(definition.name);
             keys << key;
             QVERIFY2(listed.contains(key), qPrintable(key));
             const QString shown = listed.value(key);
-            const QString value = QLatin1String(spec.defaultValue);
+            const QString value = QLatin1String(definition.defaultValue);
             if (value.isEmpty())
                 QVERIFY2(shown.startsWith(QStringLiteral("*(")), qPrintable(key + u' ' + shown));
             else
                 QVERIFY2(shown.startsWith(u'`' + value + u'`') ||
-                             (spec.key == Setting::DatabaseOdbcDriver &&
+                             (definition.key == Setting::DatabaseOdbcDriver &&
                               shown.contains(u'`' + value + u'`')),
                          qPrintable(key + u' ' + shown));
         }
