@@ -102,7 +102,16 @@ void StartupSequence::run()
         return;
     }
     if (m_passwords.isRunning()) {
-        m_readWhenPasswordsKnown = true; // within the keychain's short limit
+        // The keychain keeps its own short limit; should even that not hold (a session bus
+        // that does not answer), the read goes ahead without it a little later.
+        m_readWhenPasswordsKnown = true;
+        QTimer::singleShot(std::chrono::seconds(kKeychainSeconds + kMarginSeconds), this, [this] {
+            if (!m_readWhenPasswordsKnown)
+                return;
+            m_readWhenPasswordsKnown = false;
+            m_passwords.drop();
+            startReading();
+        });
         return;
     }
     startReading();
