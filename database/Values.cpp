@@ -156,11 +156,6 @@ QString toText(const QVariant& value)
     return value.toString();
 }
 
-QString join(const QString& label, const QVariant& value)
-{
-    return label + toText(value);
-}
-
 bool equals(const QVariant& value, const QString& text)
 {
     switch (kindOf(value)) {

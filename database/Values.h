@@ -14,9 +14,6 @@ bool isNull(const QVariant& value);
 // values with up to 15 significant digits, dates and booleans as the user's locale writes them.
 QString toText(const QVariant& value);
 
-// A label followed by a value's text, e.g. "Branch Code: \t1042". A NULL value adds nothing.
-QString join(const QString& label, const QVariant& value);
-
 // Does a column value equal a search text? Text compares exactly (case and spaces count).
 // Other types compare in their own type after converting the text; a text that does not
 // convert matches nothing, and NULL never matches.

@@ -74,7 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(!Values::equals(value, shown));
         FUZZ_CHECK(!Values::equalsNumber(value, number));
     }
-    FUZZ_CHECK(Values::join(QStringLiteral("Label: "), value) == QStringLiteral("Label: ") + shown);
     // Text is taken unchanged, and finds itself.
     if (!null && value.typeId() == QMetaType::QString) {
         FUZZ_CHECK(shown == value.toString());

@@ -48,23 +48,6 @@ private slots:
         QCOMPARE(Values::toText(value), expected);
     }
 
-    void joinShowsValueAfterLabel_data()
-    {
-        QTest::addColumn<QVariant>("value");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("text") << QVariant(QStringLiteral("GW-014")) << "Branch Code: \tGW-014";
-        QTest::newRow("number") << QVariant(1042) << "Branch Code: \t1042";
-        QTest::newRow("sqlite number") << QVariant(qlonglong(1042)) << "Branch Code: \t1042";
-        QTest::newRow("null") << QVariant(QMetaType(QMetaType::Int)) << "Branch Code: \t";
-    }
-
-    void joinShowsValueAfterLabel()
-    {
-        QFETCH(QVariant, value);
-        QFETCH(QString, expected);
-        QCOMPARE(Values::join(QStringLiteral("Branch Code: \t"), value), expected);
-    }
-
     void equals_data()
     {
         QTest::addColumn<QVariant>("value");
