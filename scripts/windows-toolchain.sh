@@ -151,11 +151,6 @@ build_sqlite() {
 build_qt() {
     local src
     src="$(source_dir qt6-base)"
-    # Qt 6.4 builds its DirectWrite font engine and font database only together with Direct2D
-    # (off here: its platform plugin is not needed), yet the windows platform plugin uses them
-    # whenever DirectWrite is there, and fails to link without them.
-    sed -i 's/CONDITION QT_FEATURE_direct2d AND QT_FEATURE_directwrite/CONDITION QT_FEATURE_directwrite/' \
-        "$src/src/gui/CMakeLists.txt"
     cmake -S "$src" -B "$work/qtbase" "${cross[@]}" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
