@@ -110,7 +110,8 @@ runner="$build/wine-run"
 # --- 1. the tests ---------------------------------------------------------------------------
 step "the test suite under Wine"
 status=0
-ctest --preset windows-mingw --test-dir "$build" --parallel 2 "$@" || status=$?
+QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --parallel 2 "$@" ||
+    status=$?
 # Every skip with its reason, whether a whole test or a case inside one.
 echo "-- skipped under Wine, and why:"
 grep -h -E "^SKIP *: |^SKIP: " "$build/Testing/Temporary/LastTest.log" | sort -u || echo "(none)"

@@ -147,7 +147,8 @@ build_sqlite() {
 }
 
 # Only what Frontwise uses. Debian's tarball lacks Qt's own SQLite (the one above is used) and
-# wintab.h (so no tablet events); with OpenGL off, the dynamic OpenGL loader goes too.
+# wintab.h (so no tablet events); with OpenGL off, the dynamic OpenGL loader goes too. Direct2D
+# stays on: Qt 6.4 builds its DirectWrite fonts, which the windows platform uses, only with it.
 build_qt() {
     local src
     src="$(source_dir qt6-base)"
@@ -167,7 +168,7 @@ build_qt() {
         -DFEATURE_testlib=ON -DFEATURE_dbus=ON -DFEATURE_dbus_linked=OFF \
         -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF -DFEATURE_opengl=OFF \
         -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF \
-        -DFEATURE_direct2d=OFF -DFEATURE_openssl=OFF -DFEATURE_zstd=OFF -DFEATURE_brotli=OFF \
+        -DFEATURE_openssl=OFF -DFEATURE_zstd=OFF -DFEATURE_brotli=OFF \
         -DFEATURE_icu=OFF -DFEATURE_glib=OFF -DFEATURE_androiddeployqt=OFF \
         -DFEATURE_jpeg=ON -DFEATURE_png=ON -DFEATURE_offscreen=ON \
         >"$work/qtbase-configure.log"
