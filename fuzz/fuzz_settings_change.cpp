@@ -23,18 +23,23 @@ const QStringList& keys()
     return all;
 }
 
-// True when `before` appears in `after` in order, leaving out at most `skips` of its lines.
-bool keptInOrder(const QList<QByteArray>& before, const QList<QByteArray>& after, int skips)
+// A change rewrites one line in place, or adds lines (the key, perhaps its section) and keeps
+// every other line: the same lines but one at the same places, or `before` in `after` in order.
+bool onlyTheChangedLine(const QList<QByteArray>& before, const QList<QByteArray>& after)
 {
+    if (before.size() == after.size()) {
+        qsizetype differing = 0;
+        for (qsizetype i = 0; i < before.size(); ++i)
+            differing += before.at(i) != after.at(i) ? 1 : 0;
+        return differing <= 1;
+    }
     qsizetype at = 0;
     for (const QByteArray& line : before) {
-        qsizetype found = after.indexOf(line, at);
-        if (found < 0) {
-            if (--skips < 0)
-                return false;
-            continue;
-        }
-        at = found + 1;
+        while (at < after.size() && after.at(at) != line)
+            ++at;
+        if (at == after.size())
+            return false;
+        ++at;
     }
     return true;
 }
@@ -77,8 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (keys().at(i).compare(key, Qt::CaseInsensitive) != 0)
             FUZZ_CHECK(again.value().value(keys().at(i)) == others.at(i));
     }
-    // A change rewrites one line; a removal may take out every line of that key.
+    // A removal may take out every line of that key. The byte-order mark is no line of its own:
+    // a first line added to an empty file comes after it.
+    const auto lines = [](QByteArray text) {
+        if (text.startsWith("\xEF\xBB\xBF"))
+            text.remove(0, 3);
+        return text.split('\n');
+    };
     if (!removing)
-        FUZZ_CHECK(keptInOrder(bytes.split('\n'), written.split('\n'), 1));
+        FUZZ_CHECK(onlyTheChangedLine(lines(bytes), lines(written)));
     return 0;
 }
