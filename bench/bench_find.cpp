@@ -8,7 +8,7 @@
 #include "database/Table.h"
 #include "practice/IcdCodeSearch.h"
 #include "practice/SearchText.h"
-#include "screens/IcdCodeListModel.h"
+#include "screens/TableRowsModel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -233,9 +233,14 @@ int main(int argc, char** argv)
 
     // The list as the screen shows it: the model over the table, in a tree view of the screen's
     // size. A keystroke is over once the view has painted the rows it now shows.
-    IcdCodeListModel model;
-    model.setListing({&codes, codes.columnIndex(QStringLiteral("ICDCode")),
-                      codes.columnIndex(QStringLiteral("ICDDescription"))});
+    TableRowsModel model;
+    const int codeColumn = codes.columnIndex(QStringLiteral("ICDCode"));
+    const int titleColumn = codes.columnIndex(QStringLiteral("ICDDescription"));
+    model.setRows(
+        codes.rowCount(),
+        {{QStringLiteral("Code"), [&](qsizetype row) { return codes.text(row, codeColumn); }, true,
+          false},
+         {QStringLiteral("Title"), [&](qsizetype row) { return codes.text(row, titleColumn); }}});
     QTreeView view;
     view.setUniformRowHeights(true);
     view.setModel(&model);

@@ -3,9 +3,9 @@
 #include "messages/HandlerGuard.h"
 #include "practice/IcdCodeIndex.h"
 #include "screens/FindBox.h"
-#include "screens/IcdCodeListModel.h"
 #include "screens/ListDelegates.h"
 #include "screens/ScreenFonts.h"
+#include "screens/TableRowsModel.h"
 #include "screens/TextBoxes.h"
 #include "ui_IcdCodeScreen.h"
 
@@ -26,6 +26,11 @@
 
 using HandlerGuard::guard;
 
+namespace {
+// The list's columns: the code, then its title.
+constexpr int kCodeColumn = 0;
+} // namespace
+
 IcdCodeScreen::IcdCodeScreen(const PracticeData& practiceData, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::IcdCodeScreen>()), m_practiceData(practiceData)
 {
@@ -38,7 +43,7 @@ IcdCodeScreen::IcdCodeScreen(const PracticeData& practiceData, QWidget* parent)
         QFontMetricsF(ui->redText->font()).horizontalAdvance(QStringLiteral("Selected Code:")) +
         12);
 
-    m_codes = new IcdCodeListModel(this);
+    m_codes = new TableRowsModel(this);
     ui->tvCodes->setModel(m_codes);
     // Every code takes one line: the tree need not measure hundreds of thousands of rows to lay
     // itself out when the list is filled.
@@ -47,9 +52,9 @@ IcdCodeScreen::IcdCodeScreen(const PracticeData& practiceData, QWidget* parent)
     // The code column fits the longest ICD-10 codes (seven characters and a dot); the title
     // takes the rest.
     ui->tvCodes->setColumnWidth(
-        IcdCodeListModel::CodeColumn,
-        ui->tvCodes->indentation() +
-            ui->tvCodes->fontMetrics().horizontalAdvance(QStringLiteral("W00.0000")) + 12);
+        kCodeColumn, ui->tvCodes->indentation() +
+                         ui->tvCodes->fontMetrics().horizontalAdvance(QStringLiteral("W00.0000")) +
+                         12);
 
     new FindBox(ui->edtFindCode, ui->tvCodes);
     connect(ui->edtFindCode, &QLineEdit::textChanged, this, guard(this, &IcdCodeScreen::narrow));
@@ -119,7 +124,16 @@ void IcdCodeScreen::listCodes()
     } else {
         // Table order, duplicates kept: the tree mirrors the table row for row.
         const IcdCodeIndex::Listing listing = valueOrThrow(IcdCodeIndex(m_practiceData).listing());
-        m_codes->setListing(listing);
+        // The code is editable in place, as the desk may try a variant before showing it.
+        m_codes->setRows(
+            listing.table->rowCount(),
+            {{QStringLiteral("Code"),
+              [listing](qsizetype row) { return listing.table->text(row, listing.codeColumn); },
+              true, false},
+             {QStringLiteral("Title"), [listing](qsizetype row) {
+                  return listing.titleColumn < 0 ? QString()
+                                                 : listing.table->text(row, listing.titleColumn);
+              }}});
         m_listedTable = table;
         buildSearch(listing.table);
     }

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <memory>
 
-class IcdCodeListModel;
+class TableRowsModel;
 class PracticeData;
 class Table;
 
@@ -49,7 +49,7 @@ private:
 
     std::unique_ptr<Ui::IcdCodeScreen> ui;
     const PracticeData& m_practiceData;
-    IcdCodeListModel* m_codes = nullptr;
+    TableRowsModel* m_codes = nullptr;
     const Table* m_listedTable = nullptr;
     // Null until the search of the listed table is built; the whole list shows meanwhile.
     std::shared_ptr<const IcdCodeSearch> m_search;
