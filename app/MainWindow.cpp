@@ -5,7 +5,7 @@
 #include "database/PracticeData.h"
 #include "messages/HandlerGuard.h"
 #include "messages/MessageBoxes.h"
-#include "practice/MedicalAidCatalog.h"
+#include "practice/MedicalAids.h"
 #include "screens/ComposeEmailScreen.h"
 #include "screens/DocumentationScreen.h"
 #include "screens/IcdCodeScreen.h"
@@ -78,7 +78,7 @@ MainWindow::MainWindow(const PracticeData& practiceData, MailSender& mailSender,
     statusBar()->addWidget(m_keychainProblem, 1);
 
     m_medicalAidList = makeScreen<MedicalAidListScreen>(this, practiceData);
-    m_medicalAidDetail = makeScreen<MedicalAidDetailScreen>(this, practiceData);
+    m_medicalAidDetail = makeScreen<MedicalAidDetailScreen>(this);
     m_icdCodes = makeScreen<IcdCodeScreen>(this, practiceData);
     m_storeDirectory = makeScreen<StoreDirectoryScreen>(this, practiceData);
     m_composeEmail = makeScreen<ComposeEmailScreen>(this, mailSender);
@@ -92,7 +92,7 @@ MainWindow::MainWindow(const PracticeData& practiceData, MailSender& mailSender,
     }
 
     connect(m_medicalAidList, &MedicalAidListScreen::aidChosen, this,
-            [this](const QString& key) { HandlerGuard::run(this, [&] { viewMedicalAid(key); }); });
+            [this](qsizetype row) { HandlerGuard::run(this, [&] { viewMedicalAid(row); }); });
     hideOnClose(m_medicalAidList);
     hideOnClose(m_medicalAidDetail);
     hideOnClose(m_icdCodes);
@@ -232,12 +232,10 @@ void MainWindow::openMedicalAids()
     hostScreen(m_medicalAidList, kListFlags);
 }
 
-void MainWindow::viewMedicalAid(const QString& key)
+void MainWindow::viewMedicalAid(qsizetype row)
 {
-    if (!m_medicalAidDetail->showAid(key)) {
-        MessageBoxes::plain(this, MedicalAidCatalog::detailsNotRecordedForKey(key));
-        return;
-    }
+    // A failure leaves the detail screen as it was, unshown.
+    m_medicalAidDetail->showAid(valueOrThrow(m_medicalAidList->aids().details(row)));
     // The tab is left as the user last had it.
     hostScreen(m_medicalAidDetail);
 }

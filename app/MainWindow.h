@@ -59,8 +59,9 @@ public:
     QMdiSubWindow* hostOf(const QWidget* screen) const;
     QMdiArea* mdiArea() const;
 
-    // Fills the medical aid detail screen for an aid's key and shows it.
-    void viewMedicalAid(const QString& key);
+    // Fills the medical aid detail screen with one aid, a row of the medical aid list as last
+    // listed, and shows it.
+    void viewMedicalAid(qsizetype row);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -15,8 +15,8 @@
 #include "database/PracticeData.h"
 #include "practice/IcdCodeIndex.h"
 #include "practice/IcdCodeSearch.h"
-#include "practice/MedicalAidCatalog.h"
-#include "practice/StoreDirectory.h"
+#include "practice/MedicalAids.h"
+#include "practice/Stores.h"
 #include "screens/IcdCodeScreen.h"
 
 #include <QApplication>
@@ -237,18 +237,15 @@ bool runScale(const QString& dataDir, int scale)
     const double storeScan = medianMs(21, [&] { bareScan(stores, storeColumn); });
     const double aidScan = medianMs(21, [&] { bareScan(aids, aidColumn); });
 
-    const MedicalAidCatalog catalog(data);
-    const QStringList names = catalog.names().value();
-    action("aid list", medianMs(21, [&] { g_sink = g_sink + catalog.names().value().size(); }),
+    action("aid list",
+           medianMs(21, [&] { g_sink = g_sink + MedicalAids::read(data).value().rowCount(); }),
            aidScan);
-    const QString aidName = names.at(names.size() * 2 / 3);
-    action("aid details (View)",
-           medianMs(21,
-                    [&] {
-                        const auto key = catalog.keyForName(aidName).value();
-                        g_sink = g_sink + (key ? catalog.details(*key).value()->fields.size() : 0);
-                    }),
-           aidScan);
+    const MedicalAids medicalAids = MedicalAids::read(data).value();
+    const qsizetype aidRow = medicalAids.rowCount() * 2 / 3;
+    action(
+        "aid details (View)",
+        medianMs(21, [&] { g_sink = g_sink + medicalAids.details(aidRow).value().fields.size(); }),
+        aidScan);
 
     // Opening the code screen, as the GUI thread does it: the list over the table, laid out and
     // painted. The screen starts building its search in the background; that is waited out
@@ -308,15 +305,18 @@ bool runScale(const QString& dataDir, int scale)
                     }),
            icdScan);
 
-    const StoreDirectory directory(data);
-    action("store group (GW)",
-           medianMs(21, [&] { g_sink = g_sink + directory.storeNames("GW").value().size(); }),
+    action("store list",
+           medianMs(21, [&] { g_sink = g_sink + Stores::read(data).value().rowCount(); }),
            storeScan);
-    const QString storeName = stores.text(stores.rowCount() / 2, storeColumn);
+    const Stores storeTable = Stores::read(data).value();
     action(
-        "store click",
-        medianMs(21, [&] { g_sink = g_sink + directory.storeDetails(storeName).value().size(); }),
+        "store group (GW)",
+        medianMs(21, [&] { g_sink = g_sink + storeTable.find(u"", QStringLiteral("GW")).size(); }),
         storeScan);
+    const qsizetype storeRow = stores.rowCount() / 2;
+    action("store click",
+           medianMs(21, [&] { g_sink = g_sink + storeTable.details(storeRow).value().size(); }),
+           storeScan);
 
     const qint64 withList = residentBytes() - before;
     line("memory held with code index and search", mib(withList), "MiB",

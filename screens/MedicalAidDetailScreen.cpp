@@ -2,7 +2,7 @@
 
 #include "messages/HandlerGuard.h"
 #include "messages/MessageBoxes.h"
-#include "practice/MedicalAidCatalog.h"
+#include "practice/MedicalAids.h"
 #include "screens/FocusCycle.h"
 #include "screens/ScreenFonts.h"
 #include "ui_MedicalAidDetailScreen.h"
@@ -26,9 +26,8 @@
 
 using HandlerGuard::guard;
 
-MedicalAidDetailScreen::MedicalAidDetailScreen(const PracticeData& practiceData, QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::MedicalAidDetailScreen>()),
-      m_practiceData(practiceData)
+MedicalAidDetailScreen::MedicalAidDetailScreen(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::MedicalAidDetailScreen>())
 {
     ui->setupUi(this);
 
@@ -118,27 +117,22 @@ void MedicalAidDetailScreen::showClaimsSwitchLogo()
     ui->imgMediSwitch->setPixmap(fitted);
 }
 
-bool MedicalAidDetailScreen::showAid(const QString& key)
+void MedicalAidDetailScreen::showAid(const MedicalAidDetails& details)
 {
-    const std::optional<MedicalAidDetails> details =
-        valueOrThrow(MedicalAidCatalog(m_practiceData).details(key));
-    if (!details)
-        return false;
-    m_currentKey = key;
+    m_currentKey = details.key;
 
     // The screen opens where its tab order starts.
     ui->PageControl1->setFocus();
 
-    ui->lblHeading->setText(details->name);
+    ui->lblHeading->setText(details.name);
     // A long name is cut at the screen's edge.
-    ui->lblHeading->setToolTip(details->name);
+    ui->lblHeading->setToolTip(details.name);
     const std::array<QLineEdit*, 20> boxes = detailBoxes();
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-        boxes[i]->setText(details->fields.at(qsizetype(i)));
+        boxes[i]->setText(details.fields.at(qsizetype(i)));
         // Long addresses read from their start, not their end.
         boxes[i]->setCursorPosition(0);
     }
-    return true;
 }
 
 std::array<QLineEdit*, 20> MedicalAidDetailScreen::detailBoxes() const
@@ -154,16 +148,19 @@ std::array<QLineEdit*, 20> MedicalAidDetailScreen::detailBoxes() const
 void MedicalAidDetailScreen::copyDetails()
 {
     // What the screen shows now, a number typed in during a call included.
-    MedicalAidDetails shown{ui->lblHeading->text(), {}};
+    MedicalAidDetails shown{ui->lblHeading->text(), m_currentKey, {}};
     for (const QLineEdit* box : detailBoxes())
         shown.fields << box->text();
-    QGuiApplication::clipboard()->setText(MedicalAidCatalog::detailsText(shown));
+    QGuiApplication::clipboard()->setText(MedicalAids::detailsText(shown));
 }
 
 void MedicalAidDetailScreen::showAidKey()
 {
     MessageBoxes::plain(this,
-                        QStringLiteral("Medical Aid Key: ") + m_currentKey + QStringLiteral("\r") +
+                        (m_currentKey ? QStringLiteral("Medical Aid Key: ") + *m_currentKey
+                                      : QStringLiteral("Medical Aid Key: no key is recorded "
+                                                       "for this aid")) +
+                            QStringLiteral("\r") +
                             QStringLiteral("Pellora Database Relay 1: dbo.sec_MedicalAid") +
                             QStringLiteral("\r") +
                             QStringLiteral("Pellora Database Relay 2: dbo.sec_MedicalAidPlans"));

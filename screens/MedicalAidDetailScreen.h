@@ -4,8 +4,9 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
-class PracticeData;
+struct MedicalAidDetails;
 class QLineEdit;
 class QMenu;
 
@@ -21,16 +22,15 @@ class MedicalAidDetailScreen : public QWidget
     Q_OBJECT
 
 public:
-    explicit MedicalAidDetailScreen(const PracticeData& practiceData, QWidget* parent = nullptr);
+    explicit MedicalAidDetailScreen(QWidget* parent = nullptr);
     ~MedicalAidDetailScreen() override;
 
-    // Fills the screen from the rows whose key equals `key`; throws a Failure when it cannot.
-    // False, with nothing changed, when no row has the key: the screen then still shows the
-    // aid before, which must not be passed off as this one.
-    bool showAid(const QString& key);
+    // Fills the screen with one aid's details.
+    void showAid(const MedicalAidDetails& details);
 
-    // The key of the aid shown, whatever the boxes show now.
-    QString currentKey() const { return m_currentKey; }
+    // The key of the aid shown, whatever the boxes show now; nothing for an aid recorded
+    // without one.
+    std::optional<QString> currentKey() const { return m_currentKey; }
 
 signals:
     void closeRequested();
@@ -41,12 +41,11 @@ protected:
 private:
     void showAidKey();
     void copyDetails();
-    // The boxes in the order of MedicalAidCatalog::detailColumns().
+    // The boxes in the order of MedicalAids::detailColumns().
     std::array<QLineEdit*, 20> detailBoxes() const;
     void showClaimsSwitchLogo();
 
     std::unique_ptr<Ui::MedicalAidDetailScreen> ui;
-    const PracticeData& m_practiceData;
     QMenu* m_popupMenu = nullptr;
-    QString m_currentKey;
+    std::optional<QString> m_currentKey;
 };

@@ -1,19 +1,18 @@
 #include "screens/MedicalAidListScreen.h"
 
 #include "messages/HandlerGuard.h"
-#include "messages/MessageBoxes.h"
-#include "practice/MedicalAidCatalog.h"
 #include "screens/FindBox.h"
 #include "screens/ListDelegates.h"
 #include "screens/ScreenFonts.h"
+#include "screens/TableRowsModel.h"
 #include "ui_MedicalAidListScreen.h"
 
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStringList>
 
 using HandlerGuard::guard;
 
@@ -25,6 +24,8 @@ MedicalAidListScreen::MedicalAidListScreen(const PracticeData& practiceData, QWi
 
     ui->lblHeading->setFont(ScreenFonts::heading());
 
+    m_lines = new TableRowsModel(this);
+    ui->lbMedicalAid->setModel(m_lines);
     ui->lbMedicalAid->setItemDelegate(new FixedRowHeightDelegate(16, ui->lbMedicalAid));
 
     new FindBox(ui->edtFindAid, ui->lbMedicalAid);
@@ -33,7 +34,7 @@ MedicalAidListScreen::MedicalAidListScreen(const PracticeData& practiceData, QWi
     // Enter and a double-click do what View does; a single click only chooses, whatever the
     // desktop's style says about activating items.
     ui->lbMedicalAid->installEventFilter(this);
-    connect(ui->lbMedicalAid, &QListWidget::itemDoubleClicked, this,
+    connect(ui->lbMedicalAid, &QListView::doubleClicked, this,
             guard(this, &MedicalAidListScreen::viewSelectedAid));
     connect(ui->btnView, &QPushButton::clicked, this,
             guard(this, &MedicalAidListScreen::viewSelectedAid));
@@ -56,58 +57,37 @@ bool MedicalAidListScreen::eventFilter(QObject* watched, QEvent* event)
 
 void MedicalAidListScreen::listAids()
 {
+    m_aids = valueOrThrow(MedicalAids::read(m_practiceData));
     // Table order, duplicates kept: the list mirrors the table row for row.
-    Result<MedicalAidSearch> search = MedicalAidSearch::build(m_practiceData);
-    if (search) {
-        m_search = std::move(search).value();
-        m_names = m_search->names();
-        ui->edtFindAid->setEnabled(true);
-        ui->edtFindAid->setToolTip(QString());
-    } else {
-        // The names alone still make the list; only finding in it is not possible.
-        m_names = valueOrThrow(MedicalAidCatalog(m_practiceData).names());
-        m_search.reset();
-        ui->edtFindAid->setEnabled(false);
-        ui->edtFindAid->setToolTip(search.message());
-    }
+    const MedicalAids* aids = &m_aids;
+    m_lines->setRows(m_aids.rowCount(),
+                     {{QStringLiteral("Medical aid"),
+                       [aids](qsizetype row) { return aids->listText(row); }, false, false}});
+    // Without EDI codes the whole list still shows; only finding in it is not possible.
+    ui->edtFindAid->setEnabled(m_aids.cannotFind().isEmpty());
+    ui->edtFindAid->setToolTip(m_aids.cannotFind());
     {
         const QSignalBlocker blocker(ui->edtFindAid);
         ui->edtFindAid->clear();
     }
-    ui->lbMedicalAid->clear();
-    ui->lbMedicalAid->addItems(m_names);
     ui->edtFindAid->setFocus();
 }
 
 void MedicalAidListScreen::narrow()
 {
-    if (!m_search)
-        return;
-    QStringList shown;
-    const QList<qsizetype> rows = m_search->find(ui->edtFindAid->text());
-    shown.reserve(rows.size());
-    for (const qsizetype row : rows)
-        shown << m_names.at(row);
-    ui->lbMedicalAid->clear();
-    ui->lbMedicalAid->addItems(shown);
+    const QList<qsizetype> rows = m_aids.find(ui->edtFindAid->text());
+    if (rows.size() == m_aids.rowCount())
+        m_lines->showAllRows();
+    else
+        m_lines->showRows(rows);
 }
 
 void MedicalAidListScreen::viewSelectedAid()
 {
-    // The current item can exist without being selected (focus alone sets it); only a real
-    // selection opens anything. A narrowed list opens the aid through its name, as the whole
-    // list does.
-    const QList<QListWidgetItem*> selected = ui->lbMedicalAid->selectedItems();
+    // The current line can exist without being selected (focus alone sets it); only a real
+    // selection opens anything.
+    const QModelIndexList selected = ui->lbMedicalAid->selectionModel()->selectedRows();
     if (selected.isEmpty())
         return;
-    const QString name = selected.constFirst()->text();
-    const std::optional<QString> key =
-        valueOrThrow(MedicalAidCatalog(m_practiceData).keyForName(name));
-    // An aid recorded without a key has no details to find: say so rather than open the
-    // detail screen on whatever aid it showed before.
-    if (!key) {
-        MessageBoxes::plain(this, MedicalAidCatalog::detailsNotRecorded(name));
-        return;
-    }
-    emit aidChosen(*key);
+    emit aidChosen(m_lines->tableRow(selected.constFirst().row()));
 }

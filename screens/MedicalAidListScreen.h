@@ -1,22 +1,20 @@
 #pragma once
 
-#include "practice/MedicalAidSearch.h"
+#include "practice/MedicalAids.h"
 
-#include <QString>
-#include <QStringList>
 #include <QWidget>
 #include <memory>
-#include <optional>
 
 class PracticeData;
+class TableRowsModel;
 
 namespace Ui {
 class MedicalAidListScreen;
 }
 
-// The medical aid list: every medical aid's name, in table order, narrowed as the user types
-// into the find box above it. View, Enter or a double-click chooses the selected aid. Its .ui
-// object names are the external contract used by tests and automation.
+// The medical aid list: every medical aid, in table order, narrowed as the user types into the
+// find box above it. View, Enter or a double-click chooses the selected aid: the very row the
+// line stands for. Its .ui object names are the external contract used by tests and automation.
 class MedicalAidListScreen : public QWidget
 {
     Q_OBJECT
@@ -25,13 +23,16 @@ public:
     explicit MedicalAidListScreen(const PracticeData& practiceData, QWidget* parent = nullptr);
     ~MedicalAidListScreen() override;
 
-    // Lists the names afresh from the medical aid table, with an empty find box; throws a
+    // Lists the aids afresh from the medical aid table, with an empty find box; throws a
     // Failure when it cannot.
     void listAids();
 
+    // The aids as last listed.
+    const MedicalAids& aids() const { return m_aids; }
+
 signals:
-    // View was pressed on an aid that has a key: that key.
-    void aidChosen(const QString& key);
+    // View was pressed on an aid: its row in the medical aid table.
+    void aidChosen(qsizetype row);
     void closeRequested();
 
 protected:
@@ -43,6 +44,6 @@ private:
 
     std::unique_ptr<Ui::MedicalAidListScreen> ui;
     const PracticeData& m_practiceData;
-    QStringList m_names; // every name, as listed with an empty find box
-    std::optional<MedicalAidSearch> m_search;
+    MedicalAids m_aids;
+    TableRowsModel* m_lines = nullptr;
 };

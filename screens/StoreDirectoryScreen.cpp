@@ -2,23 +2,27 @@
 
 #include "core/DataFiles.h"
 #include "messages/HandlerGuard.h"
-#include "practice/StoreDirectory.h"
 #include "screens/FindBox.h"
 #include "screens/ListDelegates.h"
 #include "screens/ScreenFonts.h"
+#include "screens/TableRowsModel.h"
 #include "screens/TextBoxes.h"
 #include "ui_StoreDirectoryScreen.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImageReader>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -42,6 +46,8 @@ StoreDirectoryScreen::StoreDirectoryScreen(const PracticeData& practiceData, QWi
         QFontMetricsF(ui->redStore->font()).horizontalAdvance(QStringLiteral("Buying Group: ")) +
         12);
 
+    m_lines = new TableRowsModel(this);
+    ui->lbStores->setModel(m_lines);
     ui->lbStores->setItemDelegate(new FixedRowHeightDelegate(16, ui->lbStores));
     ui->imgStoreLogo->installEventFilter(this);
     hideLogo();
@@ -53,8 +59,16 @@ StoreDirectoryScreen::StoreDirectoryScreen(const PracticeData& practiceData, QWi
             guard(this, &StoreDirectoryScreen::narrow));
     // The selection, not the current item: it has moved by the time this runs, whether by
     // mouse, arrow keys or typing, and focus alone (which sets a current item) shows nothing.
-    connect(ui->lbStores, &QListWidget::itemSelectionChanged, this,
+    connect(ui->lbStores->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             guard(this, &StoreDirectoryScreen::showStore));
+
+    auto* copy = new QAction(QStringLiteral("Copy"), ui->lbStores);
+    copy->setObjectName(QStringLiteral("actCopyStore"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, guard(this, &StoreDirectoryScreen::copyStore));
+    ui->lbStores->addAction(copy);
+    ui->lbStores->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(ui->btnClose, &QPushButton::clicked, this, &StoreDirectoryScreen::closeRequested);
 }
 
@@ -76,78 +90,86 @@ void StoreDirectoryScreen::reset()
     }
     hideLogo();
     ui->redStore->clear();
-    ui->lbStores->clear();
-    m_names.clear();
-    m_search.reset();
+    m_stores = valueOrThrow(Stores::read(m_practiceData));
+    const Stores* stores = &m_stores;
+    const QComboBox* groups = ui->cmbLookup;
+    // Until a group is chosen every group's stores are listed, each line naming its group.
+    m_lines->setRows(m_stores.rowCount(), {{QStringLiteral("Store"),
+                                            [stores, groups](qsizetype row) {
+                                                return stores->listText(row,
+                                                                        groups->currentIndex() < 0);
+                                            },
+                                            false, false}});
     {
         const QSignalBlocker blocker(ui->edtFindStore);
         ui->edtFindStore->clear();
     }
-    ui->edtFindStore->setEnabled(true);
-    ui->edtFindStore->setToolTip(QString());
+    // Without branch codes or practice numbers the stores still show; only finding in them is
+    // not possible.
+    ui->edtFindStore->setEnabled(m_stores.cannotFind().isEmpty());
+    ui->edtFindStore->setToolTip(m_stores.cannotFind());
     ui->edtFindStore->setFocus();
+}
+
+const BuyingGroup* StoreDirectoryScreen::chosenGroup() const
+{
+    // The choices are the buying groups, in the same order.
+    const QList<BuyingGroup>& groups = Stores::buyingGroups();
+    const int chosen = ui->cmbLookup->currentIndex();
+    return chosen >= 0 && chosen < groups.size() ? &groups.at(chosen) : nullptr;
 }
 
 void StoreDirectoryScreen::showGroup()
 {
     ui->redStore->clear();
-    ui->lbStores->clear();
-    m_names.clear();
-    m_search.reset();
-    // The choices are the buying groups, in the same order.
-    const QList<BuyingGroup>& groups = StoreDirectory::buyingGroups();
-    const int chosen = ui->cmbLookup->currentIndex();
-    if (chosen < 0 || chosen >= groups.size())
-        return;
-    const BuyingGroup& group = groups.at(chosen);
-
-    showLogo(group.logoFile);
-    Result<StoreSearch> search = StoreSearch::build(m_practiceData, group.code);
-    if (search) {
-        m_search = std::move(search).value();
-        m_names = m_search->names();
-        ui->edtFindStore->setEnabled(true);
-        ui->edtFindStore->setToolTip(QString());
-    } else {
-        // The names alone still make the list; only finding in it is not possible.
-        m_names = valueOrThrow(StoreDirectory(m_practiceData).storeNames(group.code));
-        ui->edtFindStore->setEnabled(false);
-        ui->edtFindStore->setToolTip(search.message());
-    }
+    const BuyingGroup* group = chosenGroup();
+    if (group)
+        showLogo(group->logoFile);
+    else
+        hideLogo();
     // What is typed stays when another group is chosen, and narrows that group's list.
     narrow();
-    if (!group.notice.isEmpty())
-        TextBoxes::addParagraph(ui->redStore->document(), group.notice);
+    // The lines of the same rows say their group, or no longer do.
+    m_lines->refresh();
+    if (group && !group->notice.isEmpty())
+        TextBoxes::addParagraph(ui->redStore->document(), group->notice);
 }
 
 void StoreDirectoryScreen::narrow()
 {
-    QStringList shown;
-    if (m_search) {
-        const QList<qsizetype> rows = m_search->find(ui->edtFindStore->text());
-        shown.reserve(rows.size());
-        for (const qsizetype row : rows)
-            shown << m_names.at(row);
-    } else {
-        shown = m_names;
-    }
+    const BuyingGroup* group = chosenGroup();
+    const QList<qsizetype> rows =
+        m_stores.find(ui->edtFindStore->text(), group ? group->code : QString());
     // Narrowing never clears the details shown: they stay until another store is chosen.
-    const QSignalBlocker blocker(ui->lbStores);
-    ui->lbStores->clear();
-    ui->lbStores->addItems(shown);
+    const QSignalBlocker blocker(ui->lbStores->selectionModel());
+    if (rows.size() == m_stores.rowCount())
+        m_lines->showAllRows();
+    else
+        m_lines->showRows(rows);
+}
+
+qsizetype StoreDirectoryScreen::selectedRow() const
+{
+    const QModelIndexList selected = ui->lbStores->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : m_lines->tableRow(selected.constFirst().row());
 }
 
 void StoreDirectoryScreen::showStore()
 {
-    const QList<QListWidgetItem*> selected = ui->lbStores->selectedItems();
-    if (selected.isEmpty())
+    const qsizetype row = selectedRow();
+    if (row < 0)
         return;
-    const QString store = selected.constFirst()->text();
-
     // Cleared before anything can fail, so no other store's details stay beside an error.
     ui->redStore->clear();
-    TextBoxes::addParagraphs(ui->redStore->document(),
-                             valueOrThrow(StoreDirectory(m_practiceData).storeDetails(store)));
+    TextBoxes::addParagraphs(ui->redStore->document(), valueOrThrow(m_stores.details(row)));
+}
+
+void StoreDirectoryScreen::copyStore()
+{
+    const qsizetype row = selectedRow();
+    if (row < 0)
+        return;
+    QGuiApplication::clipboard()->setText(valueOrThrow(m_stores.detailsText(row)));
 }
 
 void StoreDirectoryScreen::showLogo(const QString& logoFile)

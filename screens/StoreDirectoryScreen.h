@@ -1,23 +1,22 @@
 #pragma once
 
-#include "practice/StoreSearch.h"
+#include "practice/Stores.h"
 
 #include <QPixmap>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 #include <memory>
-#include <optional>
 
 class PracticeData;
+class TableRowsModel;
 
 namespace Ui {
 class StoreDirectoryScreen;
 }
 
-// The store directory: the optical stores of one buying group at a time, with the group's
+// The store directory: the optical stores of every buying group, or of the one chosen with its
 // logo, and the branch code, practice number, address and trading state of a chosen store. The
-// find box narrows the group's list to the stores matching what is typed.
+// find box narrows the list to the stores matching what is typed.
 // Its .ui object names are the external contract used by tests and automation.
 class StoreDirectoryScreen : public QWidget
 {
@@ -27,7 +26,8 @@ public:
     explicit StoreDirectoryScreen(const PracticeData& practiceData, QWidget* parent = nullptr);
     ~StoreDirectoryScreen() override;
 
-    // Back to no group chosen: no stores, no details, no logo, an empty find box.
+    // Back to no group chosen: every store listed, no details, no logo, an empty find box.
+    // Throws a Failure when the stores cannot be read.
     void reset();
 
     // The folder the logos are read from; the Imagery folder shipped with the program by default
@@ -45,6 +45,11 @@ private:
     void showGroup();
     void narrow();
     void showStore();
+    void copyStore();
+    // The buying group chosen, or null for every group.
+    const BuyingGroup* chosenGroup() const;
+    // The table row of the selected line, or -1.
+    qsizetype selectedRow() const;
 
     void showLogo(const QString& logoFile);
     void hideLogo();
@@ -53,7 +58,7 @@ private:
     std::unique_ptr<Ui::StoreDirectoryScreen> ui;
     const PracticeData& m_practiceData;
     QString m_imageryFolder;
-    QPixmap m_logo;      // as loaded; what is shown is fitted to the picture's area
-    QStringList m_names; // the chosen group's stores, as listed with an empty find box
-    std::optional<StoreSearch> m_search;
+    QPixmap m_logo; // as loaded; what is shown is fitted to the picture's area
+    Stores m_stores;
+    TableRowsModel* m_lines = nullptr;
 };

@@ -46,6 +46,12 @@ void TableRowsModel::undoEdits()
                      {Qt::DisplayRole, Qt::EditRole});
 }
 
+void TableRowsModel::refresh()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
+}
+
 qsizetype TableRowsModel::tableRow(int line) const
 {
     if (line < 0 || line >= rowCount())

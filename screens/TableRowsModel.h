@@ -42,6 +42,9 @@ public:
     bool showsAllRows() const { return m_allRows; }
     // Every line shows its texts as read again.
     void undoEdits();
+    // The texts may read differently now (what they depend on changed): every line is painted
+    // afresh.
+    void refresh();
 
     // The table row behind a line (-1 outside the list), and the line showing a row (-1: none).
     qsizetype tableRow(int line) const;

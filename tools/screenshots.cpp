@@ -24,7 +24,6 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -120,8 +119,8 @@ int main(int argc, char* argv[])
     mainWindow.resize(1100, 720);
 
     trigger(mainWindow, "MedicalAidLookup1");
-    if (auto* list = child<QListWidget>(mainWindow.medicalAidList(), "lbMedicalAid"))
-        list->setCurrentRow(2);
+    if (auto* list = child<QAbstractItemView>(mainWindow.medicalAidList(), "lbMedicalAid"))
+        list->setCurrentIndex(list->model()->index(2, 0));
     save(&mainWindow, QStringLiteral("medical-aids.png"));
 
     if (auto* view = child<QPushButton>(mainWindow.medicalAidList(), "btnView"))
@@ -145,8 +144,8 @@ int main(int argc, char* argv[])
     trigger(mainWindow, "Lookup2");
     if (auto* groups = child<QComboBox>(mainWindow.storeDirectory(), "cmbLookup"))
         groups->setCurrentIndex(0);
-    if (auto* stores = child<QListWidget>(mainWindow.storeDirectory(), "lbStores"))
-        stores->setCurrentRow(1);
+    if (auto* stores = child<QAbstractItemView>(mainWindow.storeDirectory(), "lbStores"))
+        stores->setCurrentIndex(stores->model()->index(1, 0));
     save(&mainWindow, QStringLiteral("stores.png"));
 
     hideAllScreens(mainWindow);

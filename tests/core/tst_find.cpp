@@ -2,11 +2,9 @@
 #include "database/PracticeData.h"
 #include "practice/IcdCodeIndex.h"
 #include "practice/IcdCodeSearch.h"
-#include "practice/MedicalAidCatalog.h"
-#include "practice/MedicalAidSearch.h"
+#include "practice/MedicalAids.h"
 #include "practice/SearchText.h"
-#include "practice/StoreDirectory.h"
-#include "practice/StoreSearch.h"
+#include "practice/Stores.h"
 
 #include <QTest>
 #include <optional>
@@ -166,18 +164,18 @@ private slots:
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<Rows>("rows");
-        QTest::addColumn<QString>("firstOpens"); // the key the first row shown opens
-        QTest::newRow("empty shows every row") << "" << everyRow(6) << "2001";
-        QTest::newRow("name words") << "heal" << Rows{0, 2, 5} << "2001";
+        QTest::addColumn<QString>("firstOpens"); // the key of the first row shown
+        QTest::newRow("empty shows every row") << "" << everyRow(6) << "1042";
+        QTest::newRow("name words") << "heal" << Rows{0, 2, 5} << "1042";
         QTest::newRow("several name words") << "squ HEALTH" << Rows{5} << "5005";
         QTest::newRow("accents") << "medic" << Rows{4} << "4004";
-        QTest::newRow("EDI code and name words alike") << "disc" << Rows{0, 2} << "2001";
-        QTest::newRow("EDI code of an earlier row: the last row of its name opens")
-            << "disc01" << Rows{0} << "2001";
+        QTest::newRow("EDI code and name words alike") << "disc" << Rows{0, 2} << "1042";
+        QTest::newRow("EDI code of one of two aids of a name: that very aid")
+            << "disc02" << Rows{2} << "2001";
         QTest::newRow("EDI code, punctuation ignored") << "bon22" << Rows{1} << "B7";
         QTest::newRow("EDI code, punctuation typed") << "BON-2" << Rows{1} << "B7";
         QTest::newRow("numeric EDI code") << "441" << Rows{5} << "5005";
-        QTest::newRow("EDI code of a NULL name") << "nul" << Rows{3} << QString();
+        QTest::newRow("EDI code of a NULL name") << "nul" << Rows{3} << "3003";
         QTest::newRow("EDI code matches from its start only") << "22" << Rows{} << QString();
     }
 
@@ -186,20 +184,16 @@ private slots:
         QFETCH(QString, query);
         QFETCH(Rows, rows);
         QFETCH(QString, firstOpens);
-        const Result<MedicalAidSearch> search = MedicalAidSearch::build(m_data);
-        QVERIFY2(search.ok(), qPrintable(search.message()));
-        const Rows found = search.value().find(query);
+        const Result<MedicalAids> aids = MedicalAids::read(m_data);
+        QVERIFY2(aids.ok(), qPrintable(aids.message()));
+        const Rows found = aids.value().find(query);
         QCOMPARE(found, rows);
-
-        // Choosing a narrowed row goes through its name, as in the full list.
-        const MedicalAidCatalog catalog(m_data);
-        QCOMPARE(search.value().names(), catalog.names().value());
         if (found.isEmpty())
             return;
-        const Result<std::optional<QString>> key =
-            catalog.keyForName(search.value().names().at(found.first()));
-        QVERIFY2(key.ok(), qPrintable(key.message()));
-        QCOMPARE(key.value().value_or(QString()), firstOpens);
+        // A row found opens itself, whatever other rows share its name.
+        const Result<MedicalAidDetails> details = aids.value().details(found.first());
+        QVERIFY2(details.ok(), qPrintable(details.message()));
+        QCOMPARE(details.value().key.value_or(QString()), firstOpens);
     }
 
     void stores_data()
@@ -241,6 +235,12 @@ private slots:
                                                << "" << QStringList{""};
         QTest::newRow("group code compares exactly") << "gw"
                                                      << "" << QStringList{};
+        QTest::newRow("no group: every group's stores")
+            << ""
+            << "menlyn" << QStringList{"Menlyn Eyecare", "Menlyn Eyecare", "Menlyn Eyecare"};
+        QTest::newRow("no group: a branch code of any group")
+            << ""
+            << "gw 008" << QStringList{"Claremont Eyecare"};
     }
 
     void stores()
@@ -248,14 +248,11 @@ private slots:
         QFETCH(QString, group);
         QFETCH(QString, query);
         QFETCH(QStringList, shown);
-        const Result<StoreSearch> search = StoreSearch::build(m_data, group);
-        QVERIFY2(search.ok(), qPrintable(search.message()));
-        // Positions are those of the group's full list, so a chosen row shows the same store.
-        const Result<QStringList> names = StoreDirectory(m_data).storeNames(group);
-        QCOMPARE(search.value().names(), names.value());
+        const Result<Stores> stores = Stores::read(m_data);
+        QVERIFY2(stores.ok(), qPrintable(stores.message()));
         QStringList found;
-        for (const qsizetype row : search.value().find(query))
-            found << names.value().at(row);
+        for (const qsizetype row : stores.value().find(query, group))
+            found << stores.value().name(row);
         QCOMPARE(found, shown);
     }
 
@@ -289,15 +286,15 @@ private slots:
         if (table == QLatin1String("Codes_ICD"))
             failure = IcdCodeSearch::build(data).message();
         else if (table == QLatin1String("Sec_MedicalAid"))
-            failure = MedicalAidSearch::build(data).message();
+            failure = MedicalAids::read(data).value().cannotFind();
         else
-            failure = StoreSearch::build(data, QStringLiteral("GW")).message();
+            failure = Stores::read(data).value().cannotFind();
         QCOMPARE(failure, message);
 
         const PracticeData none;
         QVERIFY(!IcdCodeSearch::build(none).ok());
-        QVERIFY(!MedicalAidSearch::build(none).ok());
-        QVERIFY(!StoreSearch::build(none, QStringLiteral("GW")).ok());
+        QVERIFY(!MedicalAids::read(none).ok());
+        QVERIFY(!Stores::read(none).ok());
     }
 
 private:

@@ -1,8 +1,8 @@
 #include "FixtureDatabase.h"
 #include "database/PracticeData.h"
 #include "practice/IcdCodeIndex.h"
-#include "practice/MedicalAidCatalog.h"
-#include "practice/StoreDirectory.h"
+#include "practice/MedicalAids.h"
+#include "practice/Stores.h"
 
 #include <QTest>
 #include <optional>
@@ -20,7 +20,7 @@ QString aidRow(const QString& key, const QString& name, const QString& tag)
 {
     QStringList columns = {QStringLiteral("MedicalAidKey"), QStringLiteral("MedicalAidName")};
     QStringList values = {key, name};
-    for (const QString& column : MedicalAidCatalog::detailColumns()) {
+    for (const QString& column : MedicalAids::detailColumns()) {
         columns << column;
         values << QStringLiteral("'%1 %2'").arg(tag, column);
     }
@@ -31,7 +31,7 @@ QString aidRow(const QString& key, const QString& name, const QString& tag)
 QStringList aidFields(const QString& tag)
 {
     QStringList fields;
-    for (const QString& column : MedicalAidCatalog::detailColumns())
+    for (const QString& column : MedicalAids::detailColumns())
         fields << tag + QLatin1Char(' ') + column;
     return fields;
 }
@@ -74,6 +74,16 @@ const QStringList kAids = {
     aidRow(QStringLiteral("4004"), QStringLiteral("'Ωmega Médical'"), QStringLiteral("G")),
 };
 
+const QStringList kStores = {
+    storeRow(QStringLiteral("'Menlyn Eyecare', 'GW', 1, 1042, 7012345, 'Shop 12'")),
+    storeRow(QStringLiteral("'Optique Élégance', 'GW', 0, 'B-7', NULL, NULL")),
+    storeRow(QStringLiteral("'Menlyn Eyecare', 'OV', NULL, 77, '0123', 'Mall'")),
+    storeRow(QStringLiteral("NULL, 'LT', 0, NULL, NULL, NULL")),
+    storeRow(QStringLiteral("'Menlyn Eyecare', 'GW', 2, 1043, 12.5, ''")),
+    storeRow(QStringLiteral("1042, 'OV', 1, NULL, NULL, NULL")),
+    storeRow(QStringLiteral("'Text Flag', 'LT', '0', 5, NULL, NULL")),
+};
+
 } // namespace
 
 class TestPracticeRules : public QObject
@@ -81,79 +91,60 @@ class TestPracticeRules : public QObject
     Q_OBJECT
 
 private slots:
-    void medicalAidNamesKeepTableOrder()
+    // Every row is listed, in table order; a name that repeats carries the row's EDI code, so
+    // each line can be told apart from the others.
+    void medicalAidListKeepsEveryRow()
     {
         Loaded practice;
         QVERIFY(practice.load(kAids));
-        const Result<QStringList> names = MedicalAidCatalog(practice.data).names();
-        QVERIFY2(names.ok(), qPrintable(names.message()));
-        QCOMPARE(names.value(),
-                 QStringList({"Discovery Health", "Bonitas", "Discovery Health", "Keyless",
-                              "Discovery Health (old)", "", "Ωmega Médical"}));
-    }
-
-    void medicalAidKeyForName_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<OptionalText>("key");
-        QTest::newRow("last of a duplicated name wins")
-            << "Discovery Health" << OptionalText(QStringLiteral("2001"));
-        QTest::newRow("text key") << "Bonitas" << OptionalText(QStringLiteral("B7"));
-        QTest::newRow("non-ASCII name") << "Ωmega Médical" << OptionalText(QStringLiteral("4004"));
-        QTest::newRow("NULL key is no key") << "Keyless" << OptionalText();
-        QTest::newRow("case counts") << "discovery health" << OptionalText();
-        QTest::newRow("no prefix match") << "Discovery" << OptionalText();
-        QTest::newRow("unknown name") << "Nowhere" << OptionalText();
-        QTest::newRow("empty text never finds a NULL name") << "" << OptionalText();
-    }
-
-    void medicalAidKeyForName()
-    {
-        QFETCH(QString, name);
-        QFETCH(OptionalText, key);
-        Loaded practice;
-        QVERIFY(practice.load(kAids));
-        const Result<OptionalText> found = MedicalAidCatalog(practice.data).keyForName(name);
-        QVERIFY2(found.ok(), qPrintable(found.message()));
-        QCOMPARE(found.value(), key);
+        const Result<MedicalAids> aids = MedicalAids::read(practice.data);
+        QVERIFY2(aids.ok(), qPrintable(aids.message()));
+        QStringList lines;
+        for (qsizetype row = 0; row < aids.value().rowCount(); ++row)
+            lines << aids.value().listText(row);
+        QCOMPARE(lines, QStringList({"Discovery Health (EDI code A EDICode)", "Bonitas",
+                                     "Discovery Health (EDI code C EDICode)", "Keyless",
+                                     "Discovery Health (old)", "", "Ωmega Médical"}));
     }
 
     void medicalAidDetails_data()
     {
-        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<OptionalText>("key");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("tag"); // empty: no aid has the key
-        QTest::newRow("integer key, last row with it wins") << "1042"
-                                                            << "Discovery Health (old)"
-                                                            << "E";
-        QTest::newRow("text key") << "B7"
-                                  << "Bonitas"
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("first of a duplicated name is its own row")
+            << 0 << OptionalText("1042") << "Discovery Health"
+            << "A";
+        QTest::newRow("second of a duplicated name")
+            << 2 << OptionalText("2001") << "Discovery Health"
+            << "C";
+        QTest::newRow("a key shared with another aid")
+            << 4 << OptionalText("1042") << "Discovery Health (old)"
+            << "E";
+        QTest::newRow("text key") << 1 << OptionalText("B7") << "Bonitas"
                                   << "B";
-        QTest::newRow("NULL name shows empty") << "3003"
-                                               << ""
+        QTest::newRow("NULL key: the row still has its details") << 3 << OptionalText() << "Keyless"
+                                                                 << "D";
+        QTest::newRow("NULL name shows empty") << 5 << OptionalText("3003") << ""
                                                << "F";
-        QTest::newRow("integer key is no prefix") << "104" << QString() << QString();
-        QTest::newRow("empty key never finds a NULL key") << "" << QString() << QString();
-        QTest::newRow("unknown key") << "9999" << QString() << QString();
     }
 
     void medicalAidDetails()
     {
-        QFETCH(QString, key);
+        QFETCH(int, row);
+        QFETCH(OptionalText, key);
         QFETCH(QString, name);
         QFETCH(QString, tag);
         Loaded practice;
         QVERIFY(practice.load(kAids));
-        const Result<std::optional<MedicalAidDetails>> details =
-            MedicalAidCatalog(practice.data).details(key);
+        const Result<MedicalAids> aids = MedicalAids::read(practice.data);
+        QVERIFY2(aids.ok(), qPrintable(aids.message()));
+        const Result<MedicalAidDetails> details = aids.value().details(row);
         QVERIFY2(details.ok(), qPrintable(details.message()));
-        if (tag.isEmpty()) {
-            QVERIFY(!details.value().has_value());
-            return;
-        }
-        QVERIFY(details.value().has_value());
-        QCOMPARE(details.value()->name, name);
-        QCOMPARE(details.value()->fields, aidFields(tag));
+        QCOMPARE(details.value().key, key);
+        QCOMPARE(details.value().name, name);
+        QCOMPARE(details.value().fields, aidFields(tag));
     }
 
     void medicalAidDetailsAsText_data()
@@ -185,18 +176,18 @@ private slots:
         QFETCH(QStringList, fields);
         QFETCH(QStringList, lines);
         const QString text =
-            MedicalAidCatalog::detailsText({QStringLiteral("Discovery Health"), fields});
+            MedicalAids::detailsText({QStringLiteral("Discovery Health"), std::nullopt, fields});
         QCOMPARE(text.split(QLatin1Char('\n')), QStringList{"Discovery Health"} + lines);
     }
 
     void storesOfAGroup_data()
     {
         QTest::addColumn<QString>("group");
-        QTest::addColumn<QStringList>("names");
-        QTest::newRow("GW, table order, duplicates kept")
-            << "GW" << QStringList{"Menlyn Eyecare", "Optique Élégance", "Menlyn Eyecare"};
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("GW, table order, duplicates kept, closed marked")
+            << "GW" << QStringList{"Menlyn Eyecare", "Optique Élégance (closed)", "Menlyn Eyecare"};
         QTest::newRow("OV") << "OV" << QStringList{"Menlyn Eyecare", "1042"};
-        QTest::newRow("LT, NULL name shows empty") << "LT" << QStringList{""};
+        QTest::newRow("LT, NULL name shows empty") << "LT" << QStringList{"(closed)", "Text Flag (closed)"};
         QTest::newRow("group code compares exactly") << "gw" << QStringList{};
         QTest::newRow("unknown group") << "XX" << QStringList{};
     }
@@ -204,24 +195,34 @@ private slots:
     void storesOfAGroup()
     {
         QFETCH(QString, group);
-        QFETCH(QStringList, names);
+        QFETCH(QStringList, lines);
         Loaded practice;
-        QVERIFY(practice.load({
-            storeRow(QStringLiteral("'Menlyn Eyecare', 'GW', 1, 1042, 7012345, 'Shop 12'")),
-            storeRow(QStringLiteral("'Optique Élégance', 'GW', 0, 'B-7', NULL, NULL")),
-            storeRow(QStringLiteral("'Menlyn Eyecare', 'OV', NULL, 77, '0123', 'Mall'")),
-            storeRow(QStringLiteral("NULL, 'LT', 0, NULL, NULL, NULL")),
-            storeRow(QStringLiteral("'Menlyn Eyecare', 'GW', 2, 1043, 12.5, ''")),
-            storeRow(QStringLiteral("1042, 'OV', 1, NULL, NULL, NULL")),
-        }));
-        const Result<QStringList> found = StoreDirectory(practice.data).storeNames(group);
-        QVERIFY2(found.ok(), qPrintable(found.message()));
-        QCOMPARE(found.value(), names);
+        QVERIFY(practice.load(kStores));
+        const Result<Stores> stores = Stores::read(practice.data);
+        QVERIFY2(stores.ok(), qPrintable(stores.message()));
+        QStringList found;
+        for (const qsizetype row : stores.value().find(u"", group))
+            found << stores.value().listText(row, false);
+        QCOMPARE(found, lines);
+    }
+
+    // With no group chosen every store is listed, each line naming its group.
+    void storesOfEveryGroupNameTheirGroup()
+    {
+        Loaded practice;
+        QVERIFY(practice.load(kStores));
+        const Result<Stores> stores = Stores::read(practice.data);
+        QVERIFY2(stores.ok(), qPrintable(stores.message()));
+        QStringList found;
+        for (const qsizetype row : stores.value().find(u"menlyn"))
+            found << stores.value().listText(row, true);
+        QCOMPARE(found, QStringList({"Menlyn Eyecare – Glasswell", "Menlyn Eyecare – Optivane",
+                                     "Menlyn Eyecare – Glasswell"}));
     }
 
     void storeDetails_data()
     {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("row");
         QTest::addColumn<QStringList>("paragraphs");
         const auto block = [](const QString& name, const QString& branch, const QString& group,
                               const QString& practice, const QString& address) {
@@ -232,37 +233,44 @@ private slots:
                                QStringLiteral("\rStore Address: \r") + address};
         };
         const QString closed = QStringLiteral("This store is no longer in operation\r");
-        QTest::newRow("every row with the name, any group, table order")
-            << "Menlyn Eyecare"
-            << block("Menlyn Eyecare", "1042", "GW", "7012345", "Shop 12") +
-                   block("Menlyn Eyecare", "77", "OV", "0123", "Mall") +
-                   block("Menlyn Eyecare", "1043", "GW", "12.5", "");
+        const QString another =
+            QStringLiteral("\r\u2014 Another store with the same name \u2014\r");
+        QTest::newRow("the chosen row first, then others of its name set apart")
+            << 2
+            << block("Menlyn Eyecare", "77", "OV", "0123", "Mall") + QStringList{another} +
+                   block("Menlyn Eyecare", "1042", "GW", "7012345", "Shop 12") +
+                   QStringList{another} + block("Menlyn Eyecare", "1043", "GW", "12.5", "");
         QTest::newRow("closed store leads with the closure line; NULLs show empty")
-            << "Optique Élégance"
-            << QStringList{closed} + block("Optique Élégance", "B-7", "GW", "", "");
+            << 1 << QStringList{closed} + block("Optique Élégance", "B-7", "GW", "", "");
         QTest::newRow("IsActive stored as the text 0 is closed too")
-            << "Text Flag" << QStringList{closed} + block("Text Flag", "5", "LT", "", "");
-        QTest::newRow("numeric store name") << "1042" << block("1042", "", "OV", "", "");
-        QTest::newRow("unknown store") << "Nowhere" << QStringList{};
-        QTest::newRow("name compares exactly") << "menlyn eyecare" << QStringList{};
+            << 6 << QStringList{closed} + block("Text Flag", "5", "LT", "", "");
+        QTest::newRow("numeric store name") << 5 << block("1042", "", "OV", "", "");
     }
 
     void storeDetails()
     {
-        QFETCH(QString, name);
+        QFETCH(int, row);
         QFETCH(QStringList, paragraphs);
         Loaded practice;
-        QVERIFY(practice.load({
-            storeRow(QStringLiteral("'Menlyn Eyecare', 'GW', 1, 1042, 7012345, 'Shop 12'")),
-            storeRow(QStringLiteral("'Optique Élégance', 'GW', 0, 'B-7', NULL, NULL")),
-            storeRow(QStringLiteral("'Menlyn Eyecare', 'OV', NULL, 77, '0123', 'Mall'")),
-            storeRow(QStringLiteral("'Menlyn Eyecare', 'GW', 2, 1043, 12.5, ''")),
-            storeRow(QStringLiteral("1042, 'OV', 1, NULL, NULL, NULL")),
-            storeRow(QStringLiteral("'Text Flag', 'LT', '0', 5, NULL, NULL")),
-        }));
-        const Result<QStringList> details = StoreDirectory(practice.data).storeDetails(name);
+        QVERIFY(practice.load(kStores));
+        const Result<Stores> stores = Stores::read(practice.data);
+        QVERIFY2(stores.ok(), qPrintable(stores.message()));
+        const Result<QStringList> details = stores.value().details(row);
         QVERIFY2(details.ok(), qPrintable(details.message()));
         QCOMPARE(details.value(), paragraphs);
+    }
+
+    // What Ctrl+C on a store copies: the details as plain lines, without the detail box's tabs.
+    void storeDetailsAsText()
+    {
+        Loaded practice;
+        QVERIFY(practice.load(kStores));
+        const Result<Stores> stores = Stores::read(practice.data);
+        QVERIFY2(stores.ok(), qPrintable(stores.message()));
+        QCOMPARE(stores.value().detailsText(1).value(),
+                 QStringLiteral("This store is no longer in operation\nStore Name: Optique "
+                                "Élégance\nBranch Code: B-7\nBuying Group: GW\nPractice No:\n"
+                                "Store Address:"));
     }
 
     void icdCodes()
@@ -330,9 +338,9 @@ private slots:
         const PracticeData& data = practice.data;
         QString failure;
         if (table == QLatin1String("Sec_MedicalAid"))
-            failure = MedicalAidCatalog(data).details(QStringLiteral("1")).message();
+            failure = MedicalAids::read(data).value().details(0).message();
         else if (table == QLatin1String("Stores"))
-            failure = StoreDirectory(data).storeDetails(QStringLiteral("x")).message();
+            failure = Stores::read(data).value().details(0).message();
         else
             failure = IcdCodeIndex(data).entry(QStringLiteral("x")).message();
         QCOMPARE(failure, message);
@@ -344,9 +352,8 @@ private slots:
         const QString expected =
             QStringLiteral("The %1 table is not available: the practice database is not open "
                            "in this session.");
-        QCOMPARE(MedicalAidCatalog(none).names().message(), expected.arg("medical aid"));
-        QCOMPARE(StoreDirectory(none).storeNames(QStringLiteral("GW")).message(),
-                 expected.arg("store"));
+        QCOMPARE(MedicalAids::read(none).message(), expected.arg("medical aid"));
+        QCOMPARE(Stores::read(none).message(), expected.arg("store"));
         QCOMPARE(IcdCodeIndex(none).codes().message(), expected.arg("ICD-10 code"));
     }
 };

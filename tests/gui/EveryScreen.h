@@ -4,7 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QListWidget>
+#include <QListView>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
@@ -54,10 +54,10 @@ inline QWidget* openScreen(const QString& form, const QString& entry, int page)
 {
     if (entry.isEmpty()) {
         mainWindow()->findChild<QAction*>(QStringLiteral("MedicalAidLookup1"))->trigger();
-        auto* list = mainWindow()->findChild<QListWidget*>(QStringLiteral("lbMedicalAid"));
-        if (!list || list->count() == 0)
+        auto* list = mainWindow()->findChild<QListView*>(QStringLiteral("lbMedicalAid"));
+        if (!list || list->model()->rowCount() == 0)
             return nullptr;
-        list->setCurrentRow(0);
+        list->setCurrentIndex(list->model()->index(0, 0));
         mainWindow()->findChild<QPushButton*>(QStringLiteral("btnView"))->click();
     } else {
         mainWindow()->findChild<QAction*>(entry)->trigger();

@@ -10,7 +10,7 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -71,17 +71,17 @@ QStringList shownCodes()
     return rows;
 }
 
-QStringList shownItems(const QListWidget* list)
+QStringList shownItems(const QAbstractItemView* list)
 {
     QStringList names;
-    for (int i = 0; i < list->count(); ++i)
-        names << list->item(i)->text();
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+        names << list->model()->index(i, 0).data().toString();
     return names;
 }
 
-QListWidget* aidList()
+QListView* aidList()
 {
-    return child<QListWidget>(mainWindow()->medicalAidList(), "lbMedicalAid");
+    return child<QListView>(mainWindow()->medicalAidList(), "lbMedicalAid");
 }
 
 QLineEdit* findAid()
@@ -89,9 +89,9 @@ QLineEdit* findAid()
     return child<QLineEdit>(mainWindow()->medicalAidList(), "edtFindAid");
 }
 
-QListWidget* storeList()
+QListView* storeList()
 {
-    return child<QListWidget>(mainWindow()->storeDirectory(), "lbStores");
+    return child<QListView>(mainWindow()->storeDirectory(), "lbStores");
 }
 
 QLineEdit* findStore()
@@ -245,8 +245,10 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("a word's start, duplicates kept")
-            << "disc" << QStringList{"Discovery Health", "Discovery Health"};
+        QTest::newRow("a word's start, duplicates kept and told apart")
+            << "disc"
+            << QStringList{"Discovery Health (EDI code DISC01)",
+                           "Discovery Health (EDI code DISC02)"};
         QTest::newRow("an EDI code") << "bon22" << QStringList{"Bonitas"};
         QTest::newRow("without accents") << "medical" << QStringList{"Médical Aid"};
         QTest::newRow("every word must match") << "disc bon" << QStringList();
@@ -265,17 +267,22 @@ private slots:
         QCOMPARE(shownItems(aidList()).size(), 4);
     }
 
-    void aNarrowedAidOpensAsTheWholeListOpensIt_data()
+    void aNarrowedAidOpensTheRowFound_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::newRow("by name") << "disc";
-        // Found by the first row's EDI code, the name still opens its last row.
-        QTest::newRow("by the first row's EDI code") << "disc01";
+        QTest::addColumn<QString>("key");
+        QTest::newRow("by name: the first of the name") << "disc"
+                                                        << "K1";
+        QTest::newRow("by the first row's EDI code") << "disc01"
+                                                     << "K1";
+        QTest::newRow("by the second row's EDI code") << "disc02"
+                                                      << "K3";
     }
 
-    void aNarrowedAidOpensAsTheWholeListOpensIt()
+    void aNarrowedAidOpensTheRowFound()
     {
         QFETCH(QString, typed);
+        QFETCH(QString, key);
         trigger("MedicalAidLookup1");
         type(findAid(), typed);
 
@@ -284,7 +291,7 @@ private slots:
         QTest::keyClick(aidList(), Qt::Key_Return);
 
         QVERIFY(isShown(mainWindow()->medicalAidDetail()));
-        QCOMPARE(mainWindow()->medicalAidDetail()->currentKey(), QStringLiteral("K3"));
+        QCOMPARE(mainWindow()->medicalAidDetail()->currentKey(), std::optional<QString>(key));
     }
 
     // --- stores --------------------------------------------------------------------------
@@ -299,6 +306,9 @@ private slots:
         QTest::newRow("a practice number")
             << 0 << "0310" << QStringList{"Menlyn Eyecare", "Paarl Optical"};
         QTest::newRow("the other group") << 1 << "gw" << QStringList();
+        QTest::newRow("no group chosen: every group, each line naming it")
+            << -1 << "menl"
+            << QStringList{"Menlyn Eyecare – Glasswell", "Menlyn Eyecare – Optivane (closed)"};
     }
 
     void storesNarrowWithinTheGroup()
@@ -313,7 +323,7 @@ private slots:
 
         QCOMPARE(shownItems(storeList()), shown);
         QTest::keyClick(findStore(), Qt::Key_Escape);
-        QCOMPARE(shownItems(storeList()).size(), group == 0 ? 3 : 1);
+        QCOMPARE(shownItems(storeList()).size(), group < 0 ? 4 : group == 0 ? 3 : 1);
     }
 
     void aNarrowedStoreShowsWhatTheWholeListShows()

@@ -4,7 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -128,8 +128,8 @@ private slots:
         if (entry.isEmpty()) {
             // Opened from the list, as the user opens it.
             mainWindow()->findChild<QAction*>(QStringLiteral("MedicalAidLookup1"))->trigger();
-            auto* list = mainWindow()->findChild<QListWidget*>(QStringLiteral("lbMedicalAid"));
-            list->setCurrentRow(1);
+            auto* list = mainWindow()->findChild<QListView*>(QStringLiteral("lbMedicalAid"));
+            list->setCurrentIndex(list->model()->index(1, 0));
             QTest::keyClick(list, Qt::Key_Return);
             QVERIFY(isShown(mainWindow()->medicalAidDetail()));
             mainWindow()

@@ -1,4 +1,5 @@
 #include "PracticeFixture.h"
+#include "messages/HandlerGuard.h"
 #include "screens/MedicalAidDetailScreen.h"
 #include "screens/MedicalAidListScreen.h"
 
@@ -7,9 +8,10 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -83,9 +85,14 @@ QString keyMessage(const QString& key)
                           "\rPellora Database Relay 2: dbo.sec_MedicalAidPlans");
 }
 
-QListWidget* list()
+QListView* list()
 {
-    return mainWindow()->medicalAidList()->findChild<QListWidget*>(QStringLiteral("lbMedicalAid"));
+    return mainWindow()->medicalAidList()->findChild<QListView*>(QStringLiteral("lbMedicalAid"));
+}
+
+QModelIndexList selectedLines()
+{
+    return list()->selectionModel()->selectedRows();
 }
 
 template <typename T = QWidget> T* detail(const QString& name)
@@ -101,16 +108,31 @@ void chooseMenuEntry()
 QStringList listed()
 {
     QStringList names;
-    for (int i = 0; i < list()->count(); ++i)
-        names << list()->item(i)->text();
+    for (int i = 0; i < list()->model()->rowCount(); ++i)
+        names << list()->model()->index(i, 0).data().toString();
     return names;
+}
+
+QRect lineRect(int row)
+{
+    return list()->visualRect(list()->model()->index(row, 0));
 }
 
 void clickItem(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QListWidget* lb = list();
-    QTest::mouseClick(lb->viewport(), Qt::LeftButton, modifiers,
-                      lb->visualItemRect(lb->item(row)).center());
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, modifiers, lineRect(row).center());
+}
+
+// Opens the detail of a row of the medical aid table as the list does.
+void viewRow(qsizetype row)
+{
+    chooseMenuEntry();
+    mainWindow()->viewMedicalAid(row);
+}
+
+QString currentKey()
+{
+    return mainWindow()->medicalAidDetail()->currentKey().value_or(QStringLiteral("<none>"));
 }
 
 void clickButton(QWidget* screen, const QString& name)
@@ -152,21 +174,22 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("empty table") << QStringList() << QStringList();
-        QTest::newRow("duplicates, NULL, numbers and non-ASCII names kept in table order")
+        QTest::newRow("duplicates set apart by EDI code, NULL, numbers and non-ASCII names kept in "
+                      "table order")
             << QStringList{aidRow(QStringLiteral("'A1'"), QStringLiteral("'Zulu Health'"), {}),
-                           aidRow(QStringLiteral("'A2'"), QStringLiteral("'Discovery'"), {}),
+                           aidRow(QStringLiteral("'A2'"), QStringLiteral("'Discovery'"), "a2"),
                            aidRow(QStringLiteral("'A3'"), QStringLiteral("NULL"), {}),
                            aidRow(QStringLiteral("'A4'"),
                                   quoted(QStringLiteral("Société Générale Médicale")), {}),
-                           aidRow(QStringLiteral("'A5'"), QStringLiteral("'Discovery'"), {}),
+                           aidRow(QStringLiteral("'A5'"), QStringLiteral("'Discovery'"), "a5"),
                            aidRow(QStringLiteral("'A6'"), QStringLiteral("42"), {}),
                            aidRow(QStringLiteral("'A7'"),
                                   quoted(QStringLiteral("Ωmega Health Plan")), {})}
             << QStringList{QStringLiteral("Zulu Health"),
-                           QStringLiteral("Discovery"),
+                           QStringLiteral("Discovery (EDI code a2 EDICode)"),
                            QString(),
                            QStringLiteral("Société Générale Médicale"),
-                           QStringLiteral("Discovery"),
+                           QStringLiteral("Discovery (EDI code a5 EDICode)"),
                            QStringLiteral("42"),
                            QStringLiteral("Ωmega Health Plan")};
     }
@@ -184,7 +207,7 @@ private slots:
         QVERIFY(isShown(mainWindow()->medicalAidList()));
         QCOMPARE(listed(), expected);
         if (!expected.isEmpty())
-            QCOMPARE(list()->visualItemRect(list()->item(0)).height(), 16);
+            QCOMPARE(lineRect(0).height(), 16);
     }
 
     void choosingTheMenuEntryAgainRefreshesTheOneListScreen()
@@ -193,37 +216,42 @@ private slots:
         QVERIFY(practice.open({aidRow(QStringLiteral("'A1'"), QStringLiteral("'Bonitas'"), {}),
                                aidRow(QStringLiteral("'A2'"), QStringLiteral("'Discovery'"), {})}));
         chooseMenuEntry();
-        list()->addItem(QStringLiteral("stale"));
-        clickItem(1);
+        QTest::keyClicks(
+            mainWindow()->medicalAidList()->findChild<QLineEdit*>(QStringLiteral("edtFindAid")),
+            QStringLiteral("disc"));
+        clickItem(0);
 
         chooseMenuEntry();
 
         QCOMPARE(hostsOf(mainWindow()->medicalAidList()), 1);
         QVERIFY(isShown(mainWindow()->medicalAidList()));
         QCOMPARE(listed(), (QStringList{QStringLiteral("Bonitas"), QStringLiteral("Discovery")}));
-        QVERIFY(list()->selectedItems().isEmpty());
+        QVERIFY(selectedLines().isEmpty());
     }
 
     // --- View ----------------------------------------------------------------------------
 
-    void viewOpensTheLastRowWithTheChosenName_data()
+    // Each line opens its own row: names repeat, and the last row of a name is not the one
+    // the desk chose.
+    void viewOpensTheChosenRow_data()
     {
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QStringList>("texts");
-        const QStringList lastDiscovery =
-            aidTexts(QStringLiteral("Discovery"), QStringLiteral("last"));
-        QTest::newRow("first of two equal names") << 0 << "A3" << lastDiscovery;
-        QTest::newRow("second of two equal names") << 2 << "A3" << lastDiscovery;
+        QTest::newRow("first of two equal names")
+            << 0 << "A1" << aidTexts(QStringLiteral("Discovery"), QStringLiteral("first"));
+        QTest::newRow("second of two equal names")
+            << 2 << "A3" << aidTexts(QStringLiteral("Discovery"), QStringLiteral("last"));
         QTest::newRow("unique name") << 1 << "B2" << aidTexts(QStringLiteral("Bonitas"), "b");
         QTest::newRow("numeric key")
             << 3 << "1042" << aidTexts(QStringLiteral("Ikhaya"), QStringLiteral("num"));
         QTest::newRow("non-ASCII name")
             << 4 << "É5" << aidTexts(QStringLiteral("Société Générale Médicale"), "é");
         QTest::newRow("numeric name") << 5 << "N6" << aidTexts(QStringLiteral("42"), "n");
+        QTest::newRow("NULL name") << 6 << "X7" << aidTexts(QString(), "x");
     }
 
-    void viewOpensTheLastRowWithTheChosenName()
+    void viewOpensTheChosenRow()
     {
         QFETCH(int, row);
         QFETCH(QString, key);
@@ -250,45 +278,52 @@ private slots:
         QCOMPARE(chooseKeyEntry(), keyMessage(key));
     }
 
-    // An aid whose name has no key to look its details up by is reported, never shown with the
-    // aid viewed before.
-    void viewWithoutAKeySaysSoAndShowsNoOtherAid_data()
+    // An aid recorded without a key still opens its own details; its key entry says that no
+    // key is recorded rather than show another aid's.
+    void anAidWithoutAKeyOpensItsOwnRow()
     {
-        QTest::addColumn<int>("row");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("key NULL") << 1 << "Keyless";
-        // A NULL name lists as empty text, which no row's name equals.
-        QTest::newRow("name NULL") << 2 << "";
-    }
-
-    void viewWithoutAKeySaysSoAndShowsNoOtherAid()
-    {
-        QFETCH(int, row);
-        QFETCH(QString, name);
         Practice practice;
         QVERIFY(practice.open({
             aidRow(QStringLiteral("'A1'"), QStringLiteral("'Discovery'"), QStringLiteral("d")),
             aidRow(QStringLiteral("NULL"), QStringLiteral("'Keyless'"), QStringLiteral("k")),
-            aidRow(QStringLiteral("'X7'"), QStringLiteral("NULL"), QStringLiteral("x")),
         }));
         chooseMenuEntry();
         clickItem(0);
         clickButton(mainWindow()->medicalAidList(), QStringLiteral("btnView"));
-        const QStringList discovery = detailTexts();
-        QCOMPARE(discovery[0], QStringLiteral("Discovery"));
-        clickButton(mainWindow()->medicalAidDetail(), QStringLiteral("btnClose"));
-        MessageBoxes::clearShown();
-
-        clickItem(row);
+        clickItem(1);
         clickButton(mainWindow()->medicalAidList(), QStringLiteral("btnView"));
 
-        QCOMPARE(ProgramFixture::shown(MessageBoxes::Kind::Plain),
-                 QStringList{QStringLiteral("Medical aid details are not recorded for \"%1\" in "
-                                            "the practice database.")
-                                 .arg(name)});
-        QVERIFY(!isShown(mainWindow()->medicalAidDetail()));
-        QCOMPARE(detailTexts(), discovery);
-        QCOMPARE(chooseKeyEntry(), keyMessage(QStringLiteral("A1")));
+        QVERIFY(MessageBoxes::shown().isEmpty());
+        QVERIFY(isShown(mainWindow()->medicalAidDetail()));
+        QCOMPARE(detailTexts(), aidTexts(QStringLiteral("Keyless"), QStringLiteral("k")));
+        QVERIFY(!mainWindow()->medicalAidDetail()->currentKey());
+        QCOMPARE(chooseKeyEntry(),
+                 QStringLiteral("Medical Aid Key: no key is recorded for this aid"
+                                "\rPellora Database Relay 1: dbo.sec_MedicalAid"
+                                "\rPellora Database Relay 2: dbo.sec_MedicalAidPlans"));
+    }
+
+    // Two aids of one name told apart by their EDI codes: finding the first by its code and
+    // pressing Enter opens that one, not the other.
+    void anAidFoundByItsEdiCodeOpensItself()
+    {
+        Practice practice;
+        QVERIFY(practice.open({
+            aidRow(QStringLiteral("'V1'"), QStringLiteral("'Amandla Vision Plan'"), "one"),
+            aidRow(QStringLiteral("'V2'"), QStringLiteral("'Amandla Vision Plan'"), "two"),
+        }));
+        chooseMenuEntry();
+        QCOMPARE(listed(), QStringList({"Amandla Vision Plan (EDI code one EDICode)",
+                                        "Amandla Vision Plan (EDI code two EDICode)"}));
+        auto* find =
+            mainWindow()->medicalAidList()->findChild<QLineEdit*>(QStringLiteral("edtFindAid"));
+        QTest::keyClicks(find, QStringLiteral("one"));
+        QCOMPARE(listed(), QStringList{"Amandla Vision Plan (EDI code one EDICode)"});
+        QTest::keyClick(find, Qt::Key_Down);
+        QTest::keyClick(list(), Qt::Key_Return);
+
+        QCOMPARE(currentKey(), QStringLiteral("V1"));
+        QCOMPARE(detailTexts(), aidTexts(QStringLiteral("Amandla Vision Plan"), "one"));
     }
 
     void enterAndDoubleClickOpenAsViewDoes_data()
@@ -296,7 +331,7 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<int>("row"); // -1: nothing selected
         QTest::addColumn<QString>("key");
-        QTest::newRow("Return") << "Return" << 0 << "A3";
+        QTest::newRow("Return") << "Return" << 0 << "A1";
         QTest::newRow("Enter on the keypad") << "Enter" << 2 << "A3";
         QTest::newRow("double-click") << "double-click" << 1 << "B2";
         QTest::newRow("Return with nothing selected") << "Return" << -1 << "";
@@ -319,7 +354,7 @@ private slots:
 
         if (how == QLatin1String("double-click")) {
             QTest::mouseDClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                               list()->visualItemRect(list()->item(row)).center());
+                               lineRect(row).center());
         } else {
             QTest::keyClick(list(), how == QLatin1String("Enter") ? Qt::Key_Enter : Qt::Key_Return,
                             how == QLatin1String("Enter") ? Qt::KeypadModifier : Qt::NoModifier);
@@ -328,7 +363,7 @@ private slots:
         QVERIFY(MessageBoxes::shown().isEmpty());
         QCOMPARE(isShown(mainWindow()->medicalAidDetail()), row >= 0);
         if (row >= 0)
-            QCOMPARE(mainWindow()->medicalAidDetail()->currentKey(), key);
+            QCOMPARE(currentKey(), key);
     }
 
     void viewWithNothingSelectedDoesNothing_data()
@@ -355,9 +390,9 @@ private slots:
         if (selectThenDeselect) {
             clickItem(0);
             clickItem(0, Qt::ControlModifier);
-            QVERIFY(list()->currentItem());
+            QVERIFY(list()->currentIndex().isValid());
         }
-        QVERIFY(list()->selectedItems().isEmpty());
+        QVERIFY(selectedLines().isEmpty());
 
         clickButton(mainWindow()->medicalAidList(), QStringLiteral("btnView"));
 
@@ -412,27 +447,31 @@ private slots:
 
     // --- the detail ----------------------------------------------------------------------
 
-    void detailShowsTheRowWithTheKey_data()
+    void detailShowsTheRow_data()
     {
+        QTest::addColumn<int>("row");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QStringList>("texts");
         const QStringList first = aidTexts(QStringLiteral("First Aid"), QStringLiteral("first"));
-        QTest::newRow("text key") << "K1" << first;
-        QTest::newRow("integer key") << "1042" << aidTexts(QStringLiteral("Ikhaya"), "num");
-        QTest::newRow("several rows with the key: the last wins")
-            << "DUP" << aidTexts(QStringLiteral("Dup Two"), QStringLiteral("dup2"));
+        QTest::newRow("text key") << 0 << "K1" << first;
+        QTest::newRow("integer key") << 1 << "1042" << aidTexts(QStringLiteral("Ikhaya"), "num");
+        QTest::newRow("two rows with one key: each its own")
+            << 2 << "DUP" << aidTexts(QStringLiteral("Dup One"), QStringLiteral("dup1"));
+        QTest::newRow("two rows with one key: the other")
+            << 3 << "DUP" << aidTexts(QStringLiteral("Dup Two"), QStringLiteral("dup2"));
         QTest::newRow("NULL columns empty the boxes")
-            << "NUL" << (QStringList{QStringLiteral("Null Aid")} + QStringList(20));
+            << 4 << "NUL" << (QStringList{QStringLiteral("Null Aid")} + QStringList(20));
         QStringList numbers = QStringList{QStringLiteral("Numbers Aid")} + QStringList(20);
         numbers[2] = QStringLiteral("12");
         numbers[3] = QStringLiteral("0");
         numbers[18] = QStringLiteral("27821234567");
         numbers[20] = QStringLiteral("12.5");
-        QTest::newRow("numbers as text") << "NUM" << numbers;
+        QTest::newRow("numbers as text") << 5 << "NUM" << numbers;
     }
 
-    void detailShowsTheRowWithTheKey()
+    void detailShowsTheRow()
     {
+        QFETCH(int, row);
         QFETCH(QString, key);
         QFETCH(QStringList, texts);
         Practice practice;
@@ -447,64 +486,42 @@ private slots:
                            "Contracted, MedicalAidPhoneNumber, EDICode) "
                            "VALUES ('NUM', 'Numbers Aid', 12, 0, 27821234567, 12.5)"),
         }));
-        mainWindow()->viewMedicalAid(QStringLiteral("K1"));
+        viewRow(0);
         QCOMPARE(detailTexts()[0], QStringLiteral("First Aid"));
 
-        mainWindow()->viewMedicalAid(key);
+        mainWindow()->viewMedicalAid(row);
 
         QVERIFY(MessageBoxes::shown().isEmpty());
         QVERIFY(isShown(mainWindow()->medicalAidDetail()));
         QCOMPARE(hostsOf(mainWindow()->medicalAidDetail()), 1);
         QCOMPARE(detailTexts(), texts);
-        QCOMPARE(mainWindow()->medicalAidDetail()->currentKey(), key);
+        QCOMPARE(currentKey(), key);
     }
 
-    // A key that no row has (compared exactly) is reported; the screen keeps the aid it showed.
-    void keyWithoutARowIsReportedNotShown_data()
+    // A row the list does not have is reported; the screen keeps the aid it showed.
+    void aRowOutsideTheListIsReportedNotShown()
     {
-        QTest::addColumn<QString>("key");
-        QTest::newRow("other case") << "k1";
-        QTest::newRow("leading space") << " K1";
-        QTest::newRow("empty") << "";
-    }
-
-    void keyWithoutARowIsReportedNotShown()
-    {
-        QFETCH(QString, key);
         Practice practice;
         QVERIFY(practice.open({aidRow(QStringLiteral("'K1'"), QStringLiteral("'First'"), "f")}));
-        mainWindow()->viewMedicalAid(QStringLiteral("K1"));
+        viewRow(0);
         const QStringList first = detailTexts();
         clickButton(mainWindow()->medicalAidDetail(), QStringLiteral("btnClose"));
         MessageBoxes::clearShown();
 
-        mainWindow()->viewMedicalAid(key);
+        HandlerGuard::run(mainWindow(), [] { mainWindow()->viewMedicalAid(1); });
 
-        QCOMPARE(ProgramFixture::shown(MessageBoxes::Kind::Plain),
-                 QStringList{QStringLiteral("Medical aid details are not recorded for the key %1 "
-                                            "in the practice database.")
-                                 .arg(key)});
+        QCOMPARE(ProgramFixture::shown(MessageBoxes::Kind::Error),
+                 QStringList{QStringLiteral("The medical aid table has no row 2.")});
         QVERIFY(!isShown(mainWindow()->medicalAidDetail()));
         QCOMPARE(detailTexts(), first);
-        QCOMPARE(mainWindow()->medicalAidDetail()->currentKey(), QStringLiteral("K1"));
-    }
-
-    void firstUseWithoutMatchShowsNoScreen()
-    {
-        Practice practice;
-        QVERIFY(practice.open({aidRow(QStringLiteral("'K1'"), QStringLiteral("'First'"), {})}));
-
-        mainWindow()->viewMedicalAid(QStringLiteral("nope"));
-
-        QVERIFY(!mainWindow()->hostOf(mainWindow()->medicalAidDetail()));
-        QCOMPARE(ProgramFixture::shown(MessageBoxes::Kind::Plain).size(), 1);
+        QCOMPARE(currentKey(), QStringLiteral("K1"));
     }
 
     void keyMessageTellsTheLastKeyShownNotWhatWasTyped()
     {
         Practice practice;
         QVERIFY(practice.open({aidRow(QStringLiteral("'K1'"), QStringLiteral("'First'"), "a")}));
-        mainWindow()->viewMedicalAid(QStringLiteral("K1"));
+        viewRow(0);
         QCOMPARE(chooseKeyEntry(), keyMessage(QStringLiteral("K1")));
 
         detail<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
@@ -513,13 +530,13 @@ private slots:
         QTest::keyClicks(contact, QStringLiteral("K2"));
         QCOMPARE(chooseKeyEntry(), keyMessage(QStringLiteral("K1")));
 
-        // A key without a row changes nothing on the screen, what the user typed included.
-        mainWindow()->viewMedicalAid(QStringLiteral("Z9"));
+        // A row outside the list changes nothing on the screen, what the user typed included.
+        HandlerGuard::run(mainWindow(), [] { mainWindow()->viewMedicalAid(7); });
         QCOMPARE(chooseKeyEntry(), keyMessage(QStringLiteral("K1")));
         QCOMPARE(contact->text(), QStringLiteral("K2"));
 
-        // A key with a row reads the box from the table again.
-        mainWindow()->viewMedicalAid(QStringLiteral("K1"));
+        // A row of the list reads the box from the table again.
+        mainWindow()->viewMedicalAid(0);
         QCOMPARE(contact->text(), QStringLiteral("a MedicalAidContactPerson"));
         QCOMPARE(hostsOf(mainWindow()->medicalAidDetail()), 1);
     }
@@ -528,7 +545,7 @@ private slots:
     {
         Practice practice;
         QVERIFY(practice.open({aidRow(QStringLiteral("'K1'"), QStringLiteral("'First'"), {})}));
-        mainWindow()->viewMedicalAid(QStringLiteral("K1"));
+        viewRow(0);
         auto* menu = detail<QMenu>(QStringLiteral("pmMedicalAidViewer"));
         QVERIFY(menu);
         QStringList entries;
@@ -549,7 +566,7 @@ private slots:
     {
         Practice practice;
         QVERIFY(practice.open({aidRow(QStringLiteral("'K1'"), QStringLiteral("'First'"), "a")}));
-        mainWindow()->viewMedicalAid(QStringLiteral("K1"));
+        viewRow(0);
         // Typed in during a call: copied as it stands.
         detail<QLineEdit>(QStringLiteral("edtPhone"))->setText(QStringLiteral("021 555 0100"));
         detail<QLineEdit>(QStringLiteral("edtPA2"))->clear();
@@ -591,7 +608,7 @@ private slots:
         Practice practice;
         QVERIFY(practice.open({aidRow(QStringLiteral("'K1'"), QStringLiteral("'One'"), {}),
                                aidRow(QStringLiteral("'K2'"), QStringLiteral("'Two'"), {})}));
-        mainWindow()->viewMedicalAid(QStringLiteral("K1"));
+        viewRow(0);
         auto* tabs = detail<QTabWidget>(QStringLiteral("PageControl1"));
         QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("tbsMedicalAidPlans"));
 
@@ -599,7 +616,7 @@ private slots:
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(2).center());
         QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("tbsMediSwitch"));
         clickButton(mainWindow()->medicalAidDetail(), QStringLiteral("btnClose"));
-        mainWindow()->viewMedicalAid(QStringLiteral("K2"));
+        viewRow(1);
 
         QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("tbsMediSwitch"));
         QCOMPARE(detailTexts()[0], QStringLiteral("Two"));

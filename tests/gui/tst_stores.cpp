@@ -2,13 +2,17 @@
 #include "screens/StoreDirectoryScreen.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QLabel>
-#include <QListWidget>
+#include <QLineEdit>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
@@ -62,9 +66,14 @@ QComboBox* groupBox()
     return mainWindow()->storeDirectory()->findChild<QComboBox*>(QStringLiteral("cmbLookup"));
 }
 
-QListWidget* storeList()
+QListView* storeList()
 {
-    return mainWindow()->storeDirectory()->findChild<QListWidget*>(QStringLiteral("lbStores"));
+    return mainWindow()->storeDirectory()->findChild<QListView*>(QStringLiteral("lbStores"));
+}
+
+QModelIndexList selectedStores()
+{
+    return storeList()->selectionModel()->selectedRows();
 }
 
 QPlainTextEdit* detailsBox()
@@ -85,8 +94,8 @@ QString details()
 QStringList listed()
 {
     QStringList names;
-    for (int i = 0; i < storeList()->count(); ++i)
-        names << storeList()->item(i)->text();
+    for (int i = 0; i < storeList()->model()->rowCount(); ++i)
+        names << storeList()->model()->index(i, 0).data().toString();
     return names;
 }
 
@@ -102,10 +111,10 @@ void chooseGroup(int index)
 
 void clickStore(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QListWidget* list = storeList();
-    list->scrollToItem(list->item(row));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
-                      list->visualItemRect(list->item(row)).center());
+    QListView* list = storeList();
+    const QModelIndex line = list->model()->index(row, 0);
+    list->scrollTo(line);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualRect(line).center());
 }
 
 // A folder of logos, one plain colour per group, so the picture shown tells which was read.
@@ -216,9 +225,10 @@ private slots:
                                                  QStringLiteral("42"),
                                                  QStringLiteral("Menlyn Eyecare")}
                                   << QString();
-        QTest::newRow("Lenstrove")
-            << 2 << QStringList{QStringLiteral("Knysna Eyecare"), QStringLiteral("Paarl Optical")}
-            << lenstroveNotice;
+        QTest::newRow("Lenstrove") << 2
+                                   << QStringList{QStringLiteral("Knysna Eyecare (closed)"),
+                                                  QStringLiteral("Paarl Optical (closed)")}
+                                   << lenstroveNotice;
     }
 
     void eachGroupListsItsStoresInTableOrder()
@@ -235,8 +245,8 @@ private slots:
         QVERIFY(MessageBoxes::shown().isEmpty());
         QCOMPARE(groupBox()->currentText(), groups.at(group));
         QCOMPARE(listed(), expected);
-        QCOMPARE(storeList()->visualItemRect(storeList()->item(0)).height(), 16);
-        QVERIFY(storeList()->selectedItems().isEmpty());
+        QCOMPARE(storeList()->visualRect(storeList()->model()->index(0, 0)).height(), 16);
+        QVERIFY(selectedStores().isEmpty());
         QCOMPARE(details(), notice);
         QVERIFY(logo()->isVisible());
     }
@@ -365,8 +375,8 @@ private slots:
 
         QVERIFY(MessageBoxes::shown().isEmpty());
         QVERIFY(!logo()->isVisible());
-        QCOMPARE(listed(),
-                 (QStringList{QStringLiteral("Knysna Eyecare"), QStringLiteral("Paarl Optical")}));
+        QCOMPARE(listed(), (QStringList{QStringLiteral("Knysna Eyecare (closed)"),
+                                        QStringLiteral("Paarl Optical (closed)")}));
         QCOMPARE(details(), lenstroveNotice);
         QCOMPARE(detailsBox()->y(), 20);
     }
@@ -411,14 +421,19 @@ private slots:
             << block(false, QStringLiteral("Ωmega Optics"), QStringLiteral("GW-É1"),
                      QStringLiteral("GW"), QStringLiteral("0101"),
                      QStringLiteral("Rue Générale 1"));
-        const QStringList shared =
-            block(false, QStringLiteral("Shared Name"), QStringLiteral("GW-020"),
-                  QStringLiteral("GW"), QStringLiteral("0200"),
-                  QStringLiteral("Glasswell address")) +
+        // The chosen store first; another of its name follows, set apart.
+        const QStringList glasswell = block(
+            false, QStringLiteral("Shared Name"), QStringLiteral("GW-020"), QStringLiteral("GW"),
+            QStringLiteral("0200"), QStringLiteral("Glasswell address"));
+        const QStringList optivane =
             block(true, QStringLiteral("Shared Name"), QStringLiteral("OV-020"),
                   QStringLiteral("OV"), QStringLiteral("0300"), QStringLiteral("Optivane address"));
-        QTest::newRow("name in two groups, chosen in the first") << 0 << 7 << shared;
-        QTest::newRow("name in two groups, chosen in the second") << 1 << 0 << shared;
+        const QStringList apart = {
+            QString(), QStringLiteral("— Another store with the same name —"), QString()};
+        QTest::newRow("name in two groups, chosen in the first")
+            << 0 << 7 << glasswell + apart + optivane;
+        QTest::newRow("name in two groups, chosen in the second")
+            << 1 << 0 << optivane + apart + glasswell;
     }
 
     void clickShowsEveryRowWithTheStoreName()
@@ -503,7 +518,7 @@ private slots:
                               QPoint(10, storeList()->viewport()->height() - 3));
         }
 
-        QVERIFY(storeList()->selectedItems().isEmpty());
+        QVERIFY(selectedStores().isEmpty());
         QVERIFY(MessageBoxes::shown().isEmpty());
         QCOMPARE(details(), expected);
     }
@@ -575,12 +590,51 @@ private slots:
         QVERIFY(isShown(mainWindow()->storeDirectory()));
         QCOMPARE(groupBox()->currentIndex(), -1);
         QCOMPARE(groupBox()->count(), 3);
-        QVERIFY(listed().isEmpty());
+        // Every store of every group, as when the screen first opens.
+        QCOMPARE(listed().size(), groupRows().size());
         QVERIFY(details().isEmpty());
         QVERIFY(!logo()->isVisible());
         // A group can be chosen again from there.
         chooseGroup(0);
         QCOMPARE(listed().size(), 4);
+    }
+
+    // The desk starts typing before choosing a group: every group is searched, each line says
+    // its group, and a group chosen then narrows what was found to it.
+    void withNoGroupChosenTheFindBoxSearchesEveryGroup()
+    {
+        Practice practice;
+        QVERIFY(practice.open(groupRows()));
+        chooseMenuEntry();
+        auto* find =
+            mainWindow()->storeDirectory()->findChild<QLineEdit*>(QStringLiteral("edtFindStore"));
+        QCOMPARE(QApplication::focusWidget(), find);
+
+        QTest::keyClicks(find, QStringLiteral("eyecare"));
+
+        QCOMPARE(listed(),
+                 QStringList({"Menlyn Eyecare – Glasswell", "Walmer Eyecare – Optivane",
+                              "Knysna Eyecare – Lenstrove (closed)",
+                              "Claremont Eyecare – Glasswell", "Menlyn Eyecare – Optivane"}));
+        chooseGroup(1);
+        QCOMPARE(listed(), QStringList({"Walmer Eyecare", "Menlyn Eyecare"}));
+    }
+
+    void copyCopiesTheChosenStoresDetails()
+    {
+        Practice practice;
+        QVERIFY(practice.open(detailRows()));
+        chooseMenuEntry();
+        chooseGroup(0);
+        clickStore(1);
+        QApplication::clipboard()->clear();
+
+        QTest::keySequence(storeList(), QKeySequence::Copy);
+
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("This store is no longer in operation\nStore Name: Closed Store\n"
+                                "Branch Code: GW-016\nBuying Group: GW\nPractice No: 0264480\n"
+                                "Store Address:\nUnit 3, Monument Corner"));
     }
 
     void closeHidesTheScreenWithItsState()

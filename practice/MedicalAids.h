@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/Result.h"
+#include "database/PracticeData.h"
+#include "practice/RowFinder.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// What one medical aid's detail screen shows: its name as the heading, its key (none where the
+// row records none) and the twenty texts of its boxes, in the order of detailColumns().
+struct MedicalAidDetails
+{
+    QString name;
+    std::optional<QString> key;
+    QStringList fields;
+};
+
+// The medical aid table and its rules: the list of aids, find as you type in it, and the
+// detail of one aid. Names are not unique and keys need not be either, so an aid is always
+// its table row: the row chosen in the list is the row whose details are shown.
+//
+// Find as you type: every word of the query starts a word of the name, or the query starts
+// the EDI code (ignoring case and punctuation).
+class MedicalAids
+{
+public:
+    MedicalAids() = default;
+    // Reads the names and EDI codes; fails when the practice data has no aid table or the table
+    // has no name column. A table without EDI codes still lists its aids: only finding in it
+    // is not possible (canFind()).
+    static Result<MedicalAids> read(const PracticeData& data);
+
+    // The columns behind the detail boxes, after the name: administrator, period, contracted,
+    // six physical and six postal address lines, contact person, e-mail, phone, fax, EDI code.
+    static const QStringList& detailColumns();
+    // The details as plain text, to paste into a claim, a letter or an e-mail: the name, then
+    // one "Label: value" line for each label of the detail screen ("Administrator: ..."). The
+    // six lines of an address share its label and are joined by ", ", empty lines left out.
+    static QString detailsText(const MedicalAidDetails& details);
+
+    qsizetype rowCount() const { return qsizetype(m_names.size()); }
+    QString name(qsizetype row) const { return m_names.value(row); }
+    // The line the list shows for a row: its name, and where another row has the same name,
+    // its EDI code beside it, so the two can be told apart.
+    QString listText(qsizetype row) const;
+
+    // Why finding is not possible, or nothing when it is.
+    const QString& cannotFind() const { return m_cannotFind; }
+    // The rows to show for what is typed, in table order; every row for an empty query.
+    QList<qsizetype> find(QStringView query) const;
+
+    // The details of a row. Every column is looked up first, so a table that lacks one fails
+    // the same way whatever rows it holds.
+    Result<MedicalAidDetails> details(qsizetype row) const;
+
+private:
+    std::shared_ptr<const Table> m_table;
+    QStringList m_names;
+    QStringList m_ediCodes;          // empty where the table has no EDI codes
+    std::vector<bool> m_nameRepeats; // per row: another row has the same name
+    QString m_cannotFind;
+    std::shared_ptr<const RowFinder> m_finder;
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/Result.h"
+#include "database/PracticeData.h"
+#include "practice/RowFinder.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <memory>
+#include <vector>
+
+// One buying group of the store directory, in the order the screen offers them.
+struct BuyingGroup
+{
+    QString name;     // as offered to the user, e.g. "Glasswell"
+    QString code;     // the BuyingGroup column's value, e.g. "GW"
+    QString logoFile; // in the Imagery folder
+    QString notice;   // shown above the stores; empty for most groups
+};
+
+// The stores table and its rules: which stores a buying group lists, find as you type in them,
+// and what the detail of a chosen store says. A store is its table row: names repeat, within a
+// group and across groups.
+//
+// Find as you type: every word of the query starts a word of the store name, or the query starts
+// the branch code or the practice number (ignoring case and punctuation, so "gw007" finds
+// "GW-007").
+class Stores
+{
+public:
+    Stores() = default;
+    // Reads the names, groups, codes and trading states; fails when the practice data has no
+    // store table or the table lacks the name or group column. A table without branch codes or
+    // practice numbers still lists its stores: only finding in them is not possible.
+    static Result<Stores> read(const PracticeData& data);
+
+    static const QList<BuyingGroup>& buyingGroups();
+
+    qsizetype rowCount() const { return qsizetype(m_names.size()); }
+    QString name(qsizetype row) const { return m_names.value(row); }
+    // Is the store marked as no longer trading (a stored 0; unknown or any other state is not)?
+    bool isClosed(qsizetype row) const;
+    // The line the list shows for a row: the name, the group's name where the list holds every
+    // group (`withGroup`), and "closed" for a store no longer trading.
+    QString listText(qsizetype row, bool withGroup) const;
+
+    // Why finding is not possible, or nothing when it is.
+    const QString& cannotFind() const { return m_cannotFind; }
+    // The rows of one group (a BuyingGroup code, compared exactly; empty: every group) that
+    // match what is typed, in table order; all of them for an empty query.
+    QList<qsizetype> find(QStringView query, const QString& groupCode = QString()) const;
+
+    // The detail of a row as paragraphs: a closure line where the store is no longer trading,
+    // then its name, branch code, group, practice number and address. Stores elsewhere in the
+    // table with the same name follow, set apart under a line saying so, each with its own
+    // closure line. A carriage return inside a paragraph starts a further one, as the detail
+    // box shows it.
+    Result<QStringList> details(qsizetype row) const;
+    // The detail of a row as plain text, to paste elsewhere.
+    Result<QString> detailsText(qsizetype row) const;
+
+private:
+    QStringList block(qsizetype row, const QList<int>& columns) const;
+
+    std::shared_ptr<const Table> m_table;
+    QStringList m_names;
+    QStringList m_groups;
+    std::vector<bool> m_closed;
+    QString m_cannotFind;
+    std::shared_ptr<const RowFinder> m_finder;
+};
