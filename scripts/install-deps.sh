@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build ccache pkg-config
+    build-essential cmake ninja-build ccache pkg-config lld
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-odbc
     libcurl4-openssl-dev unixodbc unixodbc-dev tdsodbc libsqliteodbc odbc-postgresql
     qtkeychain-qt6-dev libsecret-1-0

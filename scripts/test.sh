@@ -24,5 +24,19 @@ cmake --build "$asan" --parallel "$(nproc)"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+# The fuzz runs last a fixed time each whatever the machine, so they run all at once beside the
+# suite rather than after it; their report follows the suite's.
+fuzz_pid=""
+if [ "$#" -eq 0 ]; then
+    ctest --test-dir "$asan" --output-on-failure --parallel 8 -R '^fuzz/' >"$asan/fuzz-runs.log" 2>&1 &
+    fuzz_pid=$!
+fi
 # The package test builds and installs a package of the plain build; it has nothing to add here.
-ctest --test-dir "$asan" --output-on-failure --parallel 2 -E '^package/' "$@"
+suite=0
+ctest --test-dir "$asan" --output-on-failure --parallel 2 -E '^(package|fuzz)/' "$@" || suite=$?
+fuzz=0
+if [ -n "$fuzz_pid" ]; then
+    wait "$fuzz_pid" || fuzz=$?
+    cat "$asan/fuzz-runs.log"
+fi
+[ "$suite" -eq 0 ] && [ "$fuzz" -eq 0 ]
