@@ -183,78 +183,81 @@ curl_usessl tlsDemand(SmtpEndpoint::Encryption encryption)
     return CURLUSESSL_ALL;
 }
 
-} // namespace
-
-Outcome SmtpClient::send(const MailSettings& settings, const OutgoingMail& mail,
-                         const std::atomic_bool* cancel, std::atomic_bool* handedOver)
+// The time limits of one exchange, from the settings.
+struct Limits
 {
-    Result<Plan> planned = makePlan(settings, mail);
-    if (!planned)
-        return planned.outcome();
-    Plan plan = std::move(planned).value();
-    const int connectTimeoutSeconds = std::max(1, settings.connectTimeoutSeconds);
-    // Zero would mean "wait forever" to libcurl, which is never what the desk wants.
-    const int timeoutSeconds = std::max(1, settings.timeoutSeconds);
+    int connectSeconds;
+    int totalSeconds;
+};
 
+Limits limitsOf(const MailSettings& settings)
+{
+    // Zero would mean "wait forever" to libcurl, which is never what the desk wants.
+    return {std::max(1, settings.connectTimeoutSeconds), std::max(1, settings.timeoutSeconds)};
+}
+
+QByteArray messageBytes(const Plan& plan, const OutgoingMail& mail)
+{
     MailMessage message;
     message.setFrom(plan.from);
     message.setTo(plan.to);
     message.setSubject(mail.subject);
     message.setBody(mail.body);
     message.setMessageId(MailMessage::newMessageId(plan.from.address));
-    const QByteArray data = message.toBytes();
+    return message.toBytes();
+}
 
-    const Outcome noLibrary =
-        Outcome::failure(QStringLiteral("The mail library could not be started."));
-    if (!curlReady())
-        return noLibrary;
-    std::unique_ptr<curl_slist, CurlDeleter> recipients;
+using CurlList = std::unique_ptr<curl_slist, CurlDeleter>;
+
+// What goes over the wire besides the message: where to, from whom, to whom.
+struct Wire
+{
+    QByteArray url;
+    QByteArray mailFrom;
+    CurlList recipients;
+};
+
+Result<Wire> wireFor(const Plan& plan)
+{
+    Wire wire;
     for (const QString& address : plan.envelope) {
         const QByteArray rcpt = '<' + address.toLatin1() + '>';
         // On success the list head stays the same, except for the first entry which creates it.
-        curl_slist* head = curl_slist_append(recipients.get(), rcpt.constData());
+        curl_slist* head = curl_slist_append(wire.recipients.get(), rcpt.constData());
         if (!head)
-            return Outcome::failure(QStringLiteral("Out of memory while preparing the e-mail."));
-        (void)recipients.release();
-        recipients.reset(head);
+            return Result<Wire>::failure(
+                QStringLiteral("Out of memory while preparing the e-mail."));
+        (void)wire.recipients.release();
+        wire.recipients.reset(head);
     }
-
     const bool implicitTls = plan.endpoint.encryption == SmtpEndpoint::Encryption::ImplicitTls;
-    const QByteArray url =
-        (implicitTls ? QByteArrayLiteral("smtps://") : QByteArrayLiteral("smtp://")) +
-        plan.endpoint.urlHost().toLatin1() + ':' + QByteArray::number(plan.endpoint.port) + '/' +
-        greetingName().toLatin1();
-    const QByteArray mailFrom = '<' + plan.from.address.toLatin1() + '>';
-    Exchange exchange;
-    exchange.data = &data;
-    exchange.cancel = cancel;
-    exchange.handedOverFlag = handedOver;
-    exchange.deadline = QDeadlineTimer(std::chrono::seconds(timeoutSeconds));
-    // Declared before the handle so that it outlives it: libcurl may still report into it while
-    // saying goodbye to the server during cleanup.
-    char errorBuffer[CURL_ERROR_SIZE] = {};
+    wire.url = (implicitTls ? QByteArrayLiteral("smtps://") : QByteArrayLiteral("smtp://")) +
+               plan.endpoint.urlHost().toLatin1() + ':' + QByteArray::number(plan.endpoint.port) +
+               '/' + greetingName().toLatin1();
+    wire.mailFrom = '<' + plan.from.address.toLatin1() + '>';
+    return Result<Wire>::success(std::move(wire));
+}
 
-    const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-    if (!curl)
-        return noLibrary;
-
-    // Every option that keeps the exchange safe must take; a libcurl that refuses one of them
-    // gets no chance to send.
+// Sets every option of the exchange. Every option that keeps it safe must take: a libcurl that
+// refuses one of them gets no chance to send.
+CURLcode configure(CURL* curl, const Plan& plan, const QString& password, const Limits& limits,
+                   const Wire& wire, Exchange& exchange, char* errorBuffer)
+{
     CURLcode setup = CURLE_OK;
     const auto set = [&](CURLoption option, auto value) {
         if (setup == CURLE_OK)
-            setup = curl_easy_setopt(curl.get(), option, value);
+            setup = curl_easy_setopt(curl, option, value);
     };
     set(CURLOPT_ERRORBUFFER, errorBuffer);
-    set(CURLOPT_URL, url.constData());
+    set(CURLOPT_URL, wire.url.constData());
     set(CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     set(CURLOPT_PROXY, ""); // never through a proxy picked up from the environment
     set(CURLOPT_NOSIGNAL, 1L);
-    set(CURLOPT_CONNECTTIMEOUT, long(connectTimeoutSeconds));
-    set(CURLOPT_TIMEOUT, long(timeoutSeconds));
+    set(CURLOPT_CONNECTTIMEOUT, long(limits.connectSeconds));
+    set(CURLOPT_TIMEOUT, long(limits.totalSeconds));
     // libcurl's own bound leaves out some waits for a reply (it would wait 120 s for the one
     // after the message); the progress callback holds the whole exchange to the deadline.
-    set(CURLOPT_SERVER_RESPONSE_TIMEOUT, long(timeoutSeconds));
+    set(CURLOPT_SERVER_RESPONSE_TIMEOUT, long(limits.totalSeconds));
     set(CURLOPT_USE_SSL, long(tlsDemand(plan.endpoint.encryption)));
     set(CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
     set(CURLOPT_SSL_VERIFYPEER, 1L);
@@ -263,12 +266,12 @@ Outcome SmtpClient::send(const MailSettings& settings, const OutgoingMail& mail,
     // practice's own CA seldom publishes a list: no answer is then no reason to refuse, while
     // a certificate known to be revoked still is. The other TLS libraries ignore this.
     set(CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_REVOKE_BEST_EFFORT));
-    set(CURLOPT_MAIL_FROM, mailFrom.constData());
-    set(CURLOPT_MAIL_RCPT, recipients.get());
+    set(CURLOPT_MAIL_FROM, wire.mailFrom.constData());
+    set(CURLOPT_MAIL_RCPT, wire.recipients.get());
     set(CURLOPT_UPLOAD, 1L);
     set(CURLOPT_READFUNCTION, &readUpload);
     set(CURLOPT_READDATA, &exchange);
-    set(CURLOPT_INFILESIZE_LARGE, curl_off_t(data.size()));
+    set(CURLOPT_INFILESIZE_LARGE, curl_off_t(exchange.data->size()));
     set(CURLOPT_NOPROGRESS, 0L);
     set(CURLOPT_XFERINFOFUNCTION, &onProgress);
     set(CURLOPT_XFERINFODATA, &exchange);
@@ -276,46 +279,54 @@ Outcome SmtpClient::send(const MailSettings& settings, const OutgoingMail& mail,
     set(CURLOPT_DEBUGDATA, &exchange);
     set(CURLOPT_VERBOSE, 1L); // only so that the protocol lines reach onProtocolLine
     if (!plan.caBundle.isEmpty()) {
-        curl_blob blob{plan.caBundle.data(), size_t(plan.caBundle.size()), CURL_BLOB_COPY};
+        // libcurl copies the bundle before this returns.
+        curl_blob blob{const_cast<char*>(plan.caBundle.constData()), size_t(plan.caBundle.size()),
+                       CURL_BLOB_COPY};
         set(CURLOPT_CAINFO_BLOB, &blob);
     }
     if (plan.loggingIn) {
         // The bare address: "Front Desk <desk@example.org>" is the sender, not the login.
         QByteArray user = plan.from.address.toUtf8();
-        QByteArray password = settings.password.toUtf8();
+        QByteArray secret = password.toUtf8();
         set(CURLOPT_USERNAME, user.constData());
-        set(CURLOPT_PASSWORD, password.constData()); // libcurl keeps its own copy
-        password.fill('\0');
+        set(CURLOPT_PASSWORD, secret.constData()); // libcurl keeps its own copy
+        secret.fill('\0');
     }
-    if (setup != CURLE_OK)
-        return Outcome::failure(QStringLiteral("The mail library does not support a setting "
-                                               "this program needs, so nothing was sent.") +
-                                SmtpFailure::technicalDetails(setup, QString(), 0));
+    return setup;
+}
 
-    const CURLcode result = curl_easy_perform(curl.get());
-    // The goodbye (QUIT) comes during cleanup, and its reply is waited for too: it gets what is
-    // left of the time, and past the deadline the connection is cut without one.
+// The goodbye (QUIT) comes during cleanup, and its reply is waited for too: it gets what is left
+// of the time, and past the deadline the connection is cut without one.
+void limitTheGoodbye(CURL* curl, const Exchange& exchange)
+{
     curl_socket_t socket = CURL_SOCKET_BAD;
     if (exchange.deadline.hasExpired() &&
-        curl_easy_getinfo(curl.get(), CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
+        curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
         socket != CURL_SOCKET_BAD)
         ::shutdown(socket, SHUT_RDWR);
     else
         curl_easy_setopt(
-            curl.get(), CURLOPT_SERVER_RESPONSE_TIMEOUT,
+            curl, CURLOPT_SERVER_RESPONSE_TIMEOUT,
             long(std::max<qint64>(1, (exchange.deadline.remainingTime() + 999) / 1000)));
-    if (result == CURLE_OK)
-        return Outcome::success();
+}
+
+// Why an exchange that libcurl ended with `result` failed, for the desk.
+Outcome failureOf(CURL* curl, CURLcode result, const char* errorBuffer, const Exchange& exchange,
+                  const Plan& plan, const Limits& limits)
+{
     if (exchange.cancelled)
         return Outcome::failure(
             QStringLiteral("The sending was cancelled, so the e-mail was not sent."));
-
     long response = 0;
-    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &response);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response);
     curl_off_t elapsedMicroseconds = 0;
-    curl_easy_getinfo(curl.get(), CURLINFO_TOTAL_TIME_T, &elapsedMicroseconds);
-    SmtpFailure::Attempt attempt{plan.endpoint,  plan.loggingIn,        connectTimeoutSeconds,
-                                 timeoutSeconds, exchange.handedOver(), QString(),
+    curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME_T, &elapsedMicroseconds);
+    SmtpFailure::Attempt attempt{plan.endpoint,
+                                 plan.loggingIn,
+                                 limits.connectSeconds,
+                                 limits.totalSeconds,
+                                 exchange.handedOver(),
+                                 QString(),
                                  QString()};
     if (response >= 400 && exchange.lastRefusal.startsWith(QString::number(response)))
         attempt.reply = exchange.lastRefusal;
@@ -325,4 +336,50 @@ Outcome SmtpClient::send(const MailSettings& settings, const OutgoingMail& mail,
         attempt.refusedRecipient = plan.envelope.at(exchange.recipientsOffered - 1);
     return Outcome::failure(
         SmtpFailure::text(result, errorText, response, double(elapsedMicroseconds) / 1e6, attempt));
+}
+
+} // namespace
+
+Outcome SmtpClient::send(const MailSettings& settings, const OutgoingMail& mail,
+                         const std::atomic_bool* cancel, std::atomic_bool* handedOver)
+{
+    Result<Plan> planned = makePlan(settings, mail);
+    if (!planned)
+        return planned.outcome();
+    const Plan plan = std::move(planned).value();
+    const Limits limits = limitsOf(settings);
+    const QByteArray data = messageBytes(plan, mail);
+
+    const Outcome noLibrary =
+        Outcome::failure(QStringLiteral("The mail library could not be started."));
+    if (!curlReady())
+        return noLibrary;
+    const Result<Wire> wire = wireFor(plan);
+    if (!wire)
+        return wire.outcome();
+
+    Exchange exchange;
+    exchange.data = &data;
+    exchange.cancel = cancel;
+    exchange.handedOverFlag = handedOver;
+    exchange.deadline = QDeadlineTimer(std::chrono::seconds(limits.totalSeconds));
+    // Declared before the handle so that it outlives it: libcurl may still report into it while
+    // saying goodbye to the server during cleanup.
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl)
+        return noLibrary;
+    const CURLcode setup =
+        configure(curl.get(), plan, settings.password, limits, wire.value(), exchange, errorBuffer);
+    if (setup != CURLE_OK)
+        return Outcome::failure(QStringLiteral("The mail library does not support a setting "
+                                               "this program needs, so nothing was sent.") +
+                                SmtpFailure::technicalDetails(setup, QString(), 0));
+
+    const CURLcode result = curl_easy_perform(curl.get());
+    limitTheGoodbye(curl.get(), exchange);
+    if (result == CURLE_OK)
+        return Outcome::success();
+    return failureOf(curl.get(), result, errorBuffer, exchange, plan, limits);
 }
