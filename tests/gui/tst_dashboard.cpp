@@ -1,3 +1,4 @@
+#include "GuiActions.h"
 #include "ProgramFixture.h"
 #include "screens/ComposeEmailScreen.h"
 
@@ -13,11 +14,6 @@ using Kind = MessageBoxes::Kind;
 using Answer = MessageBoxes::Answer;
 
 namespace {
-
-QAction* action(const char* name)
-{
-    return mainWindow()->findChild<QAction*>(QLatin1String(name));
-}
 
 int visibleScreens()
 {
@@ -75,13 +71,14 @@ private slots:
     {
         ProgramFixture program{AppSettings()};
         for (const char* name : {"Motivations1", "AttendanceLetters1", "Quillmark1"}) {
-            QVERIFY2(action(name), name);
-            QVERIFY2(!action(name)->isEnabled(), name);
+            QVERIFY2(menuEntry(QLatin1String(name)), name);
+            QVERIFY2(!menuEntry(QLatin1String(name))->isEnabled(), name);
         }
         for (const char* name : {"Exit1", "MedicalAidLookup1", "MedicalAidLookup2", "Stock2",
                                  "ListofSuppliers1", "Query1", "Email2", "EmailPreferences1",
                                  "Lookup2", "Documentation1", "AboutFrontwise1"}) {
-            QVERIFY2(action(name) && action(name)->isEnabled(), name);
+            QVERIFY2(menuEntry(QLatin1String(name)) && menuEntry(QLatin1String(name))->isEnabled(),
+                     name);
         }
     }
 
@@ -105,7 +102,7 @@ private slots:
             ProgramFixture off(AppSettings(), Answer::No);
             QVERIFY(off.startUp());
             MessageBoxes::clearShown();
-            action(qPrintable(entry))->trigger();
+            menuEntry(entry)->trigger();
             QCOMPARE(ProgramFixture::shown(Kind::Error).size(), 1);
             QVERIFY(ProgramFixture::shown(Kind::Error)
                         .first()
@@ -117,7 +114,7 @@ private slots:
             ProgramFixture on(AppSettings(), Answer::Yes);
             QVERIFY(on.startUp());
             MessageBoxes::clearShown();
-            action(qPrintable(entry))->trigger();
+            menuEntry(entry)->trigger();
             QVERIFY(MessageBoxes::shown().isEmpty());
             QCOMPARE(visibleScreens(), opensScreen ? 1 : 0);
         }
@@ -128,7 +125,7 @@ private slots:
         ProgramFixture program(AppSettings(), Answer::No);
         QVERIFY(program.startUp());
         MessageBoxes::clearShown();
-        action("Email2")->trigger();
+        menuEntry(QStringLiteral("Email2"))->trigger();
         QVERIFY(MessageBoxes::shown().isEmpty());
         QCOMPARE(visibleScreens(), 1);
         QVERIFY(mainWindow()->hostOf(mainWindow()->composeEmail()));
@@ -138,12 +135,12 @@ private slots:
     {
         ProgramFixture program{AppSettings()};
         QVERIFY(program.startUp());
-        action("MedicalAidLookup1")->trigger();
-        action("MedicalAidLookup1")->trigger();
+        menuEntry(QStringLiteral("MedicalAidLookup1"))->trigger();
+        menuEntry(QStringLiteral("MedicalAidLookup1"))->trigger();
         QCOMPARE(mainWindow()->mdiArea()->subWindowList().size(), 1);
-        action("Lookup2")->trigger();
-        action("Email2")->trigger();
-        action("EmailPreferences1")->trigger();
+        menuEntry(QStringLiteral("Lookup2"))->trigger();
+        menuEntry(QStringLiteral("Email2"))->trigger();
+        menuEntry(QStringLiteral("EmailPreferences1"))->trigger();
         QCOMPARE(visibleScreens(), 4);
         for (QMdiSubWindow* window : mainWindow()->mdiArea()->subWindowList()) {
             // Each screen sits whole inside its window, which sits inside the main window's
@@ -156,7 +153,7 @@ private slots:
             QVERIFY(window->widget() != nullptr);
         }
         QCOMPARE(visibleScreens(), 0);
-        action("MedicalAidLookup1")->trigger();
+        menuEntry(QStringLiteral("MedicalAidLookup1"))->trigger();
         QCOMPARE(visibleScreens(), 1);
     }
 
@@ -164,14 +161,14 @@ private slots:
     {
         ProgramFixture program{AppSettings()};
         QVERIFY(program.startUp());
-        QVERIFY(quitsAfter([] { action("Exit1")->trigger(); }));
+        QVERIFY(quitsAfter([] { menuEntry(QStringLiteral("Exit1"))->trigger(); }));
     }
 
     void closingTheMainWindowEndsTheProgram()
     {
         ProgramFixture program{AppSettings()};
         QVERIFY(program.startUp());
-        action("Lookup2")->trigger();
+        menuEntry(QStringLiteral("Lookup2"))->trigger();
         QVERIFY(quitsAfter([] { mainWindow()->close(); }));
     }
 };

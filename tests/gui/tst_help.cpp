@@ -1,4 +1,5 @@
 #include "FrontwiseVersion.h"
+#include "GuiActions.h"
 #include "PracticeFixture.h"
 #include "screens/DocumentationScreen.h"
 
@@ -21,15 +22,10 @@
 
 namespace {
 
-void trigger(const char* entry)
-{
-    mainWindow()->findChild<QAction*>(QLatin1String(entry))->trigger();
-}
-
 QString aboutText()
 {
     MessageBoxes::clearShown();
-    trigger("AboutFrontwise1");
+    chooseMenuEntry(QStringLiteral("AboutFrontwise1"));
     const QStringList boxes = ProgramFixture::shown(MessageBoxes::Kind::Plain);
     return boxes.size() == 1 ? boxes.first() : QStringLiteral("<%1 boxes>").arg(boxes.size());
 }
@@ -114,7 +110,7 @@ private slots:
         QVERIFY(program.startUp());
         MessageBoxes::clearShown();
 
-        trigger("Documentation1");
+        chooseMenuEntry(QStringLiteral("Documentation1"));
 
         QVERIFY(MessageBoxes::shown().isEmpty());
         DocumentationScreen* screen = mainWindow()->documentation();
@@ -145,7 +141,7 @@ private slots:
         QFETCH(int, guideWidth);
         ProgramFixture program{AppSettings()};
         QVERIFY(program.startUp());
-        trigger("Documentation1");
+        chooseMenuEntry(QStringLiteral("Documentation1"));
         DocumentationScreen* screen = mainWindow()->documentation();
         auto* guide = screen->findChild<QTextBrowser*>(QStringLiteral("txtGuide"));
         if (guideWidth > 0)

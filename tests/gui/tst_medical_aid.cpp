@@ -1,3 +1,4 @@
+#include "GuiActions.h"
 #include "PracticeFixture.h"
 #include "messages/HandlerGuard.h"
 #include "screens/MedicalAidDetailScreen.h"
@@ -100,33 +101,25 @@ template <typename T = QWidget> T* detail(const QString& name)
     return mainWindow()->medicalAidDetail()->findChild<T*>(name);
 }
 
-void chooseMenuEntry()
+void openAidList()
 {
-    mainWindow()->findChild<QAction*>(QStringLiteral("MedicalAidLookup1"))->trigger();
+    chooseMenuEntry(QStringLiteral("MedicalAidLookup1"));
 }
 
 QStringList listed()
 {
-    QStringList names;
-    for (int i = 0; i < list()->model()->rowCount(); ++i)
-        names << list()->model()->index(i, 0).data().toString();
-    return names;
-}
-
-QRect lineRect(int row)
-{
-    return list()->visualRect(list()->model()->index(row, 0));
+    return lineTexts(list());
 }
 
 void clickItem(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QTest::mouseClick(list()->viewport(), Qt::LeftButton, modifiers, lineRect(row).center());
+    clickLine(list(), row, modifiers);
 }
 
 // Opens the detail of a row of the medical aid table as the list does.
 void viewRow(qsizetype row)
 {
-    chooseMenuEntry();
+    openAidList();
     mainWindow()->viewMedicalAid(row);
 }
 
@@ -201,13 +194,13 @@ private slots:
         Practice practice;
         QVERIFY(practice.open(rows));
 
-        chooseMenuEntry();
+        openAidList();
 
         QVERIFY(MessageBoxes::shown().isEmpty());
         QVERIFY(isShown(mainWindow()->medicalAidList()));
         QCOMPARE(listed(), expected);
         if (!expected.isEmpty())
-            QCOMPARE(lineRect(0).height(), 16);
+            QCOMPARE(lineRect(list(), 0).height(), 16);
     }
 
     void choosingTheMenuEntryAgainRefreshesTheOneListScreen()
@@ -215,13 +208,13 @@ private slots:
         Practice practice;
         QVERIFY(practice.open({aidRow(QStringLiteral("'A1'"), QStringLiteral("'Bonitas'"), {}),
                                aidRow(QStringLiteral("'A2'"), QStringLiteral("'Discovery'"), {})}));
-        chooseMenuEntry();
+        openAidList();
         QTest::keyClicks(
             mainWindow()->medicalAidList()->findChild<QLineEdit*>(QStringLiteral("edtFindAid")),
             QStringLiteral("disc"));
         clickItem(0);
 
-        chooseMenuEntry();
+        openAidList();
 
         QCOMPARE(hostsOf(mainWindow()->medicalAidList()), 1);
         QVERIFY(isShown(mainWindow()->medicalAidList()));
@@ -267,7 +260,7 @@ private slots:
             aidRow(QStringLiteral("'N6'"), QStringLiteral("42"), QStringLiteral("n")),
             aidRow(QStringLiteral("'X7'"), QStringLiteral("NULL"), QStringLiteral("x")),
         }));
-        chooseMenuEntry();
+        openAidList();
 
         clickItem(row);
         clickButton(mainWindow()->medicalAidList(), QStringLiteral("btnView"));
@@ -287,7 +280,7 @@ private slots:
             aidRow(QStringLiteral("'A1'"), QStringLiteral("'Discovery'"), QStringLiteral("d")),
             aidRow(QStringLiteral("NULL"), QStringLiteral("'Keyless'"), QStringLiteral("k")),
         }));
-        chooseMenuEntry();
+        openAidList();
         clickItem(0);
         clickButton(mainWindow()->medicalAidList(), QStringLiteral("btnView"));
         clickItem(1);
@@ -312,7 +305,7 @@ private slots:
             aidRow(QStringLiteral("'V1'"), QStringLiteral("'Amandla Vision Plan'"), "one"),
             aidRow(QStringLiteral("'V2'"), QStringLiteral("'Amandla Vision Plan'"), "two"),
         }));
-        chooseMenuEntry();
+        openAidList();
         QCOMPARE(listed(), QStringList({"Amandla Vision Plan (EDI code one EDICode)",
                                         "Amandla Vision Plan (EDI code two EDICode)"}));
         auto* find =
@@ -348,13 +341,13 @@ private slots:
             aidRow(QStringLiteral("'B2'"), QStringLiteral("'Bonitas'"), QStringLiteral("b")),
             aidRow(QStringLiteral("'A3'"), QStringLiteral("'Discovery'"), QStringLiteral("last")),
         }));
-        chooseMenuEntry();
+        openAidList();
         if (row >= 0)
             clickItem(row);
 
         if (how == QLatin1String("double-click")) {
             QTest::mouseDClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                               lineRect(row).center());
+                               lineRect(list(), row).center());
         } else {
             QTest::keyClick(list(), how == QLatin1String("Enter") ? Qt::Key_Enter : Qt::Key_Return,
                             how == QLatin1String("Enter") ? Qt::KeypadModifier : Qt::NoModifier);
@@ -386,7 +379,7 @@ private slots:
         QFETCH(bool, selectThenDeselect);
         Practice practice;
         QVERIFY(practice.open(rows));
-        chooseMenuEntry();
+        openAidList();
         if (selectThenDeselect) {
             clickItem(0);
             clickItem(0, Qt::ControlModifier);
@@ -429,7 +422,7 @@ private slots:
             FixtureDatabase::standardSchemaWithout(QStringLiteral("Sec_MedicalAid"), column)));
         const QString error = QStringLiteral("Field '%1' not found").arg(column);
 
-        chooseMenuEntry();
+        openAidList();
 
         if (!listOpens) {
             QCOMPARE(ProgramFixture::shown(MessageBoxes::Kind::Error), QStringList{error});
@@ -626,7 +619,7 @@ private slots:
     {
         Practice practice;
         QVERIFY(practice.open({aidRow(QStringLiteral("'K1'"), QStringLiteral("'One'"), {})}));
-        chooseMenuEntry();
+        openAidList();
         clickItem(0);
         clickButton(mainWindow()->medicalAidList(), QStringLiteral("btnView"));
         QVERIFY(isShown(mainWindow()->medicalAidList()));
@@ -644,7 +637,7 @@ private slots:
         clickButton(mainWindow()->medicalAidDetail(), QStringLiteral("btnSave"));
         QVERIFY(MessageBoxes::shown().isEmpty());
 
-        chooseMenuEntry();
+        openAidList();
         clickItem(0);
         clickButton(mainWindow()->medicalAidList(), QStringLiteral("btnView"));
         QVERIFY(isShown(mainWindow()->medicalAidList()));

@@ -1,3 +1,4 @@
+#include "GuiActions.h"
 #include "PracticeFixture.h"
 #include "screens/StoreDirectoryScreen.h"
 
@@ -56,9 +57,9 @@ QStringList block(bool closed, const QString& name, const QString& branch, const
     return lines;
 }
 
-void chooseMenuEntry()
+void openStores()
 {
-    mainWindow()->findChild<QAction*>(QStringLiteral("Lookup2"))->trigger();
+    chooseMenuEntry(QStringLiteral("Lookup2"));
 }
 
 QComboBox* groupBox()
@@ -93,10 +94,7 @@ QString details()
 
 QStringList listed()
 {
-    QStringList names;
-    for (int i = 0; i < storeList()->model()->rowCount(); ++i)
-        names << storeList()->model()->index(i, 0).data().toString();
-    return names;
+    return lineTexts(storeList());
 }
 
 // Chooses a group as the user does from the keyboard: up and down through the choices.
@@ -111,10 +109,7 @@ void chooseGroup(int index)
 
 void clickStore(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QListView* list = storeList();
-    const QModelIndex line = list->model()->index(row, 0);
-    list->scrollTo(line);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualRect(line).center());
+    clickLine(storeList(), row, modifiers);
 }
 
 // A folder of logos, one plain colour per group, so the picture shown tells which was read.
@@ -238,7 +233,7 @@ private slots:
         QFETCH(QString, notice);
         Practice practice;
         QVERIFY(practice.open(groupRows()));
-        chooseMenuEntry();
+        openStores();
 
         chooseGroup(group);
 
@@ -255,7 +250,7 @@ private slots:
     {
         Practice practice;
         QVERIFY(practice.open(groupRows()));
-        chooseMenuEntry();
+        openStores();
         chooseGroup(2);
         clickStore(0);
         QVERIFY(!details().isEmpty());
@@ -287,7 +282,7 @@ private slots:
         Practice practice;
         QVERIFY(practice.open(groupRows()));
         mainWindow()->storeDirectory()->setImageryFolder(logos.dir.path());
-        chooseMenuEntry();
+        openStores();
 
         chooseGroup(group);
 
@@ -316,7 +311,7 @@ private slots:
                  QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/Imagery")));
         const QString started = QDir::currentPath();
         QVERIFY(QDir::setCurrent(QDir::tempPath()));
-        chooseMenuEntry();
+        openStores();
 
         chooseGroup(0);
 
@@ -332,7 +327,7 @@ private slots:
         Practice practice;
         QVERIFY(practice.open(groupRows()));
         mainWindow()->storeDirectory()->setImageryFolder(logos.dir.path());
-        chooseMenuEntry();
+        openStores();
         QCoreApplication::processEvents();
         QVERIFY(!logo()->isVisible());
         QCOMPARE(detailsBox()->geometry().topLeft(), QPoint(3, 20));
@@ -367,7 +362,7 @@ private slots:
         Practice practice;
         QVERIFY(practice.open(groupRows()));
         mainWindow()->storeDirectory()->setImageryFolder(folder);
-        chooseMenuEntry();
+        openStores();
         chooseGroup(0);
         QVERIFY(!logo()->isVisible());
 
@@ -443,7 +438,7 @@ private slots:
         QFETCH(QStringList, expected);
         Practice practice;
         QVERIFY(practice.open(detailRows()));
-        chooseMenuEntry();
+        openStores();
         chooseGroup(group);
 
         clickStore(row);
@@ -458,7 +453,7 @@ private slots:
     {
         Practice practice;
         QVERIFY(practice.open(detailRows()));
-        chooseMenuEntry();
+        openStores();
         chooseGroup(0);
         const QString open = block(false, QStringLiteral("Open Store"), QStringLiteral("GW-007"),
                                    QStringLiteral("GW"), QStringLiteral("0310442"),
@@ -483,7 +478,7 @@ private slots:
     {
         Practice practice;
         QVERIFY(practice.open(groupRows()));
-        chooseMenuEntry();
+        openStores();
         chooseGroup(2);
         QCOMPARE(details(), lenstroveNotice);
 
@@ -506,7 +501,7 @@ private slots:
         QFETCH(bool, selectThenDeselect);
         Practice practice;
         QVERIFY(practice.open(groupRows()));
-        chooseMenuEntry();
+        openStores();
         chooseGroup(2);
         QString expected = lenstroveNotice;
         if (selectThenDeselect) {
@@ -553,7 +548,7 @@ private slots:
                  .arg(columns.join(QLatin1String(", ")), values.join(QLatin1String(", ")))},
             FixtureDatabase::standardSchemaWithout(QStringLiteral("Stores"), column)));
         const QStringList error = {QStringLiteral("Field '%1' not found").arg(column)};
-        chooseMenuEntry();
+        openStores();
 
         chooseGroup(0);
 
@@ -576,14 +571,14 @@ private slots:
     {
         Practice practice;
         QVERIFY(practice.open(groupRows()));
-        chooseMenuEntry();
+        openStores();
         QCOMPARE(groupBox()->currentIndex(), -1);
         chooseGroup(0);
         clickStore(1);
         QVERIFY(logo()->isVisible());
         QVERIFY(!details().isEmpty());
 
-        chooseMenuEntry();
+        openStores();
 
         QVERIFY(MessageBoxes::shown().isEmpty());
         QCOMPARE(hostsOf(mainWindow()->storeDirectory()), 1);
@@ -605,7 +600,7 @@ private slots:
     {
         Practice practice;
         QVERIFY(practice.open(groupRows()));
-        chooseMenuEntry();
+        openStores();
         auto* find =
             mainWindow()->storeDirectory()->findChild<QLineEdit*>(QStringLiteral("edtFindStore"));
         QCOMPARE(QApplication::focusWidget(), find);
@@ -624,7 +619,7 @@ private slots:
     {
         Practice practice;
         QVERIFY(practice.open(detailRows()));
-        chooseMenuEntry();
+        openStores();
         chooseGroup(0);
         clickStore(1);
         QApplication::clipboard()->clear();
@@ -641,7 +636,7 @@ private slots:
     {
         Practice practice;
         QVERIFY(practice.open(groupRows()));
-        chooseMenuEntry();
+        openStores();
         chooseGroup(1);
         clickStore(0);
         const QString walmer = details();
