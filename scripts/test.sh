@@ -11,7 +11,9 @@ asan="${FRONTWISE_ASAN_BUILD_DIR:-$root/build-asan}"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 "$root/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure --parallel 2 "$@"
+# Most tests spend their time waiting on their peers (database and mail servers, a keyring), so
+# more of them run at once than there are cores.
+ctest --test-dir "$build" --output-on-failure --parallel 4 "$@"
 
 generator=()
 if [ ! -f "$asan/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
@@ -33,7 +35,7 @@ if [ "$#" -eq 0 ]; then
 fi
 # The package test builds and installs a package of the plain build; it has nothing to add here.
 suite=0
-ctest --test-dir "$asan" --output-on-failure --parallel 2 -E '^(package|fuzz)/' "$@" || suite=$?
+ctest --test-dir "$asan" --output-on-failure --parallel 3 -E '^(package|fuzz)/' "$@" || suite=$?
 fuzz=0
 if [ -n "$fuzz_pid" ]; then
     wait "$fuzz_pid" || fuzz=$?
