@@ -435,6 +435,19 @@ bool PostgresServer::createLogin(const QString& user, const QString& password)
     return made.ok();
 }
 
+QString PostgresServer::snapshotSql()
+{
+    QString sql = QStringLiteral("SELECT relname, n_tup_ins, n_tup_upd, n_tup_del FROM "
+                                 "pg_stat_user_tables ORDER BY relname;\n");
+    for (const char* table :
+         {"Codes_ICD", "Stock_FieldsStd", "Stock_Supplier", "Stores", "Sec_MedicalAid"}) {
+        sql += QStringLiteral("SELECT '%1', md5(string_agg(t::text, '|' ORDER BY t::text)) FROM "
+                              "dbo.\"%1\" t;\n")
+                   .arg(QLatin1String(table));
+    }
+    return sql;
+}
+
 QStringList PostgresServer::practiceTables()
 {
     // Quoted names keep their case, as the program asks for them.
