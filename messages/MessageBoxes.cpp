@@ -62,6 +62,8 @@ MessageBoxes::Answer MessageBoxes::ask(QWidget* parent, Kind kind, const QString
     QPushButton* further = nullptr;
     if (!choice.isEmpty()) {
         further = box.addButton(choice, QMessageBox::AcceptRole);
+        // Escape and the close button keep to OK, as without the choice.
+        box.setEscapeButton(QMessageBox::Ok);
         if (choiceFirst)
             box.setDefaultButton(further);
     }

@@ -11,9 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 #include <memory>
 
@@ -63,10 +65,7 @@ class TestLocalCopyStartup : public QObject
         settings.database.name = database;
         return settings;
     }
-    QString copyPath() const
-    {
-        return LocalCopy(m_folder.path(), m_server->settings()).path();
-    }
+    QString copyPath() const { return LocalCopy(m_folder.path(), m_server->settings()).path(); }
 
 private slots:
     void initTestCase()
@@ -300,6 +299,41 @@ private slots:
             QVERIFY2(box.text.contains(QStringLiteral("The local copy of the look-up tables")),
                      qPrintable(box.text));
         }
+    }
+
+    // The real box: the offer is a button of its own beside OK, the default only when asked;
+    // Escape keeps to OK.
+    void theOfferIsABoxButton_data()
+    {
+        QTest::addColumn<bool>("choiceFirst");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("Enter on a recent copy") << true << int(Qt::Key_Return) << true;
+        QTest::newRow("Enter on an old copy") << false << int(Qt::Key_Return) << false;
+        QTest::newRow("Escape") << true << int(Qt::Key_Escape) << false;
+    }
+
+    void theOfferIsABoxButton()
+    {
+        QFETCH(bool, choiceFirst);
+        QFETCH(int, key);
+        QFETCH(bool, taken);
+        MessageBoxes::clearResponder();
+        QStringList buttons;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (const QAbstractButton* button : box->buttons())
+                buttons << button->text().remove(u'&');
+            QTest::keyClick(box, static_cast<Qt::Key>(key));
+        });
+        const bool answer =
+            MessageBoxes::errorWithChoice(nullptr, QStringLiteral("Could not connect."),
+                                          QStringLiteral("Use the copy"), choiceFirst);
+        QVERIFY2(buttons.contains(QStringLiteral("Use the copy")), qPrintable(buttons.join(u',')));
+        QCOMPARE(buttons.size(), 2);
+        QCOMPARE(answer, taken);
     }
 
     // Preferences shows the copy's time and size, and removes it after asking.
