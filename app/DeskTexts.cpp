@@ -1,6 +1,7 @@
 #include "app/DeskTexts.h"
 
 #include "FrontwiseVersion.h"
+#include "database/LocalCopy.h"
 
 #include <QDir>
 #include <QStringList>
@@ -95,6 +96,55 @@ QString keychainUnread(const QString& problem)
     return problem + QStringLiteral(" Saved passwords could not be read, so the practice "
                                     "database and e-mail go without them. Open Email > Email "
                                     "Preferences and save the passwords again.");
+}
+
+qint64 ageInDays(const QDateTime& readAt)
+{
+    return readAt.secsTo(QDateTime::currentDateTimeUtc()) / (24 * 60 * 60);
+}
+
+QString copyOffered(const QString& failure, const QDateTime& readAt, int maxAgeDays)
+{
+    QString text =
+        failure + QStringLiteral("\n\nThis computer keeps a copy of the medical aids, ICD-10 "
+                                 "codes and stores as they were read from the practice database "
+                                 "on %1. Frontwise can show them from the copy until the next "
+                                 "start: it is not updated, and the other practice features "
+                                 "stay off.")
+                      .arg(LocalCopy::shownTime(readAt));
+    const qint64 age = ageInDays(readAt);
+    if (age > maxAgeDays) {
+        text += QStringLiteral(" The copy is %1 old: whatever changed since then is not in it.")
+                    .arg(LocalCopy::ageInWords(age));
+    }
+    return text;
+}
+
+QString useCopy(const QDateTime& readAt)
+{
+    return QStringLiteral("Use the copy from %1").arg(LocalCopy::shownTime(readAt));
+}
+
+QString copyRefused(const QString& failure, const QString& refusal)
+{
+    return failure + QStringLiteral("\n\n") + refusal +
+           QStringLiteral(" Frontwise carries on without it; the next start that reads the "
+                          "practice database saves a new copy.");
+}
+
+QString copyInUse(const QDateTime& readAt)
+{
+    return QStringLiteral("The practice database could not be reached: the medical aids, codes "
+                          "and stores shown are the copy from %1, which may be out of date. "
+                          "Restart Frontwise to try the practice database again.")
+        .arg(LocalCopy::shownTime(readAt));
+}
+
+QString copyNotSaved(const Outcome& written)
+{
+    return written.message() +
+           QStringLiteral(" The look-ups work as usual; the copy kept before, if any, is left "
+                          "as it was.");
 }
 
 QString about(const QString& database, const QString& settingsFile)

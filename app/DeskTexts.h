@@ -2,6 +2,7 @@
 
 #include "core/Result.h"
 
+#include <QDateTime>
 #include <QString>
 
 // What the desk is told about the program's own state, in one place: the layers below report
@@ -27,6 +28,21 @@ QString connectingGivenUp(const QString& database, int seconds);
 QString readGivenUp(const QString& table, const QString& database, int limit, int margin);
 // Saved passwords could not be read from the keychain (`problem` says why) and one is needed.
 QString keychainUnread(const QString& problem);
+
+// The local copy of the look-up tables, read at `readAt`, after the practice database could not
+// be opened (`failure` says why): the failure box's text with the offer, told the copy's age
+// when it is older than `maxAgeDays` ...
+QString copyOffered(const QString& failure, const QDateTime& readAt, int maxAgeDays);
+// ... and the offer's button, "Use the copy from <date, time>".
+QString useCopy(const QDateTime& readAt);
+// The copy could not be used (`refusal` says why): the failure box's text.
+QString copyRefused(const QString& failure, const QString& refusal);
+// The status bar line while the copy stands in for the practice database.
+QString copyInUse(const QDateTime& readAt);
+// The status bar line after a good start whose copy could not be saved.
+QString copyNotSaved(const Outcome& written);
+// How many whole days ago a copy was read.
+qint64 ageInDays(const QDateTime& readAt);
 
 // What "About Frontwise" says, for a person giving it to support: the program's version, the
 // Qt and libcurl versions it runs on, the database in use (empty: none this session) and the

@@ -77,6 +77,13 @@ MainWindow::MainWindow(const PracticeData& practiceData, MailSender& mailSender,
     m_keychainProblem->hide();
     statusBar()->addWidget(m_keychainProblem, 1);
 
+    m_copyNotSaved = new QLabel(this);
+    m_copyNotSaved->setObjectName(QStringLiteral("lblCopyNotSaved"));
+    m_copyNotSaved->setWordWrap(true);
+    m_copyNotSaved->setStyleSheet(m_databaseProblem->styleSheet());
+    m_copyNotSaved->hide();
+    statusBar()->addWidget(m_copyNotSaved, 1);
+
     m_medicalAidList = makeScreen<MedicalAidListScreen>(this, practiceData);
     m_medicalAidDetail = makeScreen<MedicalAidDetailScreen>(this);
     m_icdCodes = makeScreen<IcdCodeScreen>(this, practiceData);
@@ -146,9 +153,15 @@ void MainWindow::showForSession()
     // Until the next start, the desk can see why the look-ups are off and what would mend it.
     const Outcome& failure = m_featureGate.loadFailure();
     if (!failure) {
-        m_databaseProblem->setText(DeskTexts::databaseNotOpened(failure));
+        m_databaseProblem->setText(m_practiceData.isCopy()
+                                       ? DeskTexts::copyInUse(m_practiceData.readAt())
+                                       : DeskTexts::databaseNotOpened(failure));
     }
     m_databaseProblem->setVisible(!failure);
+    if (m_featureGate.isOpen() && m_practiceData.isCopy()) {
+        setWindowTitle(QStringLiteral("Frontwise - copy of the look-up tables"));
+        markCopyInTitles();
+    }
     // Where no window manager maximises it, the window still takes the whole screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
@@ -160,6 +173,27 @@ void MainWindow::showKeychainProblem(const QString& text)
     m_keychainProblem->setText(text);
     m_keychainProblem->setToolTip(text);
     m_keychainProblem->show();
+}
+
+void MainWindow::showCopyNotSaved(const QString& text)
+{
+    m_copyNotSaved->setText(text);
+    m_copyNotSaved->setToolTip(text);
+    m_copyNotSaved->show();
+}
+
+void MainWindow::markCopyInTitles()
+{
+    const QList<QWidget*> lookUps = {m_medicalAidList, m_medicalAidDetail, m_icdCodes,
+                                     m_storeDirectory};
+    for (QWidget* screen : lookUps) {
+        if (screen->windowTitle().endsWith(QLatin1String(" (copy)")))
+            continue;
+        const QString title = screen->windowTitle() + QStringLiteral(" (copy)");
+        screen->setWindowTitle(title);
+        if (QMdiSubWindow* window = hostOf(screen))
+            window->setWindowTitle(title);
+    }
 }
 
 QMdiSubWindow* MainWindow::hostOf(const QWidget* screen) const

@@ -45,6 +45,8 @@ public:
     void showForSession();
     // Says in the status bar, until the next start, why saved passwords could not be read.
     void showKeychainProblem(const QString& text);
+    // Says in the status bar, until the next start, that the local copy could not be saved.
+    void showCopyNotSaved(const QString& text);
 
     // The screens it owns, whether shown yet or not.
     MedicalAidListScreen* medicalAidList() const { return m_medicalAidList; }
@@ -84,6 +86,8 @@ private:
     void showAbout();
     // Stock Lookup, List of Suppliers and Query: nothing behind them yet but the gate.
     void checkFeatureGate();
+    // With the local copy in use, the look-up screens' titles say so.
+    void markCopyInTitles();
 
     // Shows a screen inside the main window without blocking. The first time a screen is
     // hosted it is placed in the centre; later it keeps where the user left it.
@@ -106,5 +110,6 @@ private:
     QLabel* m_demoNotice = nullptr;
     QLabel* m_databaseProblem = nullptr;
     QLabel* m_keychainProblem = nullptr;
+    QLabel* m_copyNotSaved = nullptr;
     DocumentationScreen* m_documentation = nullptr;
 };

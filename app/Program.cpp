@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/DeskTexts.h"
 #include "app/MainWindow.h"
 #include "app/StartupSequence.h"
 #include "app/StartupSplash.h"
@@ -7,13 +8,14 @@
 #include "screens/PreferencesScreen.h"
 
 Program::Program(const AppSettings& settings, const QString& settingsPath,
-                 const PasswordStore* keychain)
-    : m_mailSender(settings.mail),
+                 const PasswordStore* keychain, const QString& copyFolder)
+    : m_mailSender(settings.mail), m_copy(copyFolder, settings.database),
       m_mainWindow(std::make_unique<MainWindow>(m_practiceData, m_mailSender, m_featureGate,
                                                 settings, settingsPath)),
       m_splash(std::make_unique<StartupSplash>())
 {
-    m_startup = std::make_unique<StartupSequence>(settings, keychain, m_splash.get());
+    m_startup = std::make_unique<StartupSequence>(settings, keychain, m_splash.get(), copyFolder);
+    m_mainWindow->preferences()->useCopyFolder(copyFolder);
     QObject::connect(m_startup.get(), &StartupSequence::progress, m_splash.get(),
                      &StartupSplash::showProgress);
     QObject::connect(m_splash.get(), &StartupSplash::timeToStart, m_startup.get(),
@@ -29,7 +31,11 @@ Program::Program(const AppSettings& settings, const QString& settingsPath,
     m_splash->show();
 }
 
-Program::~Program() = default;
+Program::~Program()
+{
+    // A copy half written is abandoned; the one kept before stays.
+    m_savingCopy.drop();
+}
 
 void Program::passwordsRead(const AppSettings& read)
 {
@@ -46,4 +52,21 @@ void Program::startupFinished(const StartupOutcome& outcome)
     m_featureGate.setLoadFailure(outcome.loadFailure);
     m_mainWindow->showForSession();
     m_splash->hide();
+    saveCopy();
+}
+
+void Program::saveCopy()
+{
+    if (!m_copy.wanted(m_practiceData))
+        return;
+    // The screens read the same tables meanwhile: nothing waits for the copy.
+    m_savingCopy = BackgroundTask::run(
+        m_mainWindow.get(),
+        [copy = m_copy, data = m_practiceData](const BackgroundTask::Control& control) {
+            return copy.write(data, &control.cancelFlag());
+        },
+        [this](const Outcome& written) {
+            if (!written)
+                m_mainWindow->showCopyNotSaved(DeskTexts::copyNotSaved(written));
+        });
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/FeatureGate.h"
+#include "core/BackgroundTask.h"
+#include "database/LocalCopy.h"
 #include "database/PracticeData.h"
 #include "mail/MailSender.h"
 #include "settings/Settings.h"
@@ -17,16 +19,20 @@ struct StartupOutcome;
 // mail sender, the feature gate, the main window with its screens, the start-up splash, which
 // is shown at once, and the start-up sequence, which the splash's first tick runs. When the
 // sequence finishes, the practice data and the gate are set from its outcome and the main
-// window is shown. Everything lives until the program object goes.
+// window is shown. After a good start against a practice server, the look-up tables are copied
+// to `copyFolder` in the background, for a start when the server cannot be reached. Everything
+// lives until the program object goes.
 class Program
 {
 public:
     // `settingsPath`: the file the settings were read from, where Preferences saves them.
     // `keychain`: where passwords the file does not hold are looked up at start-up; none in
-    // tests that give every password in `settings`.
+    // tests that give every password in `settings`. `copyFolder`: where the local copy of the
+    // look-up tables is kept (LocalCopy::defaultFolder()); empty keeps none.
     explicit Program(const AppSettings& settings,
                      const QString& settingsPath = AppSettings::defaultFilePath(),
-                     const PasswordStore* keychain = nullptr);
+                     const PasswordStore* keychain = nullptr,
+                     const QString& copyFolder = QString());
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -41,10 +47,13 @@ public:
 private:
     void startupFinished(const StartupOutcome& outcome);
     void passwordsRead(const AppSettings& settings);
+    void saveCopy();
 
     PracticeData m_practiceData;
     MailSender m_mailSender;
     FeatureGate m_featureGate;
+    LocalCopy m_copy;
+    BackgroundTask m_savingCopy;
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<StartupSplash> m_splash;
     std::unique_ptr<StartupSequence> m_startup;

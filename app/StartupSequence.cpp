@@ -29,8 +29,8 @@ std::chrono::milliseconds seconds(int count)
 } // namespace
 
 StartupSequence::StartupSequence(const AppSettings& settings, const PasswordStore* keychain,
-                                 QWidget* boxParent)
-    : m_settings(settings), m_boxParent(boxParent)
+                                 QWidget* boxParent, const QString& copyFolder)
+    : m_settings(settings), m_boxParent(boxParent), m_copy(copyFolder, settings.database)
 {
     m_watchdog.setSingleShot(true);
     connect(&m_watchdog, &QTimer::timeout, this,
@@ -58,6 +58,7 @@ StartupSequence::~StartupSequence()
 {
     m_passwords.drop();
     m_reading.drop();
+    m_readingCopy.drop();
 }
 
 void StartupSequence::passwordsDone(const std::pair<AppSettings, QString>& read)
@@ -161,15 +162,11 @@ void StartupSequence::tableStarted(const QString& text)
 void StartupSequence::readDone(Result<PracticeData>& read)
 {
     m_watchdog.stop();
-    if (read) {
-        m_outcome.practiceData = std::move(read).value();
-    } else {
-        // The user learns why, and carries on without the practice database: the main window
-        // still opens and e-mail still works.
-        m_outcome.featuresOn = false;
-        m_outcome.loadFailure = read.outcome();
-        MessageBoxes::error(m_boxParent, read.message());
+    if (!read) {
+        failed(read.outcome());
+        return;
     }
+    m_outcome.practiceData = std::move(read).value();
     finish();
 }
 
@@ -177,9 +174,47 @@ void StartupSequence::gaveUp()
 {
     // The read is left to the driver, which may never return; its result is not wanted.
     m_reading.drop();
+    failed(Outcome::failure(m_giveUpText, FailureKind::Transient));
+}
+
+void StartupSequence::failed(const Outcome& failure)
+{
+    // The user learns why, and carries on without the practice database: the main window
+    // still opens and e-mail still works.
     m_outcome.featuresOn = false;
-    m_outcome.loadFailure = Outcome::failure(m_giveUpText, FailureKind::Transient);
-    MessageBoxes::error(m_boxParent, m_giveUpText);
+    m_outcome.loadFailure = failure;
+    if (!LocalCopy::canStandIn(failure.kind()) || !m_copy.exists()) {
+        MessageBoxes::error(m_boxParent, failure.message());
+        finish();
+        return;
+    }
+    // The copy is checked whole before it is offered, in a worker like the read it stands in
+    // for: a damaged one is never offered.
+    emit progress(QStringLiteral("Reading the local copy of the look-up tables"));
+    m_readingCopy = BackgroundTask::run(
+        this, [copy = m_copy](const BackgroundTask::Control&) { return copy.read(); },
+        [this, failure](Result<PracticeData>& copy) {
+            HandlerGuard::run(m_boxParent, [&] { copyRead(failure, copy); });
+        });
+}
+
+void StartupSequence::copyRead(const Outcome& failure, Result<PracticeData>& copy)
+{
+    if (!copy) {
+        MessageBoxes::error(m_boxParent, DeskTexts::copyRefused(failure.message(), copy.message()));
+        finish();
+        return;
+    }
+    const QDateTime readAt = copy.value().readAt();
+    const int maxAge = m_settings.database.copyMaxAgeDays;
+    // An old copy is there for the asking, but not where Enter would take it.
+    const bool recent = DeskTexts::ageInDays(readAt) <= maxAge;
+    if (MessageBoxes::errorWithChoice(m_boxParent,
+                                      DeskTexts::copyOffered(failure.message(), readAt, maxAge),
+                                      DeskTexts::useCopy(readAt), recent)) {
+        m_outcome.featuresOn = true;
+        m_outcome.practiceData = std::move(copy).value();
+    }
     finish();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/BackgroundTask.h"
 #include "core/Result.h"
+#include "database/LocalCopy.h"
 #include "database/PracticeData.h"
 #include "settings/Settings.h"
 
@@ -13,7 +14,9 @@ class PasswordStore;
 class QWidget;
 
 // How start-up ended: whether the practice features are on, the practice data read for them,
-// and why the practice database could not be opened (success when it was not asked for).
+// and why the practice database could not be opened (success when it was not asked for). When
+// the desk took the local copy instead, the features are on, the data is the copy's (it says
+// so: isCopy()) and the failure is kept.
 struct StartupOutcome
 {
     bool featuresOn = false;
@@ -26,15 +29,18 @@ struct StartupOutcome
 // practice features are wanted, and the read of the practice database in a worker thread with
 // each table's progress. The program keeps its own time over the read: a server that stops
 // answering is given up on at the driver's time limit plus a short margin, whatever the driver
-// does, and the stuck read is left behind. It ends with one finished() outcome.
+// does, and the stuck read is left behind. When the server could not be reached and a local copy
+// of the look-up tables is kept for it, the failure box offers the copy. It ends with one
+// finished() outcome.
 class StartupSequence : public QObject
 {
     Q_OBJECT
 
 public:
     // `keychain` may be null: the settings' passwords are then all there is. Message boxes are
-    // shown over `boxParent`.
-    StartupSequence(const AppSettings& settings, const PasswordStore* keychain, QWidget* boxParent);
+    // shown over `boxParent`. `copyFolder` holds the local copies (empty: none is offered).
+    StartupSequence(const AppSettings& settings, const PasswordStore* keychain, QWidget* boxParent,
+                    const QString& copyFolder = QString());
     ~StartupSequence() override;
 
     // Runs the sequence; a second call does nothing.
@@ -59,6 +65,10 @@ private:
     void tableStarted(const QString& text);
     void readDone(Result<PracticeData>& read);
     void gaveUp();
+    // The practice database could not be opened: the desk is told why, and offered the copy
+    // where one may stand in.
+    void failed(const Outcome& failure);
+    void copyRead(const Outcome& failure, Result<PracticeData>& copy);
     void finish();
 
     AppSettings m_settings;
@@ -67,6 +77,8 @@ private:
     bool m_readWhenPasswordsKnown = false;
     BackgroundTask m_passwords;
     BackgroundTask m_reading;
+    LocalCopy m_copy;
+    BackgroundTask m_readingCopy;
     QTimer m_watchdog;
     QString m_giveUpText; // what the desk is told if the watchdog fires now
     StartupOutcome m_outcome;

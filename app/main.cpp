@@ -5,6 +5,7 @@
 #include "app/SelfCheck.h"
 #include "core/BackgroundTask.h"
 #include "core/CrashDumps.h"
+#include "database/LocalCopy.h"
 #include "settings/PasswordStore.h"
 #include "settings/Settings.h"
 
@@ -85,7 +86,8 @@ int main(int argc, char* argv[])
     // The file only: the keychain is asked once the splash is up, in the background.
     const QString settingsPath = AppSettings::defaultFilePath();
     const PasswordStore keychain;
-    const Program program(AppSettings::fromFile(settingsPath), settingsPath, &keychain);
+    const Program program(AppSettings::fromFile(settingsPath), settingsPath, &keychain,
+                          LocalCopy::defaultFolder());
     const int code = FrontwiseApplication::exec();
     // Work still waiting on a server, a keychain or a time-out is cancelled; what cannot be
     // cancelled (a read stuck in a driver, a message the server has not answered yet) must not

@@ -48,8 +48,38 @@ Result<PracticeData> PracticeData::load(const DatabaseSettings& settings, const 
             return Result<PracticeData>::failure(read.outcome());
         data.m_tables[source.id] = std::make_shared<const LazyTable>(std::move(read).value());
     }
+    data.m_readAt = QDateTime::currentDateTimeUtc();
     data.m_loaded = true;
     return Result<PracticeData>::success(std::move(data));
+}
+
+PracticeData PracticeData::fromCopy(std::array<std::optional<Table>, TableCount> tables,
+                                    QString description, QDateTime readAt)
+{
+    PracticeData data;
+    for (size_t id = 0; id < tables.size(); ++id) {
+        if (tables[id])
+            data.m_tables[id] = std::make_shared<const LazyTable>(std::move(*tables[id]));
+    }
+    data.m_description = std::move(description);
+    data.m_readAt = std::move(readAt);
+    data.m_copy = true;
+    data.m_loaded = true;
+    return data;
+}
+
+QString PracticeData::notAvailable(const QString& what) const
+{
+    // A copy keeps only what the screens show; the other tables need the practice database.
+    if (m_copy) {
+        return QStringLiteral("%1 is not in the local copy of the look-up tables in use: it "
+                              "needs the practice database, which could not be reached at "
+                              "start-up.")
+            .arg(what);
+    }
+    return QStringLiteral("%1 is not available: the practice database is not open in this "
+                          "session.")
+        .arg(what);
 }
 
 Result<const Table*> PracticeData::read(TableId id) const
@@ -60,9 +90,7 @@ Result<const Table*> PracticeData::read(TableId id) const
             *std::find_if(sources().begin(), sources().end(),
                           [id](const Source& candidate) { return candidate.id == id; });
         return Result<const Table*>::failure(
-            QStringLiteral("The table %1.%2 is not available: the practice database is not "
-                           "open in this session.")
-                .arg(source.schema, source.name));
+            notAvailable(QStringLiteral("The table %1.%2").arg(source.schema, source.name)));
     }
     return table->read();
 }
@@ -84,10 +112,7 @@ Result<PracticeData::Scan> PracticeData::scan(TableId id, const QString& what,
                                               const QStringList& columns) const
 {
     if (!m_tables.at(id)) {
-        return Result<Scan>::failure(
-            QStringLiteral("The %1 table is not available: the practice database is not open "
-                           "in this session.")
-                .arg(what));
+        return Result<Scan>::failure(notAvailable(QStringLiteral("The %1 table").arg(what)));
     }
     const Result<const Table*> read = this->read(id);
     if (!read)

@@ -5,11 +5,13 @@
 #include "database/Table.h"
 #include "settings/Settings.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The practice database as this session holds it, never written back: the tables the screens
 // show are read whole at start-up; the others are only checked there (they exist, with their
@@ -48,9 +50,19 @@ public:
     static Result<PracticeData> load(const DatabaseSettings& settings,
                                      const Progress& progress = {});
 
+    // The tables the screens show, read from somewhere other than the practice database (its
+    // local copy): the session has those alone, and `description` says where they came from.
+    static PracticeData fromCopy(std::array<std::optional<Table>, TableCount> tables,
+                                 QString description, QDateTime readAt);
+
     bool isLoaded() const { return m_loaded; }
     // True while the built-in demo database is in use.
     bool isDemo() const { return m_demo; }
+    // True when the tables come from a local copy, not from the practice database itself.
+    bool isCopy() const { return m_copy; }
+    // When the tables were read from the practice database (UTC); for a copy, when the copy's
+    // were.
+    const QDateTime& readAt() const { return m_readAt; }
     // Which database this is, for people: never contains a password.
     const QString& description() const { return m_description; }
 
@@ -74,8 +86,13 @@ public:
     Result<Scan> scan(TableId id, const QString& what, const QStringList& columns) const;
 
 private:
+    // Why a table this session lacks cannot be had, starting with `what` ("The table X").
+    QString notAvailable(const QString& what) const;
+
     std::array<std::shared_ptr<const LazyTable>, TableCount> m_tables;
     QString m_description;
+    QDateTime m_readAt;
     bool m_demo = false;
+    bool m_copy = false;
     bool m_loaded = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -27,10 +28,11 @@ QString title(MessageBoxes::Kind kind)
 
 } // namespace
 
-MessageBoxes::Answer MessageBoxes::ask(QWidget* parent, Kind kind, const QString& text)
+MessageBoxes::Answer MessageBoxes::ask(QWidget* parent, Kind kind, const QString& text,
+                                       const QString& choice, bool choiceFirst)
 {
     State& s = state();
-    s.shown.append({kind, text});
+    s.shown.append({kind, text, choice});
     if (s.responder)
         return s.responder(s.shown.constLast());
 
@@ -57,7 +59,18 @@ MessageBoxes::Answer MessageBoxes::ask(QWidget* parent, Kind kind, const QString
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
-    switch (box.exec()) {
+    QPushButton* further = nullptr;
+    if (!choice.isEmpty()) {
+        further = box.addButton(choice, QMessageBox::AcceptRole);
+        // Escape and the close button keep to OK, as without the choice.
+        box.setEscapeButton(QMessageBox::Ok);
+        if (choiceFirst)
+            box.setDefaultButton(further);
+    }
+    const int pressed = box.exec();
+    if (further && box.clickedButton() == further)
+        return Answer::Choice;
+    switch (pressed) {
     case QMessageBox::Yes:
         return Answer::Yes;
     case QMessageBox::No:
@@ -82,6 +95,12 @@ bool MessageBoxes::confirm(QWidget* parent, const QString& text)
 void MessageBoxes::error(QWidget* parent, const QString& text)
 {
     ask(parent, Kind::Error, text);
+}
+
+bool MessageBoxes::errorWithChoice(QWidget* parent, const QString& text, const QString& choice,
+                                   bool choiceFirst)
+{
+    return ask(parent, Kind::Error, text, choice, choiceFirst) == Answer::Choice;
 }
 
 void MessageBoxes::setResponder(Responder responder)

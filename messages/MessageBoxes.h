@@ -23,19 +23,25 @@ public:
         Ok,
         Yes,
         No,
-        Closed
+        Closed,
+        Choice // the box's one further way on (errorWithChoice)
     };
 
     struct Shown
     {
         Kind kind;
         QString text;
+        QString choice = {}; // the further button's text; empty for none
     };
 
     static void plain(QWidget* parent, const QString& text);
     // True only when the user answers Yes; No or closing the box count as no.
     static bool confirm(QWidget* parent, const QString& text);
     static void error(QWidget* parent, const QString& text);
+    // An error box that also offers one way on, a button with `choice` as its text beside OK
+    // (the default when `choiceFirst`): true only when that button is pressed.
+    static bool errorWithChoice(QWidget* parent, const QString& text, const QString& choice,
+                                bool choiceFirst);
 
     using Responder = std::function<Answer(const Shown&)>;
     // While a responder is set, boxes are recorded and answered by it instead of shown.
@@ -45,5 +51,6 @@ public:
     static void clearShown();
 
 private:
-    static Answer ask(QWidget* parent, Kind kind, const QString& text);
+    static Answer ask(QWidget* parent, Kind kind, const QString& text,
+                      const QString& choice = QString(), bool choiceFirst = false);
 };

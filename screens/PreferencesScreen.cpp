@@ -6,6 +6,7 @@
 #include "mail/SmtpClient.h"
 #include "messages/HandlerGuard.h"
 #include "messages/MessageBoxes.h"
+#include "screens/LocalCopyView.h"
 #include "settings/PasswordStore.h"
 #include "settings/SettingsFile.h"
 #include "ui_PreferencesScreen.h"
@@ -69,6 +70,8 @@ PreferencesScreen::PreferencesScreen(MailSender& mailSender, const AppSettings& 
             guard(this, &PreferencesScreen::testConnection));
     connect(ui->btnSave, &QPushButton::clicked, this, guard(this, &PreferencesScreen::save));
     connect(ui->btnCancel, &QPushButton::clicked, this, guard(this, &PreferencesScreen::cancel));
+    m_copyView = new LocalCopyView(ui->lblLocalCopy, ui->btnRemoveCopy, this);
+    m_copyView->show(LocalCopy());
 }
 
 PreferencesScreen::~PreferencesScreen()
@@ -85,6 +88,11 @@ void PreferencesScreen::usePasswords(const QString& mail, const QString& databas
     m_saved.database.password = database;
 }
 
+void PreferencesScreen::useCopyFolder(const QString& folder)
+{
+    m_copyFolder = folder;
+}
+
 void PreferencesScreen::edit(Page page)
 {
     if (!m_saving) {
@@ -95,6 +103,7 @@ void PreferencesScreen::edit(Page page)
         saved.database.password = m_dbPassword;
         m_saved = saved;
         showValues(PreferenceValues::fromSettings(saved));
+        m_copyView->show(LocalCopy(m_copyFolder, saved.database));
         // Shown, but Save will not overwrite a file it cannot read.
         if (!file)
             MessageBoxes::error(this, file.message());

@@ -42,6 +42,9 @@ public:
     void edit(Page page);
     // The passwords in use, once start-up has read them from the keychain.
     void usePasswords(const QString& mail, const QString& database);
+    // Where the local copies of the look-up tables are kept, for the Practice Database page
+    // to show the saved database's copy (empty: none are kept).
+    void useCopyFolder(const QString& folder);
 
 signals:
     // Cancel, or Save done: the host hides the screen.
@@ -81,6 +84,8 @@ private:
     void dropPendingWork();
 
     std::unique_ptr<Ui::PreferencesScreen> ui;
+    class LocalCopyView* m_copyView = nullptr;
+    QString m_copyFolder;
     MailSender& m_mailSender;
     QString m_settingsPath;
     // The passwords in use: the keychain's, or the file's where the keychain has none.

@@ -37,6 +37,8 @@ constexpr std::array<Definition, KeyCount> kSettings = {{
      "yes|no|strict"},
     {DatabaseTrustServerCertificate, "Database/TrustServerCertificate", Type::YesNo, "no", false,
      "Microsoft's ODBC driver only: accept a server certificate no trusted authority signed"},
+    {DatabaseCopyMaxAgeDays, "Database/CopyMaxAgeDays", Type::Number, "30", false,
+     "days after which the local copy of the look-up tables is offered with its age", 1, 36500},
     {MailServer, "Mail/Server", Type::Text, "", false,
      "outgoing SMTP server: host, host:port, smtp://host:port or smtps://host:port"},
     {MailAddress, "Mail/Address", Type::Text, "", false,

@@ -24,6 +24,7 @@ enum Key
     DatabaseSqliteFile,
     DatabaseEncrypt,
     DatabaseTrustServerCertificate,
+    DatabaseCopyMaxAgeDays,
     MailServer,
     MailAddress,
     MailPassword,

@@ -77,6 +77,7 @@ AppSettings AppSettings::fromIni(const IniFile& store)
     db.sqliteFile = text(store, DatabaseSqliteFile);
     db.encrypt = word(store, DatabaseEncrypt);
     db.trustServerCertificate = yesOrNo(store, DatabaseTrustServerCertificate);
+    db.copyMaxAgeDays = number(store, DatabaseCopyMaxAgeDays);
 
     MailSettings& mail = s.mail;
     mail.server = text(store, MailServer).trimmed();

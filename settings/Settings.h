@@ -30,6 +30,8 @@ struct DatabaseSettings
     QString encrypt;
     // Microsoft's ODBC driver only.
     bool trustServerCertificate = Setting::defaultYesNo(Setting::DatabaseTrustServerCertificate);
+    // A local copy of the look-up tables older than this is offered with its age.
+    int copyMaxAgeDays = Setting::defaultNumber(Setting::DatabaseCopyMaxAgeDays);
 
     bool hasServer() const { return !server.trimmed().isEmpty(); }
     static QString defaultOdbcDriver();

@@ -47,19 +47,6 @@ QStringList medicalAidColumns()
     return columns;
 }
 
-// Everything the server holds that a write could change: each table's rows and the server's
-// own count of rows inserted, updated and deleted.
-const QString kSnapshotSql = QStringLiteral(
-    "SELECT relname, n_tup_ins, n_tup_upd, n_tup_del FROM pg_stat_user_tables ORDER BY relname;\n"
-    "SELECT 'Codes_ICD', md5(string_agg(t::text, '|' ORDER BY t::text)) FROM dbo.\"Codes_ICD\" t;\n"
-    "SELECT 'Stock_FieldsStd', md5(string_agg(t::text, '|' ORDER BY t::text)) "
-    "FROM dbo.\"Stock_FieldsStd\" t;\n"
-    "SELECT 'Stock_Supplier', md5(string_agg(t::text, '|' ORDER BY t::text)) "
-    "FROM dbo.\"Stock_Supplier\" t;\n"
-    "SELECT 'Stores', md5(string_agg(t::text, '|' ORDER BY t::text)) FROM dbo.\"Stores\" t;\n"
-    "SELECT 'Sec_MedicalAid', md5(string_agg(t::text, '|' ORDER BY t::text)) "
-    "FROM dbo.\"Sec_MedicalAid\" t;\n");
-
 } // namespace
 
 class TestSessionServer : public QObject
@@ -499,7 +486,8 @@ private slots:
     void nothingIsWritten()
     {
         QTRY_COMPARE_WITH_TIMEOUT(otherSessions(), QStringLiteral("0"), 10000);
-        const Result<QString> before = m_server->query(QStringLiteral("Pellora"), kSnapshotSql);
+        const Result<QString> before =
+            m_server->query(QStringLiteral("Pellora"), PostgresServer::snapshotSql());
         QVERIFY2(before.ok(), qPrintable(before.message()));
         {
             // A whole session, every value read and shown as the screens would.
@@ -516,7 +504,8 @@ private slots:
         // Everything is held in memory once loaded, so the connection is gone; the server
         // counts a session's writes when the session ends.
         QTRY_COMPARE_WITH_TIMEOUT(otherSessions(), QStringLiteral("0"), 10000);
-        const Result<QString> after = m_server->query(QStringLiteral("Pellora"), kSnapshotSql);
+        const Result<QString> after =
+            m_server->query(QStringLiteral("Pellora"), PostgresServer::snapshotSql());
         QVERIFY2(after.ok(), qPrintable(after.message()));
         QCOMPARE(after.value(), before.value());
         // The counts include the fixture's own rows, so they would show a write.

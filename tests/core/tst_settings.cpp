@@ -116,6 +116,7 @@ private slots:
                                        "LoginTimeout=5\n"
                                        "QueryTimeout=4\n"
                                        "SqliteFile=/data/practice.sqlite\n"
+                                       "CopyMaxAgeDays=7\n"
                                        "[Mail]\n"
                                        "Server=smtp.example.co.za:587\n"
                                        "Address=desk@example.co.za\n"
@@ -134,6 +135,7 @@ private slots:
         QCOMPARE(s.database.loginTimeoutSeconds, 5);
         QCOMPARE(s.database.queryTimeoutSeconds, 4);
         QCOMPARE(s.database.sqliteFile, QStringLiteral("/data/practice.sqlite"));
+        QCOMPARE(s.database.copyMaxAgeDays, 7);
         QCOMPARE(s.mail.server, QStringLiteral("smtp.example.co.za:587"));
         QCOMPARE(s.mail.address, QStringLiteral("desk@example.co.za"));
         QCOMPARE(s.mail.password, QStringLiteral("mail pass"));

@@ -20,8 +20,10 @@
 
 namespace {
 
-constexpr int kStartSeconds = 20;
-constexpr int kToolSeconds = 20;
+// initdb and the first start are the slow part of a test on a busy machine (several clusters
+// are made at once while the rest of the suite runs); these bound them, not a normal start.
+constexpr int kStartSeconds = 60;
+constexpr int kToolSeconds = 60;
 constexpr int kStopSeconds = 10;
 constexpr int kPortAttempts = 5;
 const char* const kSuperuser = "postgres";
@@ -433,6 +435,19 @@ bool PostgresServer::createLogin(const QString& user, const QString& password)
     if (!made)
         m_error = made.message();
     return made.ok();
+}
+
+QString PostgresServer::snapshotSql()
+{
+    QString sql = QStringLiteral("SELECT relname, n_tup_ins, n_tup_upd, n_tup_del FROM "
+                                 "pg_stat_user_tables ORDER BY relname;\n");
+    for (const char* table :
+         {"Codes_ICD", "Stock_FieldsStd", "Stock_Supplier", "Stores", "Sec_MedicalAid"}) {
+        sql += QStringLiteral("SELECT '%1', md5(string_agg(t::text, '|' ORDER BY t::text)) FROM "
+                              "dbo.\"%1\" t;\n")
+                   .arg(QLatin1String(table));
+    }
+    return sql;
 }
 
 QStringList PostgresServer::practiceTables()

@@ -62,6 +62,10 @@ public:
     // (a lock inside an open transaction); it ends, releasing all, when the process goes.
     std::unique_ptr<QProcess> openSession(const QString& database, const QString& sql);
 
+    // Everything the server holds that a write could change, as query() prints it: each
+    // practice table's rows and the server's own count of rows inserted, updated and deleted.
+    static QString snapshotSql();
+
     // The five practice tables and their rows, in PostgreSQL's dialect.
     static QStringList practiceTables();
     static QStringList practiceRows();

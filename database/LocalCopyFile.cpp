@@ -1,0 +1,413 @@
+// The copy's file: how LocalCopy writes it and reads it back.
+
+#include "core/AtomicFile.h"
+#include "database/LocalCopy.h"
+#include "database/SqliteFile.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <algorithm>
+
+namespace {
+
+// The copy's own tables, beside the practice tables (whose names never start like this).
+const QString kAbout = QStringLiteral("frontwise_copy");
+const QString kColumns = QStringLiteral("frontwise_columns");
+
+// A SQLite connection of this thread's own, closed and forgotten when it goes.
+class SqliteConnection
+{
+public:
+    SqliteConnection()
+    {
+        static QAtomicInt counter;
+        m_name = QStringLiteral("frontwise-copy-%1").arg(counter.fetchAndAddRelaxed(1));
+    }
+    ~SqliteConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            if (db.isValid())
+                db.close();
+        }
+        if (QSqlDatabase::contains(m_name))
+            QSqlDatabase::removeDatabase(m_name);
+    }
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    QSqlDatabase open(const QString& name, const QString& options, QString* problem)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(name);
+        db.setConnectOptions(options);
+        if (!db.open())
+            *problem = db.lastError().text();
+        return db;
+    }
+
+private:
+    QString m_name;
+};
+
+QString quoted(const QSqlDatabase& db, const QString& name)
+{
+    return db.driver()->escapeIdentifier(name, QSqlDriver::TableName);
+}
+
+// Runs a statement; its error text, or empty.
+QString run(QSqlQuery& query, const QString& sql)
+{
+    return query.exec(sql) ? QString() : query.lastError().text();
+}
+
+QList<PracticeData::Source> shownTables()
+{
+    QList<PracticeData::Source> shown;
+    for (const PracticeData::Source& source : PracticeData::sources()) {
+        if (!source.readOnFirstUse)
+            shown << source;
+    }
+    return shown;
+}
+
+// One practice table into the copy, under its own name, each value with the type it has; the
+// types each column's values and NULLs came in go into the copy's table of columns (NULL for
+// a column with no value, or no NULL).
+QString copyTable(QSqlDatabase& db, const Table& table, const QString& name,
+                  const std::atomic_bool* cancelled)
+{
+    QSqlQuery query(db);
+    QStringList columns;
+    QStringList places;
+    for (const QString& column : table.columns()) {
+        columns << quoted(db, column);
+        places << QStringLiteral("?");
+    }
+    // No declared types: SQLite keeps each value as it is given.
+    QString problem = run(query, QStringLiteral("CREATE TABLE %1 (%2)")
+                                     .arg(quoted(db, name), columns.join(QLatin1Char(','))));
+    if (!problem.isEmpty())
+        return problem;
+    if (!query.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                           .arg(quoted(db, name), places.join(QLatin1Char(',')))))
+        return query.lastError().text();
+    const int count = int(table.columns().size());
+    QList<QMetaType> valueTypes(count);
+    QList<QMetaType> nullTypes(count);
+    for (qsizetype row = 0; row < table.rowCount(); ++row) {
+        if (cancelled && row % 1024 == 0 && cancelled->load())
+            return QStringLiteral("abandoned");
+        for (int column = 0; column < count; ++column) {
+            const QVariant value = table.value(row, column);
+            QList<QMetaType>& types = table.isNull(row, column) ? nullTypes : valueTypes;
+            if (!types[column].isValid())
+                types[column] = value.metaType();
+            query.bindValue(column, value);
+        }
+        if (!query.exec())
+            return query.lastError().text();
+    }
+    QSqlQuery types(db);
+    if (!types.prepare(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?)").arg(kColumns)))
+        return types.lastError().text();
+    for (int column = 0; column < count; ++column) {
+        types.bindValue(0, name);
+        types.bindValue(1, column);
+        types.bindValue(2, table.columns().at(column));
+        types.bindValue(3, QString::fromLatin1(valueTypes[column].name()));
+        types.bindValue(4, QString::fromLatin1(nullTypes[column].name()));
+        if (!types.exec())
+            return types.lastError().text();
+    }
+    return QString();
+}
+
+// Everything into a new SQLite file; the reason it failed, or empty.
+QString fill(QSqlDatabase& db, const PracticeData& data, const LocalCopy::Origin& origin,
+             const std::atomic_bool* cancelled)
+{
+    QSqlQuery query(db);
+    // A file no one else sees until it is whole needs no journal.
+    for (const QString& sql :
+         {QStringLiteral("PRAGMA journal_mode = OFF"), QStringLiteral("PRAGMA synchronous = OFF"),
+          QStringLiteral("BEGIN"),
+          QStringLiteral("CREATE TABLE %1 (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)")
+              .arg(kAbout),
+          QStringLiteral("CREATE TABLE %1 (table_name TEXT NOT NULL, position INTEGER NOT NULL, "
+                         "column_name TEXT NOT NULL, value_type TEXT, null_type TEXT)")
+              .arg(kColumns)}) {
+        const QString problem = run(query, sql);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    if (!query.prepare(QStringLiteral("INSERT INTO %1 VALUES (?, ?)").arg(kAbout)))
+        return query.lastError().text();
+    const QList<std::pair<QString, QString>> about = {
+        {QStringLiteral("format_version"), QString::number(LocalCopy::kFormatVersion)},
+        {QStringLiteral("read_at"), data.readAt().toUTC().toString(Qt::ISODate)},
+        {QStringLiteral("server"), origin.server},
+        {QStringLiteral("database"), origin.database},
+    };
+    for (const auto& [key, value] : about) {
+        query.bindValue(0, key);
+        query.bindValue(1, value);
+        if (!query.exec())
+            return query.lastError().text();
+    }
+    for (const PracticeData::Source& source : shownTables()) {
+        const Result<const Table*> table = data.read(source.id);
+        if (!table)
+            return table.message();
+        const QString problem = copyTable(db, *table.value(), source.name, cancelled);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return run(query, QStringLiteral("COMMIT"));
+}
+
+// What the copy says about itself.
+struct About
+{
+    int formatVersion = 0;
+    QDateTime readAt;
+    LocalCopy::Origin origin;
+};
+
+// The first look, without SQLite: a SQLite file, as long as its header says. Empty when it is.
+QString checkHeader(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("it cannot be opened (%1).").arg(file.errorString());
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        return QStringLiteral("it is not a SQLite file: it is damaged.");
+    const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
+    const quint16 pageSizeField = qFromBigEndian<quint16>(bytes + 16);
+    const qint64 pageSize = pageSizeField == 1 ? 65536 : pageSizeField;
+    const quint32 pages = qFromBigEndian<quint32>(bytes + 28);
+    // The page count in the header holds when its change counter and "valid for" agree, as
+    // they do in every file a recent SQLite wrote.
+    const bool countHolds =
+        pages > 0 && qFromBigEndian<quint32>(bytes + 24) == qFromBigEndian<quint32>(bytes + 92);
+    if (countHolds && file.size() < pageSize * pages)
+        return QStringLiteral("it is shorter than its header says: it was cut off.");
+    return QString();
+}
+
+Result<About> readAbout(const QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT key, value FROM %1").arg(kAbout)))
+        return Result<About>::failure(QStringLiteral("it is not a copy Frontwise wrote."));
+    QHash<QString, QString> values;
+    while (query.next())
+        values.insert(query.value(0).toString(), query.value(1).toString());
+    About about;
+    bool number = false;
+    about.formatVersion = values.value(QStringLiteral("format_version")).toInt(&number);
+    about.readAt = QDateTime::fromString(values.value(QStringLiteral("read_at")), Qt::ISODate);
+    about.origin.server = values.value(QStringLiteral("server"));
+    about.origin.database = values.value(QStringLiteral("database"));
+    if (!number)
+        return Result<About>::failure(QStringLiteral("it does not say its format."));
+    if (about.formatVersion != LocalCopy::kFormatVersion) {
+        return Result<About>::failure(
+            QStringLiteral("it was written by %1 Frontwise in format %2, and this one reads only "
+                           "format %3.")
+                .arg(about.formatVersion < LocalCopy::kFormatVersion ? QStringLiteral("an older")
+                                                                     : QStringLiteral("a newer"))
+                .arg(about.formatVersion)
+                .arg(LocalCopy::kFormatVersion));
+    }
+    if (!about.readAt.isValid())
+        return Result<About>::failure(QStringLiteral("it does not say when it was read."));
+    return Result<About>::success(about);
+}
+
+// One practice table back from the copy, each value in the type it was written in.
+Result<Table> readTable(const QSqlDatabase& db, const PracticeData::Source& source)
+{
+    QSqlQuery types(db);
+    types.prepare(QStringLiteral("SELECT column_name, value_type, null_type FROM %1 WHERE "
+                                 "table_name = ? ORDER BY position")
+                      .arg(kColumns));
+    types.bindValue(0, source.name);
+    if (!types.exec())
+        return Result<Table>::failure(types.lastError().text());
+    QStringList columns;
+    QList<QMetaType> valueTypes;
+    QList<QMetaType> nullTypes;
+    while (types.next()) {
+        columns << types.value(0).toString();
+        valueTypes << QMetaType::fromName(types.value(1).toString().toLatin1());
+        nullTypes << QMetaType::fromName(types.value(2).toString().toLatin1());
+    }
+    QSqlQuery rows(db);
+    rows.setForwardOnly(true);
+    if (columns.isEmpty() ||
+        !rows.exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoted(db, source.name))))
+        return Result<Table>::failure(QStringLiteral("the table %1 is missing.").arg(source.name));
+    const QSqlRecord record = rows.record();
+    for (int i = 0; i < std::max(int(columns.size()), record.count()); ++i) {
+        if (i >= columns.size() || i >= record.count() || record.fieldName(i) != columns.at(i))
+            return Result<Table>::failure(
+                QStringLiteral("the table %1 does not have the columns it lists.")
+                    .arg(source.name));
+    }
+    std::vector<Column> data(size_t(columns.size()));
+    while (rows.next()) {
+        for (int i = 0; i < columns.size(); ++i) {
+            QVariant value = rows.value(i);
+            if (value.isNull()) {
+                data[size_t(i)].append(QVariant(nullTypes.at(i)), true);
+                continue;
+            }
+            // SQLite has integers, reals, text and bytes: a flag, a date or a 32-bit number goes
+            // back to what it was.
+            const QMetaType type = valueTypes.at(i);
+            if (type.isValid() && value.metaType() != type) {
+                QVariant converted = value;
+                if (converted.convert(type))
+                    value = converted;
+            }
+            data[size_t(i)].append(value, false);
+        }
+    }
+    if (rows.lastError().isValid())
+        return Result<Table>::failure(rows.lastError().text());
+    for (Column& column : data)
+        column.squeeze();
+    return Result<Table>::success(
+        Table(source.schema + QLatin1Char('.') + source.name, std::move(columns), std::move(data)));
+}
+
+} // namespace
+
+Outcome LocalCopy::write(const PracticeData& data, const std::atomic_bool* cancelled) const
+{
+    const QString target = path();
+    const auto failed = [&](const QString& why) {
+        return Outcome::failure(
+            QStringLiteral("The local copy of the look-up tables could not be saved in %1: %2")
+                .arg(QDir::toNativeSeparators(target), why));
+    };
+    if (!wanted(data))
+        return failed(QStringLiteral("only tables read from a practice server are copied."));
+    if (!QDir().mkpath(m_folder))
+        return failed(QStringLiteral("its folder could not be made."));
+    // Built in a folder of its own beside the target, which only this user may enter, and put
+    // in place whole.
+    QTemporaryDir scratch(QDir(m_folder).filePath(QStringLiteral("copy-XXXXXX")));
+    if (!scratch.isValid())
+        return failed(scratch.errorString());
+    const QString built = scratch.filePath(QStringLiteral("copy.sqlite"));
+    {
+        SqliteConnection connection;
+        QString problem;
+        QSqlDatabase db = connection.open(built, QString(), &problem);
+        if (problem.isEmpty())
+            problem = fill(db, data, m_origin, cancelled);
+        if (!problem.isEmpty())
+            return failed(problem);
+    }
+    QFile file(built);
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(file.errorString());
+    const AtomicFile::Written written =
+        AtomicFile::write(target, file.readAll(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!written)
+        return failed(AtomicFile::explanation(written));
+    return Outcome::success();
+}
+
+namespace {
+
+// Opens the copy read-only and checks it as far as `whole` asks (SQLite's own check of every
+// page too), then what it says about itself.
+template <typename Then>
+auto openChecked(const QString& path, const LocalCopy::Origin& origin, bool whole, Then then)
+    -> decltype(then(QSqlDatabase(), About()))
+{
+    using Answer = decltype(then(QSqlDatabase(), About()));
+    const auto refused = [&](const QString& why) {
+        return Answer::failure(QStringLiteral("The local copy of the look-up tables (%1) cannot "
+                                              "be used: %2")
+                                   .arg(QDir::toNativeSeparators(path), why));
+    };
+    if (!QFileInfo(path).isFile())
+        return refused(QStringLiteral("there is none."));
+    const QString header = checkHeader(path);
+    if (!header.isEmpty())
+        return refused(header);
+    bool privateCopy = false;
+    const QString uri = SqliteFile::uri(path, &privateCopy);
+    if (privateCopy)
+        return refused(QStringLiteral("it is not a copy Frontwise wrote."));
+    SqliteConnection connection;
+    QString problem;
+    const QSqlDatabase db =
+        connection.open(uri, QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"), &problem);
+    if (!problem.isEmpty())
+        return refused(QStringLiteral("it cannot be opened (%1).").arg(problem));
+    if (whole) {
+        QSqlQuery check(db);
+        if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next())
+            return refused(QStringLiteral("it is damaged (%1).").arg(check.lastError().text()));
+        if (check.value(0).toString() != QLatin1String("ok"))
+            return refused(QStringLiteral("it is damaged (%1).").arg(check.value(0).toString()));
+    }
+    const Result<About> about = readAbout(db);
+    if (!about)
+        return refused(about.message());
+    if (!(about.value().origin == origin)) {
+        return refused(QStringLiteral("it holds %1, not %2.")
+                           .arg(about.value().origin.described(), origin.described()));
+    }
+    Answer answer = then(db, about.value());
+    if (!answer)
+        return refused(answer.message());
+    return answer;
+}
+
+} // namespace
+
+Result<LocalCopy::Facts> LocalCopy::facts() const
+{
+    const QString file = path();
+    return openChecked(file, m_origin, false, [&](const QSqlDatabase&, const About& about) {
+        return Result<Facts>::success(Facts{about.readAt, QFileInfo(file).size()});
+    });
+}
+
+Result<PracticeData> LocalCopy::read() const
+{
+    const QString file = path();
+    const Origin origin = m_origin;
+    return openChecked(file, m_origin, true, [&](const QSqlDatabase& db, const About& about) {
+        std::array<std::optional<Table>, PracticeData::TableCount> tables;
+        for (const PracticeData::Source& source : shownTables()) {
+            Result<Table> table = readTable(db, source);
+            if (!table) {
+                return Result<PracticeData>::failure(
+                    QStringLiteral("it is damaged (%1).").arg(table.message()));
+            }
+            tables[source.id] = std::move(table).value();
+        }
+        return Result<PracticeData>::success(
+            PracticeData::fromCopy(std::move(tables),
+                                   QStringLiteral("the local copy of %1, read %2")
+                                       .arg(origin.described(), shownTime(about.readAt)),
+                                   about.readAt));
+    });
+}

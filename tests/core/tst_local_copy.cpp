@@ -1,0 +1,254 @@
+// The local copy of the look-up tables as a file: written from a real practice database on a
+// PostgreSQL server (typed values, NULLs, non-ASCII text, read through ODBC), read back value
+// for value, and refused, saying why, when it is damaged, cut off, of another format or of
+// another database.
+
+#include "PostgresServer.h"
+#include "database/LocalCopy.h"
+#include "database/Values.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+const QList<PracticeData::TableId> kShown = {PracticeData::IcdCodes, PracticeData::Stores,
+                                             PracticeData::MedicalAids};
+
+// Runs SQL on a copy file behind the program's back, as a person or a fault might.
+bool changeFile(const QString& path, const QString& sql)
+{
+    bool done = false;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tampering"));
+        db.setDatabaseName(path);
+        done = db.open() && QSqlQuery(db).exec(sql);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tampering"));
+    return done;
+}
+
+} // namespace
+
+class TestLocalCopy : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PostgresServer> m_server;
+    QTemporaryDir m_folder;
+    PracticeData m_read; // the practice database as read from the server
+
+    LocalCopy copyOf(const QString& database) const
+    {
+        DatabaseSettings settings = m_server->settings();
+        settings.name = database;
+        return LocalCopy(m_folder.path(), settings);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString missing = PostgresServer::missingReason();
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no PostgreSQL server to test against: ") + missing));
+        m_server = std::make_unique<PostgresServer>();
+        QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
+        QVERIFY2(m_server->createPracticeDatabase(QStringLiteral("Branch")),
+                 qPrintable(m_server->errorString()));
+        const Result<PracticeData> read = PracticeData::load(m_server->settings());
+        QVERIFY2(read.ok(), qPrintable(read.message()));
+        m_read = read.value();
+    }
+
+    void cleanupTestCase() { m_server.reset(); }
+
+    // Every cell of the three shown tables comes back as it was read: value, type and NULL;
+    // the tables nothing shows are not in the copy and say so when asked for.
+    void readsBackWhatWasWritten()
+    {
+        const LocalCopy copy = copyOf(QStringLiteral("Pellora"));
+        QVERIFY(copy.wanted(m_read));
+        const Outcome written = copy.write(m_read);
+        QVERIFY2(written.ok(), qPrintable(written.message()));
+#ifdef Q_OS_UNIX
+        struct stat status = {};
+        QCOMPARE(::stat(QFile::encodeName(copy.path()).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, mode_t(0600));
+#endif
+        // Nothing of the work is left beside it.
+        QCOMPARE(QDir(m_folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{QFileInfo(copy.path()).fileName()});
+
+        const Result<PracticeData> back = copy.read();
+        QVERIFY2(back.ok(), qPrintable(back.message()));
+        const PracticeData& data = back.value();
+        QVERIFY(data.isCopy());
+        QVERIFY(data.isLoaded());
+        QVERIFY(!data.isDemo());
+        QCOMPARE(data.readAt().toSecsSinceEpoch(), m_read.readAt().toSecsSinceEpoch());
+        QVERIFY2(data.description().contains(QStringLiteral("local copy of the practice "
+                                                            "database Pellora")),
+                 qPrintable(data.description()));
+        for (const PracticeData::TableId id : kShown) {
+            const Table& before = *m_read.table(id);
+            const Table* after = data.table(id);
+            QVERIFY(after);
+            QCOMPARE(after->name(), before.name());
+            QCOMPARE(after->columns(), before.columns());
+            QCOMPARE(after->rowCount(), before.rowCount());
+            for (qsizetype row = 0; row < before.rowCount(); ++row) {
+                for (int column = 0; column < before.columns().size(); ++column) {
+                    const QString where = before.name() + u' ' + before.columns().at(column) +
+                                          u' ' + QString::number(row);
+                    QCOMPARE(after->isNull(row, column), before.isNull(row, column));
+                    QVERIFY2(
+                        after->value(row, column).metaType() ==
+                            before.value(row, column).metaType(),
+                        qPrintable(where + u' ' + after->value(row, column).metaType().name()));
+                    QCOMPARE(after->value(row, column), before.value(row, column));
+                    QCOMPARE(after->text(row, column), before.text(row, column));
+                }
+            }
+        }
+        const Result<const Table*> stock = data.read(PracticeData::Stock);
+        QVERIFY(!stock.ok());
+        QVERIFY2(stock.message().contains(QStringLiteral("not in the local copy")),
+                 qPrintable(stock.message()));
+
+        const Result<LocalCopy::Facts> facts = copy.facts();
+        QVERIFY2(facts.ok(), qPrintable(facts.message()));
+        QCOMPARE(facts.value().bytes, QFileInfo(copy.path()).size());
+        QCOMPARE(facts.value().readAt.toSecsSinceEpoch(), m_read.readAt().toSecsSinceEpoch());
+    }
+
+    // Only what was read from a practice server is copied: not the demo, not a copy.
+    void onlyTheServersTablesAreCopied()
+    {
+        const Result<PracticeData> demo = PracticeData::load(DatabaseSettings());
+        QVERIFY2(demo.ok(), qPrintable(demo.message()));
+        const LocalCopy demoCopy(m_folder.path(), DatabaseSettings());
+        QVERIFY(!demoCopy.isKept());
+        QVERIFY(!demoCopy.wanted(demo.value()));
+        QVERIFY(!demoCopy.write(demo.value()).ok());
+        QVERIFY(!copyOf(QStringLiteral("Pellora")).wanted(demo.value()));
+        const Result<PracticeData> back = copyOf(QStringLiteral("Pellora")).read();
+        QVERIFY2(back.ok(), qPrintable(back.message()));
+        QVERIFY(!copyOf(QStringLiteral("Pellora")).wanted(back.value()));
+    }
+
+    // A copy that is not whole, not ours or not of this database is refused, saying why; the
+    // good copy is written again before each case.
+    void refusesWhatItCannotTrust_data()
+    {
+        QTest::addColumn<QString>("harm");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("cut off") << "truncate"
+                                 << "cut off";
+        QTest::newRow("pages overwritten") << "overwrite"
+                                           << "damaged";
+        QTest::newRow("not a SQLite file") << "garbage"
+                                           << "not a SQLite file";
+        QTest::newRow("older format") << "older"
+                                      << "older Frontwise in format 0";
+        QTest::newRow("another program's file") << "foreign"
+                                                << "not a copy Frontwise wrote";
+        QTest::newRow("another database's copy") << "swapped"
+                                                 << "holds the practice database Branch on";
+    }
+
+    void refusesWhatItCannotTrust()
+    {
+        QFETCH(QString, harm);
+        QFETCH(QString, said);
+        const LocalCopy copy = copyOf(QStringLiteral("Pellora"));
+        QVERIFY(copy.write(m_read).ok());
+        const QString path = copy.path();
+        QFile file(path);
+        if (harm == u"truncate") {
+            QVERIFY(file.resize(file.size() / 2));
+        } else if (harm == u"overwrite") {
+            // Every page after the first two, the schema's, filled with noise.
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const QByteArray whole = file.readAll();
+            QByteArray noise(whole.size() - 8192, 'x');
+            QVERIFY(file.seek(8192));
+            QCOMPARE(file.write(noise), noise.size());
+            file.close();
+        } else if (harm == u"garbage") {
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray(4096, 'x'));
+            file.close();
+        } else if (harm == u"older") {
+            QVERIFY(changeFile(path, QStringLiteral("UPDATE frontwise_copy SET value = '0' WHERE "
+                                                    "key = 'format_version'")));
+        } else if (harm == u"foreign") {
+            QVERIFY(changeFile(path, QStringLiteral("DROP TABLE frontwise_copy")));
+        } else if (harm == u"swapped") {
+            const Result<PracticeData> branch = [&] {
+                DatabaseSettings settings = m_server->settings();
+                settings.name = QStringLiteral("Branch");
+                return PracticeData::load(settings);
+            }();
+            QVERIFY2(branch.ok(), qPrintable(branch.message()));
+            const LocalCopy other = copyOf(QStringLiteral("Branch"));
+            QVERIFY(other.write(branch.value()).ok());
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::rename(other.path(), path));
+        }
+        const Result<PracticeData> read = copy.read();
+        QVERIFY(!read.ok());
+        QVERIFY2(read.message().startsWith(QStringLiteral("The local copy of the look-up tables")),
+                 qPrintable(read.message()));
+        QVERIFY2(read.message().contains(said), qPrintable(read.message()));
+        // Preferences is told the same, where its shorter look sees it.
+        const Result<LocalCopy::Facts> facts = copy.facts();
+        if (harm != u"overwrite")
+            QVERIFY2(!facts.ok() && facts.message().contains(said), qPrintable(facts.message()));
+    }
+
+    // Another database on the same server has a copy of its own, and a copy is removed whole.
+    void eachDatabaseHasItsOwnCopy()
+    {
+        const LocalCopy pellora = copyOf(QStringLiteral("Pellora"));
+        const LocalCopy branch = copyOf(QStringLiteral("Branch"));
+        QVERIFY(pellora.path() != branch.path());
+        QVERIFY(pellora.write(m_read).ok());
+        QVERIFY(branch.remove().ok());
+        QVERIFY(!branch.exists());
+        QVERIFY(pellora.exists());
+        QVERIFY(pellora.remove().ok());
+        QVERIFY(!pellora.exists());
+    }
+
+    void agesInWords_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("today") << 0 << "less than a day";
+        QTest::newRow("one day") << 1 << "1 day";
+        QTest::newRow("weeks") << 41 << "41 days";
+        QTest::newRow("months") << 100 << "about 3 months";
+        QTest::newRow("years") << 800 << "about 2 years";
+    }
+
+    void agesInWords()
+    {
+        QFETCH(int, days);
+        QFETCH(QString, words);
+        QCOMPARE(LocalCopy::ageInWords(days), words);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLocalCopy)
+#include "tst_local_copy.moc"
