@@ -6,6 +6,8 @@
 
 #include <QHash>
 #include <algorithm>
+#include <array>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -38,14 +40,21 @@ bool readsAsCode(QStringView query)
     });
 }
 
-bool isAsciiLetterOrDigit(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-}
+// Per ASCII character: its lower case where it is a letter or digit, 0 where it separates words.
+constexpr std::array<char16_t, 128> kAsciiWordChars = [] {
+    std::array<char16_t, 128> chars{};
+    for (char16_t c = u'0'; c <= u'9'; ++c)
+        chars[c] = c;
+    for (char16_t c = u'a'; c <= u'z'; ++c)
+        chars[c] = c;
+    for (char16_t c = u'A'; c <= u'Z'; ++c)
+        chars[c] = char16_t(c + 32);
+    return chars;
+}();
 
 // Splits texts into folded words as SearchText::words does, without a copy per word: a stretch
-// of plain ASCII letters and digits (nearly every word of a title) is lowered into a buffer,
-// and any stretch holding other characters is folded once per distinct stretch and
+// of plain ASCII letters and digits (nearly every word of a title) is lowered into a buffer as
+// it is read, and any stretch holding other characters is folded once per distinct stretch and
 // remembered, since titles repeat their words and Unicode decomposition is what costs. ASCII
 // punctuation folds to itself and separates words, so folding stretch by stretch gives the
 // words folding the whole text would.
@@ -54,34 +63,32 @@ class WordFolder
 public:
     template <typename Word> void forEachWord(QStringView text, Word word)
     {
+        const char16_t* chars = text.utf16();
         const qsizetype size = text.size();
+        if (qsizetype(m_lowered.size()) < size)
+            m_lowered.resize(size_t(size));
+        char16_t* lowered = m_lowered.data();
         qsizetype i = 0;
         while (i < size) {
-            const char16_t first = text.at(i).unicode();
-            if (first < 0x80 && !isAsciiLetterOrDigit(first)) {
+            if (chars[i] < 0x80 && kAsciiWordChars[chars[i]] == 0) {
                 ++i;
                 continue;
             }
             const qsizetype start = i;
             bool ascii = true;
             for (; i < size; ++i) {
-                const char16_t c = text.at(i).unicode();
-                if (c < 0x80 && !isAsciiLetterOrDigit(c))
-                    break;
-                ascii = ascii && c < 0x80;
-            }
-            const QStringView stretch = text.mid(start, i - start);
-            if (ascii) {
-                m_lowered.resize(stretch.size());
-                char16_t* out = reinterpret_cast<char16_t*>(m_lowered.data());
-                for (qsizetype k = 0; k < stretch.size(); ++k) {
-                    const char16_t c = stretch.at(k).unicode();
-                    out[k] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+                const char16_t c = chars[i];
+                if (c < 0x80) {
+                    if ((lowered[i] = kAsciiWordChars[c]) == 0)
+                        break;
+                } else {
+                    ascii = false;
                 }
-                word(QStringView(m_lowered));
-                continue;
             }
-            SearchText::splitFolded(fold(stretch), word);
+            if (ascii)
+                word(QStringView(lowered + start, i - start));
+            else
+                SearchText::splitFolded(fold(QStringView(chars + start, i - start)), word);
         }
     }
 
@@ -100,7 +107,7 @@ private:
         return known->second;
     }
 
-    QString m_lowered;
+    std::vector<char16_t> m_lowered;
     QString m_other;
     QHash<size_t, std::pair<QString, QString>> m_folded;
 };
@@ -176,6 +183,44 @@ Result<int> IcdCodes::titleColumn() const
     return m_table->column(kTitle);
 }
 
+namespace {
+
+// What one share of the rows gives the search.
+struct Share
+{
+    RowPrefixIndex words;
+    std::vector<char16_t> codeChars;
+    std::vector<quint32> codeEnds; // per row of the share, where its code ends in codeChars
+    qsizetype indexedBytes = 0;
+};
+
+Share readShare(const Table& table, int codeColumn, int titleColumn, qsizetype from, qsizetype to,
+                std::vector<quint16>& titleLengths)
+{
+    Share share;
+    share.codeEnds.reserve(size_t(to - from));
+    RowPrefixIndex::Builder words(true);
+    WordFolder folder;
+    QString cell;
+    for (qsizetype row = from; row < to; ++row) {
+        const QStringView title = cellText(table, row, titleColumn, cell);
+        share.indexedBytes += title.size() * qsizetype(sizeof(char16_t));
+        titleLengths[size_t(row)] = quint16(std::min<qsizetype>(title.size(), 0xffff));
+        folder.forEachWord(title, [&](QStringView word) { words.add(row, word); });
+
+        const QStringView code = cellText(table, row, codeColumn, cell);
+        share.indexedBytes += code.size() * qsizetype(sizeof(char16_t));
+        folder.forEachWord(code, [&](QStringView part) {
+            share.codeChars.insert(share.codeChars.end(), part.utf16(), part.utf16() + part.size());
+        });
+        share.codeEnds.push_back(quint32(share.codeChars.size()));
+    }
+    share.words = words.finish(table.rowCount());
+    return share;
+}
+
+} // namespace
+
 Result<IcdCodes> IcdCodes::searchable(const LayTerms& layTerms) const
 {
     const Result<int> titles = titleColumn();
@@ -187,27 +232,29 @@ Result<IcdCodes> IcdCodes::searchable(const LayTerms& layTerms) const
     auto search = std::make_shared<Search>();
     search->layTerms = layTerms;
     search->titleLengths.resize(size_t(rows));
+    // Two halves read side by side (the list is already on screen and the window idle), then
+    // joined: their rows follow each other, so joining keeps every key's rows in order.
+    const qsizetype half = rows / 2;
+    Share first;
+    std::thread reader([&] {
+        first = readShare(table, m_codeColumn, titles.value(), 0, half, search->titleLengths);
+    });
+    Share second = readShare(table, m_codeColumn, titles.value(), half, rows, search->titleLengths);
+    reader.join();
+
+    search->words = RowPrefixIndex::joined(first.words, second.words, rows);
+    search->indexedBytes = first.indexedBytes + second.indexedBytes;
+    search->codeChars = std::move(first.codeChars);
+    search->codeChars.reserve(search->codeChars.size() + second.codeChars.size());
+    const auto offset = quint32(search->codeChars.size());
+    search->codeChars.insert(search->codeChars.end(), second.codeChars.begin(),
+                             second.codeChars.end());
     search->codeStarts.reserve(size_t(rows) + 1);
     search->codeStarts.push_back(0);
-    RowPrefixIndex::Builder words(true);
-    WordFolder folder;
-    QString cell;
-    for (qsizetype row = 0; row < rows; ++row) {
-        const QStringView title = cellText(table, row, m_titleColumn, cell);
-        search->indexedBytes += title.size() * qsizetype(sizeof(char16_t));
-        search->titleLengths[size_t(row)] = quint16(std::min<qsizetype>(title.size(), 0xffff));
-        folder.forEachWord(title, [&](QStringView word) { words.add(row, word); });
-
-        const QStringView code = cellText(table, row, m_codeColumn, cell);
-        search->indexedBytes += code.size() * qsizetype(sizeof(char16_t));
-        folder.forEachWord(code, [&](QStringView part) {
-            search->codeChars.insert(search->codeChars.end(), part.utf16(),
-                                     part.utf16() + part.size());
-        });
-        search->codeStarts.push_back(quint32(search->codeChars.size()));
-    }
-    search->words = words.finish(rows);
-    search->codeChars.shrink_to_fit();
+    search->codeStarts.insert(search->codeStarts.end(), first.codeEnds.begin(),
+                              first.codeEnds.end());
+    for (const quint32 end : second.codeEnds)
+        search->codeStarts.push_back(offset + end);
 
     IcdCodes built = *this;
     built.m_search = std::move(search);
@@ -354,6 +401,8 @@ QList<IcdCodes::Span> IcdCodes::titleSpans(QStringView query, QStringView title)
 {
     const QStringList words = SearchText::words(query);
     QList<Span> spans;
+    if (words.isEmpty())
+        return spans;
     qsizetype start = -1;
     for (qsizetype i = 0; i <= title.size(); ++i) {
         const bool inWord = i < title.size() && title.at(i).isLetterOrNumber();

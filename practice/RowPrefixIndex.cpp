@@ -1,8 +1,25 @@
 #include "practice/RowPrefixIndex.h"
 
-#include <QHashFunctions>
 #include <algorithm>
 #include <numeric>
+
+namespace {
+
+// Keys are short words, hashed millions of times while a large table is read: FNV-1a, inline.
+size_t hashOf(QStringView key)
+{
+    quint64 hash = 14695981039346656037ull;
+    for (const QChar c : key)
+        hash = (hash ^ c.unicode()) * 1099511628211ull;
+    return size_t(hash ^ (hash >> 29));
+}
+
+bool same(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && std::equal(a.utf16(), a.utf16() + a.size(), b.utf16());
+}
+
+} // namespace
 
 void RowPrefixIndex::Builder::grow()
 {
@@ -13,7 +30,7 @@ void RowPrefixIndex::Builder::grow()
     for (const quint32 slot : m_slots) {
         if (slot == 0)
             continue;
-        size_t at = qHash(keyOfId(slot - 1)) & mask;
+        size_t at = hashOf(keyOfId(slot - 1)) & mask;
         while (grown[at] != 0)
             at = (at + 1) & mask;
         grown[at] = slot;
@@ -33,9 +50,9 @@ quint32 RowPrefixIndex::Builder::idOf(QStringView key)
     if ((ids + 1) * 2 > m_slots.size())
         grow();
     const size_t mask = m_slots.size() - 1;
-    size_t at = qHash(key) & mask;
+    size_t at = hashOf(key) & mask;
     for (; m_slots[at] != 0; at = (at + 1) & mask) {
-        if (keyOfId(m_slots[at] - 1) == key)
+        if (same(keyOfId(m_slots[at] - 1), key))
             return m_slots[at] - 1;
     }
     m_chars.insert(m_chars.end(), key.utf16(), key.utf16() + key.size());
@@ -121,6 +138,52 @@ RowPrefixIndex::RowPrefixIndex(qsizetype rowCount,
             builder.add(row, key);
     }
     *this = builder.finish(rowCount);
+}
+
+RowPrefixIndex RowPrefixIndex::joined(const RowPrefixIndex& earlier, const RowPrefixIndex& later,
+                                      qsizetype rowCount)
+{
+    RowPrefixIndex index;
+    index.m_chars.reserve(earlier.m_chars.size() + later.m_chars.size());
+    index.m_rows.reserve(earlier.m_rows.size() + later.m_rows.size());
+    std::vector<quint32> fromEarlier(size_t(earlier.keyCount()));
+    std::vector<quint32> fromLater(size_t(later.keyCount()));
+    qsizetype e = 0;
+    qsizetype l = 0;
+    // The sorted keys of both, merged; a key in both takes the earlier rows, then the later.
+    while (e < earlier.keyCount() || l < later.keyCount()) {
+        const bool takeEarlier =
+            l == later.keyCount() || (e < earlier.keyCount() && earlier.key(e) <= later.key(l));
+        const bool takeLater =
+            e == earlier.keyCount() || (l < later.keyCount() && later.key(l) <= earlier.key(e));
+        const QStringView key = takeEarlier ? earlier.key(e) : later.key(l);
+        const auto k = quint32(index.keyCount());
+        index.m_chars.insert(index.m_chars.end(), key.utf16(), key.utf16() + key.size());
+        index.m_keyStarts.push_back(quint32(index.m_chars.size()));
+        if (takeEarlier) {
+            const std::span<const int> rows = earlier.rowsOfKeys(e, e + 1);
+            index.m_rows.insert(index.m_rows.end(), rows.begin(), rows.end());
+            fromEarlier[size_t(e++)] = k;
+        }
+        if (takeLater) {
+            const std::span<const int> rows = later.rowsOfKeys(l, l + 1);
+            index.m_rows.insert(index.m_rows.end(), rows.begin(), rows.end());
+            fromLater[size_t(l++)] = k;
+        }
+        index.m_rowStarts.push_back(quint32(index.m_rows.size()));
+    }
+    if (!earlier.m_firstKeys.empty() || !later.m_firstKeys.empty()) {
+        index.m_firstKeys.assign(size_t(rowCount), kNone);
+        for (qsizetype row = 0; row < rowCount; ++row) {
+            const qsizetype inEarlier = earlier.firstKey(row);
+            const qsizetype inLater = later.firstKey(row);
+            if (inEarlier >= 0)
+                index.m_firstKeys[size_t(row)] = fromEarlier[size_t(inEarlier)];
+            else if (inLater >= 0)
+                index.m_firstKeys[size_t(row)] = fromLater[size_t(inLater)];
+        }
+    }
+    return index;
 }
 
 std::pair<qsizetype, qsizetype> RowPrefixIndex::keysWithPrefix(QStringView prefix) const

@@ -50,6 +50,11 @@ public:
     // such keys appears once for each. An empty prefix gives every row with a key.
     std::span<const int> rowsWithPrefix(QStringView prefix) const;
 
+    // One index of two built over rows that follow each other: every row of `earlier` comes
+    // before every row of `later`.
+    static RowPrefixIndex joined(const RowPrefixIndex& earlier, const RowPrefixIndex& later,
+                                 qsizetype rowCount);
+
     // The distinct keys in sorted order: those starting with `prefix` are [first, last).
     std::pair<qsizetype, qsizetype> keysWithPrefix(QStringView prefix) const;
     qsizetype keyCount() const { return qsizetype(m_keyStarts.size()) - 1; }

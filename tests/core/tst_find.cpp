@@ -5,6 +5,7 @@
 #include "practice/LayTerms.h"
 #include "practice/MedicalAidCatalog.h"
 #include "practice/MedicalAidSearch.h"
+#include "practice/RowPrefixIndex.h"
 #include "practice/SearchText.h"
 #include "practice/StoreDirectory.h"
 #include "practice/StoreSearch.h"
@@ -269,6 +270,41 @@ private slots:
         QCOMPARE(codes.value().code(found.first()), first);
         QCOMPARE(codes.value().placement(QStringLiteral("H52.1")).at(2),
                  QStringLiteral("Category:\tH52 Disorders of refraction and accommodation"));
+    }
+
+    // An index read in two halves and joined is the index read at once, wherever the halves
+    // meet.
+    void prefixIndexJoinsHalves()
+    {
+        const QList<QStringList> rows = {
+            {"myopia"},   {"hyper", "myopia"}, {}, {"zeta", "alpha", "zeta"}, {"alpha"},
+            {"myopathy"}, {"beta", "myopia"},  {}, {"alpha", "omega"},
+        };
+        const auto build = [&](qsizetype from, qsizetype to) {
+            RowPrefixIndex::Builder builder(true);
+            for (qsizetype row = from; row < to; ++row) {
+                for (const QString& key : rows.at(row))
+                    builder.add(row, key);
+            }
+            return builder.finish(rows.size());
+        };
+        const RowPrefixIndex whole = build(0, rows.size());
+        for (qsizetype half = 0; half <= rows.size(); ++half) {
+            const RowPrefixIndex joined =
+                RowPrefixIndex::joined(build(0, half), build(half, rows.size()), rows.size());
+            QCOMPARE(joined.keyCount(), whole.keyCount());
+            for (qsizetype k = 0; k < whole.keyCount(); ++k) {
+                QCOMPARE(joined.key(k), whole.key(k));
+                const std::span<const int> got = joined.rowsOfKeys(k, k + 1);
+                const std::span<const int> want = whole.rowsOfKeys(k, k + 1);
+                QCOMPARE(QList<int>(got.begin(), got.end()), QList<int>(want.begin(), want.end()));
+            }
+            for (qsizetype row = 0; row < rows.size(); ++row)
+                QCOMPARE(joined.firstKey(row), whole.firstKey(row));
+        }
+        QCOMPARE(QList<int>(whole.rowsWithPrefix(u"my").begin(), whole.rowsWithPrefix(u"my").end()),
+                 QList<int>({5, 0, 1, 6}));
+        QCOMPARE(whole.firstKey(2), qsizetype(-1));
     }
 
     void oneLetterWrong_data()
