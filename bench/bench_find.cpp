@@ -6,7 +6,7 @@
 // Run: bench_find [codes]   (offscreen unless QT_QPA_PLATFORM says otherwise)
 
 #include "database/Table.h"
-#include "practice/IcdCodeSearch.h"
+#include "practice/IcdCodes.h"
 #include "practice/SearchText.h"
 #include "screens/TableRowsModel.h"
 
@@ -206,25 +206,39 @@ int main(int argc, char** argv)
 
     QElapsedTimer timer;
     timer.start();
-    const Table codes = makeCodes(count);
+    const auto table = std::make_shared<const Table>(makeCodes(count));
+    const Table& codes = *table;
     std::printf("Find as you type in the ICD-10 code list, %d codes (made in %.0f ms)\n", count,
                 timer.nsecsElapsed() / 1e6);
 
     timer.restart();
-    const Result<IcdCodeSearch> built = IcdCodeSearch::build(codes);
+    const Result<IcdCodes> built =
+        IcdCodes::open(table).value().searchable(LayTerms::parse(u"short sight = H52.1\n"));
     if (!built) {
         std::fprintf(stderr, "%s\n", qPrintable(built.message()));
         return 1;
     }
     std::printf("  %-44s %8.2f ms\n", "building the search (once, off the GUI thread)",
                 timer.nsecsElapsed() / 1e6);
-    const IcdCodeSearch& search = built.value();
+    const IcdCodes& search = built.value();
 
     const QStringList typed = {
-        QStringLiteral("m"),     QStringLiteral("my"),    QStringLiteral("myo"),
-        QStringLiteral("myop"),  QStringLiteral("h"),     QStringLiteral("h5"),
-        QStringLiteral("h52"),   QStringLiteral("h52.1"), QStringLiteral("diab retin"),
-        QStringLiteral("kérat"), QStringLiteral("d"),     QStringLiteral(""),
+        QStringLiteral("m"),
+        QStringLiteral("my"),
+        QStringLiteral("myo"),
+        QStringLiteral("myop"),
+        QStringLiteral("h"),
+        QStringLiteral("h5"),
+        QStringLiteral("h52"),
+        QStringLiteral("h52.1"),
+        QStringLiteral("diab retin"),
+        QStringLiteral("kérat"),
+        QStringLiteral("d"),
+        QStringLiteral(""),
+        // one letter wrong, and the patient's words
+        QStringLiteral("myopea"),
+        QStringLiteral("retinopahty"),
+        QStringLiteral("short sight"),
     };
     std::printf("each keystroke's query:\n");
     for (const QString& query : typed) {
@@ -275,8 +289,6 @@ int main(int argc, char** argv)
     }
 
     std::printf("for comparison, a bare scan of every row:\n");
-    const int codeColumn = codes.columnIndex(QStringLiteral("ICDCode"));
-    const int titleColumn = codes.columnIndex(QStringLiteral("ICDDescription"));
     for (const QString& query : {QStringLiteral("h"), QStringLiteral("h52.1")}) {
         const QString prefix = SearchText::compact(query);
         report(QStringLiteral("code column starts with \"%1\"").arg(query), [&] {

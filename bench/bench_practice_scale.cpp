@@ -4,7 +4,9 @@
 //   - memory held (RSS growth) against the UTF-16 size of those tables' values as text;
 //   - each screen action through the core rules against one bare pass over its table; opening
 //   the ICD-10 code screen is timed on the screen itself (listing the codes, laying out and
-//   painting its list), and the search it builds off the GUI thread beside it;
+//   painting its list) against a bare QTreeView over a bare model of the same rows, and the
+//   time until its search, built off the GUI thread, is ready beside it; the search's memory
+//   against the UTF-16 size of the codes and titles it indexes;
 //   - freeing what the session holds, which is what leaving the program waits for.
 // Run: bench_practice_scale [--data DIR] [scale ...]   (default scales 1 and 10; offscreen unless
 // QT_QPA_PLATFORM says otherwise)
@@ -12,23 +14,24 @@
 // program) on first use and kept; each is read once before timing, so it is in the page cache.
 
 #include "bench/PracticeGenerator.h"
+#include "core/BackgroundTask.h"
 #include "database/PracticeData.h"
-#include "practice/IcdCodeIndex.h"
-#include "practice/IcdCodeSearch.h"
+#include "practice/IcdCodes.h"
 #include "practice/MedicalAids.h"
 #include "practice/Stores.h"
 #include "screens/IcdCodeScreen.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
-#include <QThreadPool>
 #include <QTreeView>
 #include <algorithm>
 #include <cstdio>
@@ -150,6 +153,35 @@ void bareScan(const Table& table, int column)
     g_sink = g_sink + valid;
 }
 
+// The anchor for opening the code screen: the same rows through the plainest model Qt offers
+// room for, in a plain tree view with uniform row heights.
+class BareCodes : public QAbstractTableModel
+{
+public:
+    BareCodes(const Table& table, int code, int title)
+        : m_table(table), m_code(code), m_title(title)
+    {}
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_table.rowCount());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : 2;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        return m_table.text(index.row(), index.column() == 0 ? m_code : m_title);
+    }
+
+private:
+    const Table& m_table;
+    int m_code;
+    int m_title;
+};
+
 void line(const char* what, double value, const char* unit, const char* anchorWhat, double anchor,
           const char* target, bool met)
 {
@@ -247,6 +279,7 @@ bool runScale(const QString& dataDir, int scale)
         medianMs(21, [&] { g_sink = g_sink + medicalAids.details(aidRow).value().fields.size(); }),
         aidScan);
 
+    const auto codeAt = [&](qsizetype row) { return icd.text(row, codeColumn); };
     // Opening the code screen, as the GUI thread does it: the list over the table, laid out and
     // painted. The screen starts building its search in the background; that is waited out
     // before the next run and timed on its own below.
@@ -258,19 +291,49 @@ bool runScale(const QString& dataDir, int scale)
         });
     };
     const auto searchBuilt = [] {
-        QThreadPool::globalInstance()->waitForDone();
+        BackgroundTask::waitForAll(std::chrono::minutes(1));
         QCoreApplication::processEvents();
     };
+    // The anchor is opened as the screen is: a new view of the screen's size, shown empty,
+    // then given the rows.
+    QList<double> bareOpens;
+    for (int i = 0; i < 5; ++i) {
+        IcdCodeScreen sized(data);
+        BareCodes bareCodes(icd, codeColumn, icd.columnIndex(QStringLiteral("ICDDescription")));
+        QTreeView bareView;
+        bareView.setUniformRowHeights(true);
+        bareView.resize(sized.findChild<QTreeView*>(QStringLiteral("tvCodes"))->size());
+        bareView.show();
+        if (!QTest::qWaitForWindowExposed(&bareView))
+            return false;
+        bareOpens << timeMs([&] {
+            bareView.setModel(&bareCodes);
+            bareView.viewport()->repaint();
+        });
+    }
+    const double bareOpen = median(bareOpens);
+    // Find is ready once a code typed while the list opened narrows the list.
     QList<double> firstOpens;
+    QList<double> readies;
     for (int i = 0; i < 5; ++i) {
         IcdCodeScreen screen(data);
         screen.show();
         if (!QTest::qWaitForWindowExposed(&screen))
             return false;
+        const auto* list = screen.findChild<QTreeView*>(QStringLiteral("tvCodes"));
+        QElapsedTimer sinceOpen;
+        sinceOpen.start();
         firstOpens << openScreen(screen);
+        screen.findChild<QLineEdit*>(QStringLiteral("edtFindCode"))->setText(codeAt(0));
+        while (list->model()->rowCount() == icd.rowCount())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        readies << msSince(sinceOpen);
         searchBuilt();
     }
-    action("ICD open (list the table, lay out, paint)", median(firstOpens), icdScan);
+    line("ICD open (list the table, lay out, paint)", median(firstOpens), "ms",
+         "bare QTreeView, same rows", bareOpen, "<= 1.5x", median(firstOpens) <= 1.5 * bareOpen);
+    line("ICD find ready, from opening", median(readies), "ms", "the list shown (open)",
+         median(firstOpens), "< 500 ms", median(readies) < 500);
     {
         IcdCodeScreen screen(data);
         screen.show();
@@ -283,25 +346,33 @@ bool runScale(const QString& dataDir, int scale)
             again << openScreen(screen);
         action("ICD open again", median(again), icdScan);
     }
-    std::shared_ptr<const IcdCodeSearch> search;
-    const double searchMs = medianMs(3, [&] {
-        search = std::make_shared<const IcdCodeSearch>(IcdCodeSearch::build(data).value());
-    });
+    const IcdCodes opened = IcdCodes::open(data).value();
+    const LayTerms layTerms = LayTerms::read(LayTerms::files());
+    IcdCodes codes;
+    const double searchMs = medianMs(3, [&] { codes = opened.searchable(layTerms).value(); });
     line("ICD search, built off the GUI thread", searchMs, "ms", "one bare scan of its table",
          icdScan, "(no target)", true);
+    line("ICD search memory", mib(codes.searchBytes()), "MiB", "UTF-16 codes and titles",
+         mib(codes.indexedTextBytes()), "<= 1x", codes.searchBytes() <= codes.indexedTextBytes());
+    for (const QString& query :
+         {QStringLiteral("myop"), QStringLiteral("h52"), QStringLiteral("o"),
+          QStringLiteral("diab retin"), QStringLiteral("myopea"), QStringLiteral("short sight")}) {
+        const QByteArray what = QStringLiteral("ICD find \"%1\"").arg(query).toUtf8();
+        action(what.constData(), medianMs(7, [&] { g_sink = g_sink + codes.find(query).size(); }),
+               icdScan);
+    }
 
-    const IcdCodeIndex codes(data);
-    const auto codeAt = [&](qsizetype row) { return icd.text(row, codeColumn); };
-    action("ICD click, first (builds the index)", timeMs([&] {
-               g_sink = g_sink + codes.entry(codeAt(icd.rowCount() - 1)).value().size();
-           }),
-           icdScan);
+    const auto detail = [&](const QString& code) {
+        return codes.entry(code).value().size() + codes.placement(code).size();
+    };
+    action("ICD click, first (builds the index)",
+           timeMs([&] { g_sink = g_sink + detail(codeAt(icd.rowCount() - 1)); }), icdScan);
     qsizetype next = 0;
     action("ICD click",
            medianMs(101,
                     [&] {
                         next = (next + 7919) % icd.rowCount();
-                        g_sink = g_sink + codes.entry(codeAt(next)).value().size();
+                        g_sink = g_sink + detail(codeAt(next));
                     }),
            icdScan);
 
@@ -321,7 +392,7 @@ bool runScale(const QString& dataDir, int scale)
     const qint64 withList = residentBytes() - before;
     line("memory held with code index and search", mib(withList), "MiB",
          "UTF-16 size of the values", mib(utf16), "(no target)", true);
-    search.reset();
+    codes = IcdCodes();
 
     // Leaving the program waits for what the session holds to be freed: the tables as the
     // screens leave them, with the code index built.

@@ -1,5 +1,6 @@
 # The files the program reads at run time: the demo practice database, the buying-group
-# logos and the user guide with its pictures. In the build tree they are put beside the
+# logos, the patient's words for diagnoses (lay-terms.txt) and the user guide with its
+# pictures. In the build tree they are put beside the
 # program (FRONTWISE_RUNTIME_DIR, which is per configuration for multi-config generators), so
 # the program, the tests and the benchmarks find them there wherever they are started from.
 
@@ -18,6 +19,15 @@ add_custom_command(
     COMMENT "Building the demo practice database"
     VERBATIM)
 add_custom_target(demo_database ALL DEPENDS ${FRONTWISE_DEMO_DB})
+
+set(FRONTWISE_LAY_TERMS ${FRONTWISE_RUNTIME_DIR}/lay-terms.txt)
+add_custom_command(
+    OUTPUT ${FRONTWISE_LAY_TERMS}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/lay-terms.txt ${FRONTWISE_LAY_TERMS}
+    DEPENDS ${CMAKE_SOURCE_DIR}/data/lay-terms.txt
+    COMMENT "Copying the lay terms"
+    VERBATIM)
+add_custom_target(lay_terms ALL DEPENDS ${FRONTWISE_LAY_TERMS})
 
 file(GLOB FRONTWISE_IMAGERY CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Imagery/*.png)
 set(FRONTWISE_IMAGERY_STAMP ${CMAKE_BINARY_DIR}/imagery-$<CONFIG>.stamp)

@@ -102,6 +102,13 @@ QString Table::text(qsizetype row, int column) const
     return m_data[size_t(column)].text(row);
 }
 
+QStringView Table::textView(qsizetype row, int column) const
+{
+    if (!contains(row, column))
+        return {};
+    return m_data[size_t(column)].textView(row);
+}
+
 bool Table::equals(qsizetype row, int column, const QString& text) const
 {
     return contains(row, column) && m_data[size_t(column)].equals(row, text);

@@ -44,6 +44,9 @@ public:
     QVariant value(qsizetype row, int column) const;
     // A cell as the screens show it (Values::toText).
     QString text(qsizetype row, int column) const;
+    // The text of a cell the driver delivered as text, without a copy; empty for any other
+    // cell (read those with text()).
+    QStringView textView(qsizetype row, int column) const;
     // Does a cell equal a search text (Values::equals)?
     bool equals(qsizetype row, int column, const QString& text) const;
     // Is a cell NULL (Values::isNull)? Outside the table, as there is no value, yes.

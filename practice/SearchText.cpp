@@ -39,17 +39,22 @@ QStringList SearchText::words(QStringView text)
 {
     const QString folded = fold(text);
     QStringList words;
+    splitFolded(folded, [&words](QStringView word) { words << word.toString(); });
+    return words;
+}
+
+void SearchText::splitFolded(QStringView folded, const std::function<void(QStringView)>& word)
+{
     qsizetype start = -1;
     for (qsizetype i = 0; i <= folded.size(); ++i) {
         const bool inWord = i < folded.size() && folded.at(i).isLetterOrNumber();
         if (inWord && start < 0) {
             start = i;
         } else if (!inWord && start >= 0) {
-            words << folded.mid(start, i - start);
+            word(folded.mid(start, i - start));
             start = -1;
         }
     }
-    return words;
 }
 
 QString SearchText::compact(QStringView text)
@@ -57,4 +62,37 @@ QString SearchText::compact(QStringView text)
     QString folded = fold(text);
     folded.removeIf([](QChar c) { return !c.isLetterOrNumber(); });
     return folded;
+}
+
+qsizetype SearchText::prefixWithinOneEdit(QStringView query, QStringView word)
+{
+    qsizetype same = 0;
+    while (same < query.size() && same < word.size() && query.at(same) == word.at(same))
+        ++same;
+    if (same == query.size())
+        return same;
+    // One edit, made where the two first differ: the rest of the query must then start the
+    // rest of the word. A letter too many in the query counts only against a whole word:
+    // otherwise "myopia" less its "i" would start "myopathy".
+    const auto restStarts = [&](qsizetype inQuery, qsizetype inWord, bool whole) -> qsizetype {
+        if (inWord > word.size())
+            return -1;
+        const QStringView rest = query.mid(inQuery);
+        const QStringView wordRest = word.mid(inWord);
+        const bool matches = whole ? wordRest == rest : wordRest.startsWith(rest);
+        return matches ? inWord + rest.size() : -1;
+    };
+    const qsizetype replaced = restStarts(same + 1, same + 1, false);
+    if (replaced >= 0)
+        return replaced;
+    const qsizetype extra = restStarts(same + 1, same, true);
+    if (extra >= 0)
+        return extra;
+    const qsizetype missing = restStarts(same, same + 1, false); // a letter left out
+    if (missing >= 0)
+        return missing;
+    if (same + 1 < query.size() && same + 1 < word.size() && query.at(same) == word.at(same + 1) &&
+        query.at(same + 1) == word.at(same))
+        return restStarts(same + 2, same + 2, false);
+    return -1;
 }

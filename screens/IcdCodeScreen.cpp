@@ -1,7 +1,8 @@
 #include "screens/IcdCodeScreen.h"
 
 #include "messages/HandlerGuard.h"
-#include "practice/IcdCodeIndex.h"
+#include "practice/LayTerms.h"
+#include "practice/SearchText.h"
 #include "screens/FindBox.h"
 #include "screens/ListDelegates.h"
 #include "screens/ScreenFonts.h"
@@ -18,6 +19,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -43,12 +45,15 @@ IcdCodeScreen::IcdCodeScreen(const PracticeData& practiceData, QWidget* parent)
         QFontMetricsF(ui->redText->font()).horizontalAdvance(QStringLiteral("Selected Code:")) +
         12);
 
-    m_codes = new TableRowsModel(this);
-    ui->tvCodes->setModel(m_codes);
+    m_list = new TableRowsModel(this);
+    // The columns are there from the start: a list that gains its columns when it is filled
+    // lays all its rows out twice.
+    m_list->setRows(0, columns());
+    ui->tvCodes->setModel(m_list);
     // Every code takes one line: the tree need not measure hundreds of thousands of rows to lay
     // itself out when the list is filled.
     ui->tvCodes->setUniformRowHeights(true);
-    ui->tvCodes->setItemDelegate(new FullTextToolTipDelegate(ui->tvCodes));
+    ui->tvCodes->setItemDelegate(new HighlightDelegate(ui->tvCodes));
     // The code column fits the longest ICD-10 codes (seven characters and a dot); the title
     // takes the rest.
     ui->tvCodes->setColumnWidth(
@@ -68,9 +73,11 @@ IcdCodeScreen::IcdCodeScreen(const PracticeData& practiceData, QWidget* parent)
     ui->tvCodes->addAction(copy);
     ui->tvCodes->setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    // Every mouse click in the tree shows the selected code, also on a node already selected
-    // or on empty space below the nodes; moving through the codes with the keyboard does not,
-    // until Enter.
+    // The entry follows the selection, however it moves; every mouse click in the tree shows
+    // the selected code again, also on a node already selected or on empty space below the
+    // nodes, and so does Enter.
+    connect(ui->tvCodes->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            guard(this, &IcdCodeScreen::showSelectedCode));
     ui->tvCodes->viewport()->installEventFilter(this);
     ui->tvCodes->installEventFilter(this);
     connect(ui->btnClose, &QPushButton::clicked, this, &IcdCodeScreen::closeRequested);
@@ -103,8 +110,11 @@ bool IcdCodeScreen::eventFilter(QObject* watched, QEvent* event)
     if (mouse->button() != Qt::LeftButton)
         return QWidget::eventFilter(watched, event);
 
-    // The view has already moved the selection on the press; the release completes the click.
-    if (type == QEvent::MouseButtonRelease)
+    // The view moves the selection on the press, and a new selection shows its code at once;
+    // the release completes a click that chose nothing new, which shows the code again.
+    if (type == QEvent::MouseButtonPress)
+        m_selectedAtPress = selectedRow();
+    if (type == QEvent::MouseButtonRelease && selectedRow() == m_selectedAtPress)
         HandlerGuard::run(this, [this] { showSelectedCode(); });
     // A press on empty space below the codes keeps the selected code, as a Windows tree view
     // does, instead of clearing it; the click then shows that code again.
@@ -119,51 +129,43 @@ void IcdCodeScreen::listCodes()
     // Hundreds of thousands of codes are not listed, nor their search built, again while the
     // table is the one listed.
     const Table* table = m_practiceData.table(PracticeData::IcdCodes);
-    if (table && table == m_listedTable) {
-        m_codes->undoEdits();
+    if (table && table == m_codes.table()) {
+        m_list->undoEdits();
     } else {
+        m_codes = valueOrThrow(IcdCodes::open(m_practiceData));
         // Table order, duplicates kept: the tree mirrors the table row for row.
-        const IcdCodeIndex::Listing listing = valueOrThrow(IcdCodeIndex(m_practiceData).listing());
-        // The code is editable in place, as the desk may try a variant before showing it.
-        m_codes->setRows(
-            listing.table->rowCount(),
-            {{QStringLiteral("Code"),
-              [listing](qsizetype row) { return listing.table->text(row, listing.codeColumn); },
-              true, false},
-             {QStringLiteral("Title"), [listing](qsizetype row) {
-                  return listing.titleColumn < 0 ? QString()
-                                                 : listing.table->text(row, listing.titleColumn);
-              }}});
-        m_listedTable = table;
-        buildSearch(listing.table);
+        m_list->setRows(m_codes.rowCount(), columns());
+        // The search is built once the list has shown: building it competes with laying the
+        // list out for the processor and the memory.
+        QMetaObject::invokeMethod(
+            this, [this] { HandlerGuard::run(this, [this] { buildSearch(); }); },
+            Qt::QueuedConnection);
     }
     ui->edtFindCode->clear();
     ui->tvCodes->selectionModel()->clear();
     ui->tvCodes->scrollToTop();
     ui->edtFindCode->setFocus();
+    showCount();
 }
 
-void IcdCodeScreen::buildSearch(const Table* table)
+void IcdCodeScreen::buildSearch()
 {
-    m_search.reset();
     ui->edtFindCode->setEnabled(true);
     ui->edtFindCode->setToolTip(QString());
-    // The work holds the table: the screen may close, or the program end, before it is done.
+    // The work holds its own copy of the codes, and with it the table: the screen may close,
+    // or the program end, before it is done.
     m_building.drop();
-    std::shared_ptr<const Table> kept = m_practiceData.sharedTable(PracticeData::IcdCodes);
-    if (kept.get() != table)
-        return; // not the practice's code table: nothing to search
     m_building = BackgroundTask::run(
         this,
-        [kept = std::move(kept)](const BackgroundTask::Control&) {
-            return IcdCodeSearch::build(*kept);
+        [codes = m_codes](const BackgroundTask::Control&) {
+            return codes.searchable(LayTerms::read(LayTerms::files()));
         },
-        [this](const Result<IcdCodeSearch>& built) {
+        [this](const Result<IcdCodes>& built) {
             HandlerGuard::run(this, [&] { searchBuilt(built); });
         });
 }
 
-void IcdCodeScreen::searchBuilt(Result<IcdCodeSearch> built)
+void IcdCodeScreen::searchBuilt(Result<IcdCodes> built)
 {
     if (!built) {
         // The list stays whole and works as ever; only finding in it is not possible.
@@ -171,21 +173,61 @@ void IcdCodeScreen::searchBuilt(Result<IcdCodeSearch> built)
         ui->edtFindCode->setToolTip(built.message());
         return;
     }
-    m_search = std::make_shared<const IcdCodeSearch>(std::move(built).value());
+    if (built.value().table() != m_codes.table())
+        return;
+    m_codes = std::move(built).value();
     // What was typed while the search was built narrows the list now.
     narrow();
 }
 
 void IcdCodeScreen::narrow()
 {
-    if (!m_search)
+    if (!m_codes.canFind()) {
+        showCount();
         return;
+    }
     const QString query = ui->edtFindCode->text();
-    QList<qsizetype> rows = m_search->find(query);
-    if (rows.size() == m_search->rowCount())
-        m_codes->showAllRows();
+    if (SearchText::words(query).isEmpty())
+        m_list->showAllRows();
     else
-        m_codes->showRows(std::move(rows));
+        m_list->showRows(m_codes.find(query));
+    // The same rows may show for a longer query: what is marked changes all the same.
+    ui->tvCodes->viewport()->update();
+    showCount();
+}
+
+void IcdCodeScreen::showCount()
+{
+    const QString query = ui->edtFindCode->text().trimmed();
+    const int count = m_list->rowCount();
+    if (count == 0 && !query.isEmpty() && m_codes.canFind())
+        ui->lblCodeCount->setText(QStringLiteral("No codes match \u201c%1\u201d.").arg(query));
+    else
+        ui->lblCodeCount->setText(count == 1 ? QStringLiteral("1 code")
+                                             : QStringLiteral("%L1 codes").arg(count));
+}
+
+QList<TableRowsModel::Column> IcdCodeScreen::columns()
+{
+    const auto marks = [this](QList<IcdCodes::Span> (*spans)(QStringView, QStringView)) {
+        return [this, spans](const QString& text) {
+            TableRowsModel::Spans marked;
+            for (const IcdCodes::Span& span : spans(ui->edtFindCode->text(), text))
+                marked.append({span.start, span.length});
+            return marked;
+        };
+    };
+    // The code is editable in place, as the desk may try a variant before showing it.
+    return {{QStringLiteral("Code"), [this](qsizetype row) { return m_codes.code(row); }, true,
+             false, marks(&IcdCodes::codeSpans)},
+            {QStringLiteral("Title"), [this](qsizetype row) { return m_codes.title(row); }, false,
+             true, marks(&IcdCodes::titleSpans)}};
+}
+
+qsizetype IcdCodeScreen::selectedRow() const
+{
+    const QModelIndexList selected = ui->tvCodes->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : m_list->tableRow(selected.constFirst().row());
 }
 
 void IcdCodeScreen::showSelectedCode()
@@ -198,8 +240,14 @@ void IcdCodeScreen::showSelectedCode()
 
     // Cleared before anything can fail, so no other code's entry stays beside an error.
     ui->redText->clear();
-    TextBoxes::addParagraphs(ui->redText->document(),
-                             valueOrThrow(IcdCodeIndex(m_practiceData).entry(code)));
+    QStringList paragraphs = valueOrThrow(m_codes.entry(code));
+    // Where the code stands, for a code the table holds.
+    if (paragraphs.size() > 1) {
+        const QStringList placement = m_codes.placement(code);
+        if (!placement.isEmpty())
+            paragraphs << QString() << placement;
+    }
+    TextBoxes::addParagraphs(ui->redText->document(), paragraphs);
 }
 
 void IcdCodeScreen::copySelectedCode()
@@ -207,5 +255,5 @@ void IcdCodeScreen::copySelectedCode()
     const QModelIndexList selected = ui->tvCodes->selectionModel()->selectedRows();
     if (selected.isEmpty())
         return;
-    QGuiApplication::clipboard()->setText(m_codes->rowText(selected.constFirst().row()));
+    QGuiApplication::clipboard()->setText(m_list->rowText(selected.constFirst().row()));
 }

@@ -2,12 +2,12 @@
 
 #include "core/BackgroundTask.h"
 #include "core/Result.h"
-#include "practice/IcdCodeSearch.h"
+#include "practice/IcdCodes.h"
+#include "screens/TableRowsModel.h"
 
 #include <QWidget>
 #include <memory>
 
-class TableRowsModel;
 class PracticeData;
 class Table;
 
@@ -16,9 +16,10 @@ class IcdCodeScreen;
 }
 
 // The ICD-10 code browser: the diagnosis codes of the practice database with their titles on
-// the left, narrowed as the user types into the find box above them, and the entries of the
-// code last clicked (or chosen with Enter) on the right. Its .ui object names are the external
-// contract used by tests and automation.
+// the left, narrowed and ranked as the user types into the find box above them (with a count,
+// and what matched marked), and on the right the entry of the code chosen, by click, Enter or
+// the arrow keys, with where it stands in the classification. Its .ui object names are the
+// external contract used by tests and automation.
 class IcdCodeScreen : public QWidget
 {
     Q_OBJECT
@@ -42,16 +43,21 @@ protected:
 
 private:
     void showSelectedCode();
+    qsizetype selectedRow() const;
+    QList<TableRowsModel::Column> columns();
     void copySelectedCode();
     void narrow();
-    void buildSearch(const Table* table);
-    void searchBuilt(Result<IcdCodeSearch> built);
+    void showCount();
+    void buildSearch();
+    void searchBuilt(Result<IcdCodes> built);
 
     std::unique_ptr<Ui::IcdCodeScreen> ui;
     const PracticeData& m_practiceData;
-    TableRowsModel* m_codes = nullptr;
-    const Table* m_listedTable = nullptr;
-    // Null until the search of the listed table is built; the whole list shows meanwhile.
-    std::shared_ptr<const IcdCodeSearch> m_search;
+    TableRowsModel* m_list = nullptr;
+    // The table listed; it can find once its search is built, and the whole list shows
+    // meanwhile.
+    IcdCodes m_codes;
     BackgroundTask m_building;
+    // The table row selected when the mouse button went down (-1: none).
+    qsizetype m_selectedAtPress = -1;
 };

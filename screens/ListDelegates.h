@@ -22,3 +22,13 @@ public:
 private:
     int m_height;
 };
+
+// Marks what a search matched in each line (TableRowsModel::HighlightRole): those parts of the
+// text are drawn bold on a tint of the selection colour.
+class HighlightDelegate : public FullTextToolTipDelegate
+{
+public:
+    using FullTextToolTipDelegate::FullTextToolTipDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+};

@@ -115,6 +115,10 @@ QVariant TableRowsModel::data(const QModelIndex& index, int role) const
         return column.toolTip ? QVariant(text(index.row(), index.column())) : QVariant();
     case TableRowRole:
         return qlonglong(tableRow(index.row()));
+    case HighlightRole:
+        return column.highlights
+                   ? QVariant::fromValue(column.highlights(text(index.row(), index.column())))
+                   : QVariant();
     default:
         return QVariant();
     }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <utility>
 
 // A list of practice table rows as a view shows them: each line is one table row, all of them in
 // table order or only those a search kept, in the order it gave. The line knows its row
@@ -22,6 +23,10 @@ class TableRowsModel : public QAbstractTableModel
 public:
     // The table row of a line, as a qlonglong.
     static constexpr int TableRowRole = Qt::UserRole + 1;
+    // The parts of a cell's text a search matched, as Spans, for the list to mark.
+    static constexpr int HighlightRole = Qt::UserRole + 2;
+    // (start, length) in the text as shown.
+    using Spans = QList<std::pair<qsizetype, qsizetype>>;
 
     struct Column
     {
@@ -30,6 +35,8 @@ public:
         bool editable = false;
         // Long texts are cut off at the column's edge; the tooltip shows them whole.
         bool toolTip = true;
+        // What of the text shown to mark (HighlightRole); none when not given.
+        std::function<Spans(const QString& text)> highlights = {};
     };
 
     explicit TableRowsModel(QObject* parent = nullptr);

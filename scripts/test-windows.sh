@@ -140,7 +140,7 @@ program_dir="$WINEPREFIX/drive_c/Program Files/Frontwise"
 [ -d "$program_dir" ] || fail "nothing was installed in C:\\Program Files\\Frontwise"
 for file in bin/Frontwise.exe bin/platforms/qwindows.dll bin/sqldrivers/qsqlite.dll \
     bin/sqldrivers/qsqlodbc.dll bin/imageformats/qjpeg.dll bin/Qt6Core.dll bin/sqlite3.dll \
-    bin/libstdc++-6.dll bin/libwinpthread-1.dll bin/practice-demo.sqlite bin/docs/user-guide.md \
+    bin/libstdc++-6.dll bin/libwinpthread-1.dll bin/practice-demo.sqlite bin/lay-terms.txt bin/docs/user-guide.md \
     Uninstall.exe; do
     [ -f "$program_dir/$file" ] || fail "the installer did not install $file"
 done

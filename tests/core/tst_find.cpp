@@ -1,11 +1,16 @@
 #include "FixtureDatabase.h"
+#include "core/DataFiles.h"
 #include "database/PracticeData.h"
-#include "practice/IcdCodeIndex.h"
-#include "practice/IcdCodeSearch.h"
+#include "practice/IcdCodes.h"
+#include "practice/LayTerms.h"
 #include "practice/MedicalAids.h"
+#include "practice/RowPrefixIndex.h"
 #include "practice/SearchText.h"
 #include "practice/Stores.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <optional>
 
@@ -64,6 +69,12 @@ Rows everyRow(qsizetype count)
     return rows;
 }
 
+Result<IcdCodes> searchableCodes(const PracticeData& data)
+{
+    const Result<IcdCodes> codes = IcdCodes::open(data);
+    return codes ? codes.value().searchable() : codes;
+}
+
 } // namespace
 
 class TestFind : public QObject
@@ -112,19 +123,21 @@ private slots:
         QTest::addColumn<Rows>("rows");
         QTest::newRow("empty shows every row") << "" << everyRow(12);
         QTest::newRow("blank shows every row") << "  " << everyRow(12);
+        // Ranked: the code typed, codes starting with it, titles starting with the first word,
+        // other titles; shorter titles first, then table order.
         QTest::newRow("code prefix or title word, duplicates and NULL title kept")
-            << "h52" << Rows{0, 1, 2, 6, 10};
-        QTest::newRow("code with trailing dot") << "H52." << Rows{0, 1, 2, 6, 10};
-        QTest::newRow("code without its dot") << "H521" << Rows{0, 2, 6};
-        QTest::newRow("whole code, also as words of a title") << "h52.1" << Rows{0, 2, 6, 10};
-        QTest::newRow("letter alone reads as a code and as a word") << "e" << Rows{4, 8, 10};
+            << "h52" << Rows{2, 0, 6, 1, 10};
+        QTest::newRow("code with trailing dot") << "H52." << Rows{2, 0, 6, 1, 10};
+        QTest::newRow("code without its dot") << "H521" << Rows{2, 0, 6};
+        QTest::newRow("whole code, also as words of a title") << "h52.1" << Rows{2, 0, 6, 10};
+        QTest::newRow("letter alone reads as a code and as a word") << "e" << Rows{8, 4, 10};
         QTest::newRow("letters read as a word, not a code") << "hy" << Rows{1, 8};
         QTest::newRow("word prefix, any case, NULL title never matches") << "MYOP" << Rows{0, 6, 7};
         QTest::newRow("only the start of a word counts") << "opia" << Rows{};
-        QTest::newRow("every word must match") << "diab retin" << Rows{4, 5};
-        QTest::newRow("word order does not count") << "retin diab" << Rows{4, 5};
+        QTest::newRow("every word must match") << "diab retin" << Rows{5, 4};
+        QTest::newRow("word order does not count") << "retin diab" << Rows{5, 4};
         QTest::newRow("one word missing") << "diab myop" << Rows{};
-        QTest::newRow("punctuation between words") << "diab-retin," << Rows{4, 5};
+        QTest::newRow("punctuation between words") << "diab-retin," << Rows{5, 4};
         QTest::newRow("one title word serves two query words") << "my myop" << Rows{0, 6, 7};
         QTest::newRow("accent typed, none stored") << "hypérmetr" << Rows{1};
         QTest::newRow("accent stored, none typed") << "kerat ulc" << Rows{9};
@@ -135,27 +148,296 @@ private slots:
         QTest::newRow("other punctuation makes it words") << "h52,1" << Rows{10};
         QTest::newRow("numeric code") << "52" << Rows{11};
         QTest::newRow("unknown") << "zz" << Rows{};
+        // One letter wrong in a word of five letters or more.
+        QTest::newRow("letter replaced") << "myopea" << Rows{0, 6, 7};
+        QTest::newRow("letters swapped") << "myoipa" << Rows{0, 6, 7};
+        QTest::newRow("letter left out") << "mypia" << Rows{0, 6, 7};
+        QTest::newRow("letter too many") << "myopiia" << Rows{0, 6, 7};
+        QTest::newRow("one wrong in each of two words") << "diabetis retinopahty" << Rows{5, 4};
+        QTest::newRow("four letters must be right") << "myoa" << Rows{};
+        QTest::newRow("two letters wrong") << "mioepia" << Rows{};
     }
 
     void codes()
     {
         QFETCH(QString, query);
         QFETCH(Rows, rows);
-        const Result<IcdCodeSearch> search = IcdCodeSearch::build(m_data);
+        const Result<IcdCodes> search = searchableCodes(m_data);
         QVERIFY2(search.ok(), qPrintable(search.message()));
         QCOMPARE(search.value().find(query), rows);
+    }
+
+    // The ranking on codes alike enough to need it, and the patient's words.
+    void codesRanked_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("codes"); // the codes listed, in order
+        QTest::newRow("the title starting with the word first, shorter first")
+            << "myop" << QStringList{"H52.1", "H52.2", "G72.9", "G73.7", "H44.2", "G72.8"};
+        QTest::newRow("exact code, then codes under it by title length")
+            << "h52" << QStringList{"H52", "H52.1", "H52.4", "H52.0", "H52.2"};
+        QTest::newRow("exact words before one letter wrong, however short")
+            << "myopia" << QStringList{"H52.1", "H44.2", "H52.2"};
+        QTest::newRow("one letter wrong finds Myopia, not myopathies")
+            << "myopea" << QStringList{"H52.1", "H44.2"};
+        QTest::newRow("lay term") << "short sight" << QStringList{"H52.1"};
+        QTest::newRow("lay term, its second word") << "sight" << QStringList{"H52.1"};
+        QTest::newRow("lay term, typed in part") << "lazy e" << QStringList{"H53.0"};
+        QTest::newRow("lay term for a category") << "pink eye" << QStringList{"H10.3"};
+        QTest::newRow("lay term for a range beside a title that says it")
+            << "cataract" << QStringList{"H26.9", "H25.9"};
+        QTest::newRow("lay term with one letter wrong") << "glaukoma" << QStringList{"H40.1"};
+        QTest::newRow("lay term and title word together")
+            << "colour blindness" << QStringList{"H53.5"};
+        QTest::newRow("no lay term of other words") << "short eye" << QStringList{};
+    }
+
+    void codesRanked()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, codes);
+        FixtureDatabase db;
+        QVERIFY(db.create({QStringLiteral(
+            "INSERT INTO Codes_ICD (ICDCode, ICDDescription) VALUES "
+            "('G71.0', 'Muscular dystrophy'), ('G72.9', 'Myopathy, unspecified'), "
+            "('H52.1', 'Myopia'), ('G73.7', 'Myopathy in other diseases classified elsewhere'), "
+            "('H44.2', 'Degenerative myopia'), ('G72.8', 'Other specified myopathies'), "
+            "('H52', 'Disorders of refraction and accommodation'), ('H52.0', 'Hypermetropia'), "
+            "('H53.0', 'Amblyopia ex anopsia'), ('H04.1', 'Other disorders of lacrimal gland'), "
+            "('H10.3', 'Acute conjunctivitis, unspecified'), "
+            "('H25.9', 'Senile cataract, unspecified'), ('H26.9', 'Cataract, unspecified'), "
+            "('H27.0', 'Aphakia'), ('H52.4', 'Presbyopia'), "
+            "('H53.5', 'Colour vision deficiencies'), ('H52.2', 'Myopic astigmatism'), "
+            "('H40.1', 'Primary open-angle glaucoma')")}));
+        Result<PracticeData> loaded = PracticeData::load(db.settings().database);
+        QVERIFY2(loaded.ok(), qPrintable(loaded.message()));
+        const LayTerms terms = LayTerms::parse(u"short sight = H52.1\n"
+                                               u"lazy eye = H53.0\n"
+                                               u"pink eye = H10\n"
+                                               u"cataract = H25-H26\n"
+                                               u"glaucoma = H40\n"
+                                               u"colour blindness = H53.5\n");
+        const Result<IcdCodes> search = IcdCodes::open(loaded.value()).value().searchable(terms);
+        QVERIFY2(search.ok(), qPrintable(search.message()));
+        QStringList found;
+        for (const qsizetype row : search.value().find(query))
+            found << search.value().code(row);
+        QCOMPARE(found, codes);
+    }
+
+    // The demo practice with the shipped lay terms, as the desk meets them first.
+    void demoPractice_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("first"); // the code listed first
+        QTest::newRow("a title word") << "myop"
+                                      << "H52.1";
+        QTest::newRow("a code, its category first") << "h52"
+                                                    << "H52";
+        QTest::newRow("one letter wrong") << "myopea"
+                                          << "H52.1";
+        QTest::newRow("short sight") << "short sight"
+                                     << "H52.1";
+        QTest::newRow("long sight") << "long sight"
+                                    << "H52.0";
+        QTest::newRow("lazy eye") << "lazy eye"
+                                  << "H53.0";
+        QTest::newRow("dry eye") << "dry eye"
+                                 << "H04.1";
+        QTest::newRow("floaters") << "floaters"
+                                  << "H43.3";
+        QTest::newRow("colour blindness") << "colour blindness"
+                                          << "H53.5";
+    }
+
+    void demoPractice()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, first);
+        DatabaseSettings settings;
+        settings.sqliteFile = DataFiles::locate(QStringLiteral("practice-demo.sqlite"));
+        const Result<PracticeData> demo = PracticeData::load(settings);
+        QVERIFY2(demo.ok(), qPrintable(demo.message()));
+        const Result<IcdCodes> codes =
+            IcdCodes::open(demo.value())
+                .value()
+                .searchable(LayTerms::read({DataFiles::locate(QStringLiteral("lay-terms.txt"))}));
+        QVERIFY2(codes.ok(), qPrintable(codes.message()));
+        const QList<qsizetype> found = codes.value().find(query);
+        QVERIFY(!found.isEmpty());
+        QCOMPARE(codes.value().code(found.first()), first);
+        QCOMPARE(codes.value().placement(QStringLiteral("H52.1")).at(2),
+                 QStringLiteral("Category:\tH52 Disorders of refraction and accommodation"));
+    }
+
+    // An index read in two halves and joined is the index read at once, wherever the halves
+    // meet.
+    void prefixIndexJoinsHalves()
+    {
+        const QList<QStringList> rows = {
+            {"myopia"},   {"hyper", "myopia"}, {}, {"zeta", "alpha", "zeta"}, {"alpha"},
+            {"myopathy"}, {"beta", "myopia"},  {}, {"alpha", "omega"},
+        };
+        const auto build = [&](qsizetype from, qsizetype to) {
+            RowPrefixIndex::Builder builder(true);
+            for (qsizetype row = from; row < to; ++row) {
+                for (const QString& key : rows.at(row))
+                    builder.add(row, key);
+            }
+            return builder.finish(rows.size());
+        };
+        const RowPrefixIndex whole = build(0, rows.size());
+        for (qsizetype half = 0; half <= rows.size(); ++half) {
+            const RowPrefixIndex joined =
+                RowPrefixIndex::joined(build(0, half), build(half, rows.size()), rows.size());
+            QCOMPARE(joined.keyCount(), whole.keyCount());
+            for (qsizetype k = 0; k < whole.keyCount(); ++k) {
+                QCOMPARE(joined.key(k), whole.key(k));
+                const std::span<const int> got = joined.rowsOfKeys(k, k + 1);
+                const std::span<const int> want = whole.rowsOfKeys(k, k + 1);
+                QCOMPARE(QList<int>(got.begin(), got.end()), QList<int>(want.begin(), want.end()));
+            }
+            for (qsizetype row = 0; row < rows.size(); ++row)
+                QCOMPARE(joined.firstKey(row), whole.firstKey(row));
+        }
+        QCOMPARE(QList<int>(whole.rowsWithPrefix(u"my").begin(), whole.rowsWithPrefix(u"my").end()),
+                 QList<int>({5, 0, 1, 6}));
+        QCOMPARE(whole.firstKey(2), qsizetype(-1));
+    }
+
+    void oneLetterWrong_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("matched"); // how much of the word matched; -1: no match
+        QTest::newRow("prefix") << "myop"
+                                << "myopia" << 4;
+        QTest::newRow("replaced") << "myopea"
+                                  << "myopia" << 6;
+        QTest::newRow("replaced, word goes on") << "retinapa"
+                                                << "retinopathy" << 8;
+        QTest::newRow("swapped") << "myoipa"
+                                 << "myopia" << 6;
+        QTest::newRow("left out") << "mypia"
+                                  << "myopia" << 6;
+        QTest::newRow("too many, whole word") << "myopiia"
+                                              << "myopia" << 6;
+        QTest::newRow("too many at the end") << "myopiax"
+                                             << "myopia" << 6;
+        QTest::newRow("too many, word goes on") << "myopia"
+                                                << "myopathy" << -1;
+        QTest::newRow("two wrong") << "mxopea"
+                                   << "myopia" << -1;
+        QTest::newRow("word too short") << "myopiaxx"
+                                        << "myopia" << -1;
+    }
+
+    void oneLetterWrong()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, word);
+        QFETCH(int, matched);
+        QCOMPARE(SearchText::prefixWithinOneEdit(query, word), qsizetype(matched));
+    }
+
+    void highlights_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("isCode");
+        QTest::addColumn<QList<IcdCodes::Span>>("spans");
+        using Spans = QList<IcdCodes::Span>;
+        QTest::newRow("code prefix across the dot") << "h521"
+                                                    << "H52.1" << true << Spans{{0, 5}};
+        QTest::newRow("code prefix") << "H5"
+                                     << "H52.1" << true << Spans{{0, 2}};
+        QTest::newRow("code not matched") << "H53"
+                                          << "H52.1" << true << Spans{};
+        QTest::newRow("words are no code") << "h52 x"
+                                           << "H52.1" << true << Spans{};
+        QTest::newRow("title words, any order")
+            << "retin diab"
+            << "Diabetic retinopathy" << false << Spans{{0, 4}, {9, 5}};
+        QTest::newRow("accented word") << "kerat"
+                                       << "Kératite à ulcère" << false << Spans{{0, 5}};
+        QTest::newRow("one letter wrong") << "myopea"
+                                          << "Degenerative myopia" << false << Spans{{13, 6}};
+        QTest::newRow("nothing") << "zz"
+                                 << "Myopia" << false << Spans{};
+    }
+
+    void highlights()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, text);
+        QFETCH(bool, isCode);
+        QFETCH(QList<IcdCodes::Span>, spans);
+        QCOMPARE(isCode ? IcdCodes::codeSpans(query, text) : IcdCodes::titleSpans(query, text),
+                 spans);
+    }
+
+    // The shipped list has the words the desk hears most; the practice's copy adds to it and
+    // replaces a term of the same words.
+    void layTerms_data()
+    {
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("withPracticeCopy");
+        QTest::addColumn<bool>("means");
+        const QList<std::pair<const char*, const char*>> shipped = {
+            {"short sight", "h521"},      {"long sight", "h520"},  {"lazy eye", "h530"},
+            {"dry eye", "h041"},          {"pink eye", "h103"},    {"floaters", "h433"},
+            {"squint", "h502"},           {"cataract", "h259"},    {"cataract", "h264"},
+            {"glaucoma", "h401"},         {"astigmatism", "h522"}, {"presbyopia", "h524"},
+            {"colour blindness", "h535"},
+        };
+        for (const auto& [term, code] : shipped)
+            QTest::newRow(term) << term << code << false << true;
+        QTest::newRow("a range ends where it says") << "cataract"
+                                                    << "h27" << false << false;
+        QTest::newRow("replaced by the practice") << "short sight"
+                                                  << "h522" << true << true;
+        QTest::newRow("no longer the shipped code") << "short sight"
+                                                    << "h521" << true << false;
+        QTest::newRow("added by the practice") << "eye test"
+                                               << "z010" << true << true;
+        QTest::newRow("shipped terms kept beside") << "lazy eye"
+                                                   << "h530" << true << true;
+    }
+
+    void layTerms()
+    {
+        QFETCH(QString, term);
+        QFETCH(QString, code);
+        QFETCH(bool, withPracticeCopy);
+        QFETCH(bool, means);
+        const QString shipped = DataFiles::locate(QStringLiteral("lay-terms.txt"));
+        QVERIFY2(QFileInfo::exists(shipped), qPrintable(shipped));
+        QTemporaryDir dir;
+        const QString own = dir.filePath(QStringLiteral("lay-terms.txt"));
+        QFile file(own);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("# the practice's own\nShort  Sight = H52.2\neye test = Z01.0\nbroken line\n");
+        file.close();
+        const LayTerms terms =
+            LayTerms::read(withPracticeCopy ? QStringList{shipped, own} : QStringList{shipped});
+        const QStringList words = SearchText::words(term);
+        const auto found =
+            std::find_if(terms.terms().begin(), terms.terms().end(),
+                         [&](const LayTerms::Term& known) { return known.words == words; });
+        QVERIFY2(found != terms.terms().end(), qPrintable(term));
+        QCOMPARE(LayTerms::means(*found, code), means);
     }
 
     // The list's two columns, as the full list shows them.
     void codesWithTitles()
     {
-        const Result<IcdCodeSearch> search = IcdCodeSearch::build(m_data);
+        const Result<IcdCodes> search = searchableCodes(m_data);
         QVERIFY2(search.ok(), qPrintable(search.message()));
-        const Result<QStringList> codes = IcdCodeIndex(m_data).codes();
-        QVERIFY2(codes.ok(), qPrintable(codes.message()));
-        QCOMPARE(search.value().rowCount(), codes.value().size());
-        for (qsizetype row = 0; row < codes.value().size(); ++row)
-            QCOMPARE(search.value().code(row), codes.value().at(row));
+        QCOMPARE(search.value().rowCount(), 12);
+        QCOMPARE(search.value().code(0), QStringLiteral("H52.1"));
+        QCOMPARE(search.value().code(3), QString());
+        QCOMPARE(search.value().code(11), QStringLiteral("521"));
         QCOMPARE(search.value().title(2), QString());
         QCOMPARE(search.value().title(9), QStringLiteral("Kératite à ulcère"));
     }
@@ -284,7 +566,7 @@ private slots:
         const PracticeData& data = loaded.value();
         QString failure;
         if (table == QLatin1String("Codes_ICD"))
-            failure = IcdCodeSearch::build(data).message();
+            failure = searchableCodes(data).message();
         else if (table == QLatin1String("Sec_MedicalAid"))
             failure = MedicalAids::read(data).value().cannotFind();
         else
@@ -292,7 +574,7 @@ private slots:
         QCOMPARE(failure, message);
 
         const PracticeData none;
-        QVERIFY(!IcdCodeSearch::build(none).ok());
+        QVERIFY(!searchableCodes(none).ok());
         QVERIFY(!MedicalAids::read(none).ok());
         QVERIFY(!Stores::read(none).ok());
     }

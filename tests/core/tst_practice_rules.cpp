@@ -1,9 +1,11 @@
 #include "FixtureDatabase.h"
 #include "database/PracticeData.h"
-#include "practice/IcdCodeIndex.h"
+#include "practice/IcdChapters.h"
+#include "practice/IcdCodes.h"
 #include "practice/MedicalAids.h"
 #include "practice/Stores.h"
 
+#include <QSet>
 #include <QTest>
 #include <optional>
 
@@ -187,7 +189,8 @@ private slots:
         QTest::newRow("GW, table order, duplicates kept, closed marked")
             << "GW" << QStringList{"Menlyn Eyecare", "Optique Élégance (closed)", "Menlyn Eyecare"};
         QTest::newRow("OV") << "OV" << QStringList{"Menlyn Eyecare", "1042"};
-        QTest::newRow("LT, NULL name shows empty") << "LT" << QStringList{"(closed)", "Text Flag (closed)"};
+        QTest::newRow("LT, NULL name shows empty")
+            << "LT" << QStringList{"(closed)", "Text Flag (closed)"};
         QTest::newRow("group code compares exactly") << "gw" << QStringList{};
         QTest::newRow("unknown group") << "XX" << QStringList{};
     }
@@ -283,10 +286,13 @@ private slots:
             QStringLiteral("INSERT INTO Codes_ICD VALUES (NULL, 'No code')"),
             QStringLiteral("INSERT INTO Codes_ICD VALUES (521, 'A number')"),
         }));
-        const IcdCodeIndex index(practice.data);
-        const Result<QStringList> codes = index.codes();
-        QVERIFY2(codes.ok(), qPrintable(codes.message()));
-        QCOMPARE(codes.value(), QStringList({"H52.1", "H52.0", "H52.1", "", "521"}));
+        const Result<IcdCodes> opened = IcdCodes::open(practice.data);
+        QVERIFY2(opened.ok(), qPrintable(opened.message()));
+        const IcdCodes& index = opened.value();
+        QStringList codes;
+        for (qsizetype row = 0; row < index.rowCount(); ++row)
+            codes << index.code(row);
+        QCOMPARE(codes, QStringList({"H52.1", "H52.0", "H52.1", "", "521"}));
 
         const QString heading = QStringLiteral("ICD-10 Code Index\r");
         const QList<QPair<QString, QStringList>> entries = {
@@ -305,6 +311,101 @@ private slots:
             QVERIFY2(entry.ok(), qPrintable(entry.message()));
             QCOMPARE(entry.value(), expected);
         }
+    }
+
+    // Where a code stands: chapter and block from the classification, the category above it
+    // from the table, and a note on a code the table divides further.
+    void icdPlacement_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("expected");
+        const QString eye =
+            QStringLiteral("Chapter:\tVII Diseases of the eye and adnexa (H00-H59)");
+        const QString refraction = QStringLiteral(
+            "Block:\tH49-H52 Disorders of ocular muscles, binocular movement, accommodation and "
+            "refraction");
+        const QString category =
+            QStringLiteral("Category:\tH52 Disorders of refraction and accommodation");
+        const auto note = [](const char* code) {
+            return QStringLiteral("Note:\t%1 is divided into more specific codes in this list: "
+                                  "too unspecific to claim. Choose one of the codes under it.")
+                .arg(QLatin1String(code));
+        };
+        QTest::newRow("a code with its category in the table")
+            << "H52.0" << QStringList{eye, refraction, category};
+        QTest::newRow("written in lower case without its dot")
+            << "h520" << QStringList{eye, refraction, category};
+        QTest::newRow("a category divided in the table")
+            << "H52" << QStringList{eye, refraction, note("H52")};
+        QTest::newRow("a code divided further")
+            << "H52.1" << QStringList{eye, refraction, category, note("H52.1")};
+        QTest::newRow("a category the table lacks")
+            << "H40.1" << QStringList{eye, "Block:\tH40-H42 Glaucoma", "Category:\tH40"};
+        QTest::newRow("the next chapter starts at H60")
+            << "H60.0"
+            << QStringList{"Chapter:\tVIII Diseases of the ear and mastoid process (H60-H95)",
+                           "Block:\tH60-H62 Diseases of external ear", "Category:\tH60"};
+        QTest::newRow("a chapter over two letters")
+            << "T14.9"
+            << QStringList{"Chapter:\tXIX Injury, poisoning and certain other consequences of "
+                           "external causes (S00-T98)",
+                           "Block:\tT08-T14 Injuries to unspecified part of trunk, limb or body "
+                           "region",
+                           "Category:\tT14"};
+        QTest::newRow("a category in no block")
+            << "U99" << QStringList{"Chapter:\tXXII Codes for special purposes (U00-U99)"};
+        QTest::newRow("a number is no code") << "521" << QStringList{};
+        QTest::newRow("an accented letter is no code") << "É11" << QStringList{};
+        QTest::newRow("nothing") << "" << QStringList{};
+    }
+
+    void icdPlacement()
+    {
+        QFETCH(QString, code);
+        QFETCH(QStringList, expected);
+        Loaded practice;
+        QVERIFY(practice.load({
+            QStringLiteral("INSERT INTO Codes_ICD VALUES "
+                           "('H52', 'Disorders of refraction and accommodation'), "
+                           "('H52.0', 'Hypermetropia'), ('H52.1', 'Myopia'), "
+                           "('H52.10', 'Myopia, both eyes'), ('H40.1', 'Glaucoma'), "
+                           "('H60.0', 'Abscess of external ear'), ('T14.9', 'Injury'), "
+                           "('U99', 'Not yet used'), (521, 'A number')"),
+        }));
+        const Result<IcdCodes> codes = IcdCodes::open(practice.data);
+        QVERIFY2(codes.ok(), qPrintable(codes.message()));
+        QCOMPARE(codes.value().placement(code), expected);
+    }
+
+    // The classification's own ranges hold together: 22 chapters, each category in one at
+    // most, each block inside its chapter.
+    void icdChaptersHoldTogether()
+    {
+        QSet<QString> chapters;
+        for (char letter = 'A'; letter <= 'Z'; ++letter) {
+            for (int number = 0; number < 100; ++number) {
+                const QString category = QStringLiteral("%1%2")
+                                             .arg(QLatin1Char(letter))
+                                             .arg(number, 2, 10, QLatin1Char('0'));
+                const auto place = IcdChapters::placementOf(category);
+                if (!place)
+                    continue;
+                chapters.insert(place->chapter);
+                QVERIFY2(category >= place->chapterRange.first &&
+                             category <= place->chapterRange.last,
+                         qPrintable(category));
+                if (place->block.title.isEmpty())
+                    continue;
+                QVERIFY2(category >= place->block.first && category <= place->block.last,
+                         qPrintable(category));
+                QVERIFY2(place->block.first >= place->chapterRange.first &&
+                             place->block.last <= place->chapterRange.last,
+                         qPrintable(category + QLatin1Char(' ') + place->block.first));
+            }
+        }
+        QCOMPARE(chapters.size(), 22);
+        QCOMPARE(IcdChapters::placementOf(u"H49.0")->block.first, QStringLiteral("H49"));
+        QCOMPARE(IcdChapters::placementOf(u"H59.0")->chapter, QStringLiteral("VII"));
     }
 
     void failuresNameWhatIsMissing_data()
@@ -341,8 +442,10 @@ private slots:
             failure = MedicalAids::read(data).value().details(0).message();
         else if (table == QLatin1String("Stores"))
             failure = Stores::read(data).value().details(0).message();
-        else
-            failure = IcdCodeIndex(data).entry(QStringLiteral("x")).message();
+        else {
+            const Result<IcdCodes> codes = IcdCodes::open(data);
+            failure = codes ? codes.value().entry(QStringLiteral("x")).message() : codes.message();
+        }
         QCOMPARE(failure, message);
     }
 
@@ -354,7 +457,7 @@ private slots:
                            "in this session.");
         QCOMPARE(MedicalAids::read(none).message(), expected.arg("medical aid"));
         QCOMPARE(Stores::read(none).message(), expected.arg("store"));
-        QCOMPARE(IcdCodeIndex(none).codes().message(), expected.arg("ICD-10 code"));
+        QCOMPARE(IcdCodes::open(none).message(), expected.arg("ICD-10 code"));
     }
 };
 

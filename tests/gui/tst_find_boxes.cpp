@@ -3,12 +3,14 @@
 #include "screens/MedicalAidDetailScreen.h"
 #include "screens/MedicalAidListScreen.h"
 #include "screens/StoreDirectoryScreen.h"
+#include "screens/TableRowsModel.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -22,6 +24,8 @@
 // shows, Esc, Down, and that a row chosen in a narrowed list does what it does in the whole list.
 
 namespace {
+
+using Spans = TableRowsModel::Spans;
 
 const QStringList kRows = {
     QStringLiteral("INSERT INTO Codes_ICD VALUES ('H52.1', 'Myopia'), ('H52.0', 'Hypermetropia'), "
@@ -147,14 +151,16 @@ private slots:
         const QString myopia = QStringLiteral("H52.1 | Myopia");
         const QString untitled = QStringLiteral("H52.1 | ");
         const QString exam = QStringLiteral("Z01.0 | Eye exam, see also H52.1");
+        // Ranked: the code, codes under it, titles starting with the words, other titles;
+        // shorter titles first.
         QTest::newRow("a code without its dot, duplicates kept")
-            << "h521" << QStringList{myopia, untitled};
+            << "h521" << QStringList{untitled, myopia};
         QTest::newRow("a code's start")
-            << "H52." << QStringList{myopia, "H52.0 | Hypermetropia", untitled, exam};
+            << "H52." << QStringList{untitled, myopia, "H52.0 | Hypermetropia", exam};
         QTest::newRow("words of the title")
             << "diab retin"
-            << QStringList{"E11.3 | Type 2 diabetes with diabetic retinopathy",
-                           "H36.0 | Diabetic retinopathy"};
+            << QStringList{"H36.0 | Diabetic retinopathy",
+                           "E11.3 | Type 2 diabetes with diabetic retinopathy"};
         QTest::newRow("without accents") << "kerat" << QStringList{"H16.0 | Kératite"};
         QTest::newRow("nothing matches") << "zzz" << QStringList();
     }
@@ -173,6 +179,48 @@ private slots:
         QTest::keyClick(findCode(), Qt::Key_Escape);
         QVERIFY(findCode()->text().isEmpty());
         QCOMPARE(shownCodes(), everything);
+    }
+
+    // Under the find box, how many codes are listed, or that none matches; in the list, what
+    // matched is marked.
+    void codesAreCountedAndMarked_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<Spans>("codeMarks"); // on the first line
+        QTest::addColumn<Spans>("titleMarks");
+        QTest::newRow("nothing typed") << ""
+                                       << "7 codes" << Spans{} << Spans{};
+        QTest::newRow("a code") << "h52"
+                                << "4 codes" << Spans{{0, 3}} << Spans{};
+        QTest::newRow("one") << "hyperm"
+                             << "1 code" << Spans{} << Spans{{0, 6}};
+        QTest::newRow("title words") << "diab retin"
+                                     << "2 codes" << Spans{} << Spans{{0, 4}, {9, 5}};
+        QTest::newRow("one letter wrong") << "myopea"
+                                          << "1 code" << Spans{} << Spans{{0, 6}};
+        QTest::newRow("no match") << " zzz "
+                                  << "No codes match \u201czzz\u201d." << Spans{} << Spans{};
+    }
+
+    void codesAreCountedAndMarked()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, count);
+        QFETCH(Spans, codeMarks);
+        QFETCH(Spans, titleMarks);
+        trigger("MedicalAidLookup2");
+        auto* label = child<QLabel>(mainWindow()->icdCodes(), "lblCodeCount");
+        QVERIFY(label && label->isVisible());
+
+        type(findCode(), typed);
+
+        QTRY_COMPARE(label->text(), count);
+        const QAbstractItemModel* model = codeList()->model();
+        if (model->rowCount() == 0)
+            return;
+        QCOMPARE(model->index(0, 0).data(TableRowsModel::HighlightRole).value<Spans>(), codeMarks);
+        QCOMPARE(model->index(0, 1).data(TableRowsModel::HighlightRole).value<Spans>(), titleMarks);
     }
 
     void aNarrowedCodeShowsWhatTheWholeListShows()
@@ -202,10 +250,12 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), codeList());
         QCOMPARE(codeList()->selectionModel()->selectedRows(),
                  QModelIndexList{codeList()->model()->index(0, 0)});
-        // A keyboard move, so nothing is shown until Enter.
-        QCOMPARE(entryText(), before);
+        // The entry follows the selection, also a keyboard move; Enter shows it again.
+        QVERIFY(entryText() != before);
+        QVERIFY(entryText().contains(QStringLiteral("H36.0")));
+        child<QTextEdit>(mainWindow()->icdCodes(), "redText")->clear();
         QTest::keyClick(codeList(), Qt::Key_Return);
-        QVERIFY(entryText().contains(QStringLiteral("E11.3")));
+        QVERIFY(entryText().contains(QStringLiteral("H36.0")));
     }
 
     void anEditStaysWithItsRowWhileTheListNarrowsAndWidens()

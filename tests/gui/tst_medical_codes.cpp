@@ -26,12 +26,29 @@ QString codeRow(const QString& code, const QString& description)
 }
 
 // What the text box shows after a click: the heading, the empty line its carriage return
-// leaves, then one pair of lines per matching row.
-QString entry(const QStringList& pairs = {})
+// leaves, then one pair of lines per matching row, and after an empty line where the code
+// stands in the classification.
+QString entry(const QStringList& pairs = {}, const QStringList& placement = {})
 {
-    return QStringList(QStringList{QStringLiteral("ICD-10 Code Index"), QString()} + pairs)
-        .join(QLatin1Char('\n'));
+    QStringList lines = QStringList{QStringLiteral("ICD-10 Code Index"), QString()} + pairs;
+    if (!placement.isEmpty())
+        lines << QString() << placement;
+    return lines.join(QLatin1Char('\n'));
 }
+
+// Where the click tests' codes stand.
+const QStringList kA00 = {
+    QStringLiteral("Chapter:\tI Certain infectious and parasitic diseases (A00-B99)"),
+    QStringLiteral("Block:\tA00-A09 Intestinal infectious diseases")};
+const QStringList kB01 = {
+    QStringLiteral("Chapter:\tI Certain infectious and parasitic diseases (A00-B99)"),
+    QStringLiteral(
+        "Block:\tB00-B09 Viral infections characterized by skin and mucous membrane lesions")};
+const QStringList kC10 = {
+    QStringLiteral("Chapter:\tII Neoplasms (C00-D48)"),
+    QStringLiteral("Block:\tC00-C14 Malignant neoplasms of lip, oral cavity and pharynx")};
+const QStringList kD20 = {QStringLiteral("Chapter:\tII Neoplasms (C00-D48)"),
+                          QStringLiteral("Block:\tD10-D36 Benign neoplasms")};
 
 QStringList pair(const QString& code, const QString& description)
 {
@@ -185,11 +202,11 @@ private slots:
         const QStringList cholera =
             pair(QStringLiteral("A00"), QStringLiteral("Cholera")) +
             pair(QStringLiteral("A00"), QStringLiteral("Cholera, unspecified"));
-        QTest::newRow("first of a code in two rows") << 0 << entry(cholera);
-        QTest::newRow("second of a code in two rows") << 2 << entry(cholera);
+        QTest::newRow("first of a code in two rows") << 0 << entry(cholera, kA00);
+        QTest::newRow("second of a code in two rows") << 2 << entry(cholera, kA00);
         QTest::newRow("single row")
-            << 1 << entry(pair(QStringLiteral("B01"), QStringLiteral("Varicella")));
-        QTest::newRow("NULL description") << 3 << entry(pair(QStringLiteral("C10"), {}));
+            << 1 << entry(pair(QStringLiteral("B01"), QStringLiteral("Varicella")), kB01);
+        QTest::newRow("NULL description") << 3 << entry(pair(QStringLiteral("C10"), {}), kC10);
         // An integer code and the same digits as text are the same code to the desk.
         const QStringList hundred =
             pair(QStringLiteral("100"), QStringLiteral("Stored as a number")) +
@@ -197,11 +214,11 @@ private slots:
         QTest::newRow("integer code") << 4 << entry(hundred);
         QTest::newRow("text code equal to an integer one") << 5 << entry(hundred);
         QTest::newRow("numeric description")
-            << 6 << entry(pair(QStringLiteral("D20"), QStringLiteral("42")));
+            << 6 << entry(pair(QStringLiteral("D20"), QStringLiteral("42")), kD20);
         QTest::newRow("real code")
             << 7 << entry(pair(QStringLiteral("12.5"), QStringLiteral("Stored as a real")));
         QTest::newRow("trailing space is another code")
-            << 8 << entry(pair(QStringLiteral("A00 "), QStringLiteral("Trailing space")));
+            << 8 << entry(pair(QStringLiteral("A00 "), QStringLiteral("Trailing space")), kA00);
         QTest::newRow("non-ASCII")
             << 9 << entry(pair(QStringLiteral("É11"), QStringLiteral("Épisode Ωmega")));
     }
@@ -278,21 +295,34 @@ private slots:
         QCOMPARE(shownText(), QStringLiteral("previous entry"));
     }
 
-    void keyboardMovesDoNotShowTheEntry()
+    // The entry follows the selection as the arrow keys move it, without Enter.
+    void arrowKeysShowTheEntryAsTheyMove()
     {
         Practice practice;
         QVERIFY(practice.open(clickRows()));
         chooseMenuEntry();
         clickNode(0);
-        const QString cholera = shownText();
 
         QTest::keyClick(tree(), Qt::Key_Down);
-
         QCOMPARE(selectedNodes(), QModelIndexList{node(1)});
-        QCOMPARE(shownText(), cholera);
-        // The next mouse click shows what the keyboard chose.
+        QCOMPARE(shownText(),
+                 entry(pair(QStringLiteral("B01"), QStringLiteral("Varicella")), kB01));
+
+        QTest::keyClick(tree(), Qt::Key_Down);
+        QCOMPARE(shownText(),
+                 entry(pair(QStringLiteral("A00"), QStringLiteral("Cholera")) +
+                           pair(QStringLiteral("A00"), QStringLiteral("Cholera, unspecified")),
+                       kA00));
+
+        QTest::keyClick(tree(), Qt::Key_Up);
+        const QString varicella =
+            entry(pair(QStringLiteral("B01"), QStringLiteral("Varicella")), kB01);
+        QCOMPARE(shownText(), varicella);
+        // The next mouse click shows what the keyboard chose again.
+        textBox()->setPlainText(QStringLiteral("stale"));
         clickAt(emptySpace());
-        QCOMPARE(shownText(), entry(pair(QStringLiteral("B01"), QStringLiteral("Varicella"))));
+        QCOMPARE(shownText(), varicella);
+        QVERIFY(MessageBoxes::shown().isEmpty());
     }
 
     void enterShowsTheCodeTheKeyboardChose_data()
@@ -314,7 +344,8 @@ private slots:
         QTest::keyClick(tree(), Qt::Key(key));
 
         QCOMPARE(selectedNodes(), QModelIndexList{node(1)});
-        QCOMPARE(shownText(), entry(pair(QStringLiteral("B01"), QStringLiteral("Varicella"))));
+        QCOMPARE(shownText(),
+                 entry(pair(QStringLiteral("B01"), QStringLiteral("Varicella")), kB01));
     }
 
     // --- copying -------------------------------------------------------------------------
@@ -383,7 +414,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("matches no row") << "Z99" << entry();
         QTest::newRow("made equal to another code")
-            << "D20" << entry(pair(QStringLiteral("D20"), QStringLiteral("42")));
+            << "D20" << entry(pair(QStringLiteral("D20"), QStringLiteral("42")), kD20);
     }
 
     void anEditedNodeIsLookedUpByItsNewText()

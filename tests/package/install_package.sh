@@ -57,7 +57,7 @@ echo "$(basename "$deb")"
 
 echo "== contents"
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
-for path in /usr/bin/Frontwise /usr/share/frontwise/practice-demo.sqlite \
+for path in /usr/bin/Frontwise /usr/share/frontwise/practice-demo.sqlite /usr/share/frontwise/lay-terms.txt \
     /usr/share/frontwise/Imagery/Logo_Glasswell.png /usr/share/frontwise/Imagery/Logo_Optivane.png \
     /usr/share/frontwise/Imagery/Logo_Lenstrove.png /usr/share/applications/frontwise.desktop \
     /usr/share/icons/hicolor/128x128/apps/frontwise.png /usr/share/frontwise/docs/user-guide.md \

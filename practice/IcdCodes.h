@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core/Result.h"
+#include "database/PracticeData.h"
+#include "practice/LayTerms.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <memory>
+
+// The ICD-10 code table and everything the code browser asks of it: its rows as the list shows
+// them (code and title, in table order, duplicates kept), what the detail of a code says, and
+// find as you type.
+//
+// Opening it costs nothing: the rows stay in the practice data's table, which this keeps alive.
+// The search is built from it on request (searchable(), seconds on a large practice: meant
+// for a worker thread); afterwards everything is only read, so a copy may be handed to any
+// thread.
+//
+// What find ranks first: the code typed exactly, then codes starting with it, then titles
+// whose first word starts with the first word typed, then other titles with every word typed
+// (a title word starting with each), then titles found with one letter wrong in a word typed
+// of five or more letters. Within each, shorter titles first, ties in table order. The
+// patient's words (LayTerms) are searched with the titles: a term matched lists its codes.
+// Case, accents and the dot of a code do not count.
+class IcdCodes
+{
+public:
+    // A stretch of a text that the query matched, for the list to mark.
+    struct Span
+    {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        bool operator==(const Span&) const = default;
+    };
+
+    IcdCodes() = default;
+    // The practice's code table; fails when it is missing or lacks the code column.
+    static Result<IcdCodes> open(const PracticeData& data);
+    // A code table held elsewhere, on the same terms.
+    static Result<IcdCodes> open(std::shared_ptr<const Table> table);
+
+    const Table* table() const { return m_table.get(); }
+    qsizetype rowCount() const { return m_table ? m_table->rowCount() : 0; }
+    // A row's texts as the list shows them; a NULL is empty text, as is a table without
+    // titles.
+    QString code(qsizetype row) const;
+    QString title(qsizetype row) const;
+
+    // This table with its search built (fails when the table lacks the title column).
+    Result<IcdCodes> searchable(const LayTerms& layTerms = {}) const;
+    bool canFind() const { return bool(m_search); }
+    // The rows to list for a query, best first; every row in table order for a query without
+    // letters or digits, or before the search is built.
+    QList<qsizetype> find(QStringView query) const;
+    // What of a code or title a query matched.
+    static QList<Span> codeSpans(QStringView query, QStringView code);
+    static QList<Span> titleSpans(QStringView query, QStringView title);
+
+    // The detail of a code as its paragraphs: a heading, then for every row whose code equals
+    // `code` (exactly, as the database compares its type) the code and that row's title, in
+    // table order.
+    Result<QStringList> entry(const QString& code) const;
+    // Where a code stands, as paragraphs to follow its entry: its chapter and block, the
+    // category above it with its title, and a note when the table holds codes under it (it is
+    // then too unspecific to claim). Nothing for a text that is no ICD-10 code.
+    QStringList placement(const QString& code) const;
+
+    // The memory the search holds, and the size of the text it indexes (codes and titles as
+    // UTF-16), in bytes.
+    qsizetype searchBytes() const;
+    qsizetype indexedTextBytes() const;
+
+private:
+    struct Search;
+
+    Result<int> titleColumn() const;
+    bool hasRowsOf(const QString& code) const;
+
+    std::shared_ptr<const Table> m_table;
+    int m_codeColumn = -1;
+    int m_titleColumn = -1;
+    std::shared_ptr<const Search> m_search;
+};
