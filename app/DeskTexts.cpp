@@ -97,6 +97,21 @@ QString keychainUnread(const QString& problem)
                                     "Preferences and save the passwords again.");
 }
 
+QString quitWithWorkOpen(bool unsentLetter, bool sending, bool testingMail)
+{
+    QStringList open;
+    if (sending)
+        open << QStringLiteral("An e-mail is still being sent: quitting now stops it, and it may "
+                               "not arrive.");
+    else if (unsentLetter)
+        open << QStringLiteral("The e-mail in Send an Email has not been sent: what you typed "
+                               "will be lost.");
+    if (testingMail)
+        open << QStringLiteral("The test message from Email Preferences is still being sent.");
+    open << QStringLiteral("Quit Frontwise anyway? (No goes back, with everything kept.)");
+    return open.join(QLatin1Char(' '));
+}
+
 QString about(const QString& database, const QString& settingsFile)
 {
     const curl_version_info_data* curl = curl_version_info(CURLVERSION_NOW);

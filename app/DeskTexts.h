@@ -28,6 +28,10 @@ QString readGivenUp(const QString& table, const QString& database, int limit, in
 // Saved passwords could not be read from the keychain (`problem` says why) and one is needed.
 QString keychainUnread(const QString& problem);
 
+// Asked before the program ends with work of the desk's still open: a letter typed in the
+// compose screen and not sent, an e-mail on its way, a test message on its way.
+QString quitWithWorkOpen(bool unsentLetter, bool sending, bool testingMail);
+
 // What "About Frontwise" says, for a person giving it to support: the program's version, the
 // Qt and libcurl versions it runs on, the database in use (empty: none this session) and the
 // settings file it reads.

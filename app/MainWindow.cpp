@@ -209,13 +209,38 @@ void MainWindow::hideScreen(QWidget* screen)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (!mayQuit()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     QApplication::quit();
 }
 
 void MainWindow::quitProgram()
 {
-    QApplication::quit();
+    if (mayQuit())
+        QApplication::quit();
+}
+
+bool MainWindow::mayQuit()
+{
+    // Quitting closes the main window once more: the desk has already been asked.
+    if (m_quitAgreed)
+        return true;
+    const bool letter = m_composeEmail->hasUnsentLetter();
+    const bool sending = m_composeEmail->isSending();
+    const bool testing = m_preferences->isTestingMail();
+    m_quitAgreed = (!letter && !sending && !testing) ||
+                   MessageBoxes::confirmNoByDefault(
+                       this, DeskTexts::quitWithWorkOpen(letter, sending, testing));
+    if (m_quitAgreed)
+        return true;
+    if (letter || sending)
+        hostScreen(m_composeEmail);
+    else
+        hostScreen(m_preferences);
+    return false;
 }
 
 void MainWindow::checkFeatureGate()

@@ -74,6 +74,9 @@ private:
     static const QList<MenuEntry>& menuEntries();
 
     void quitProgram();
+    // True when nothing typed or on its way would be lost by quitting now, or when the desk
+    // says to quit all the same; on No the compose screen with the letter is brought up.
+    bool mayQuit();
     void openMedicalAids();
     void openIcdCodes();
     void openStores();
@@ -106,4 +109,5 @@ private:
     QLabel* m_databaseProblem = nullptr;
     QLabel* m_keychainProblem = nullptr;
     DocumentationScreen* m_documentation = nullptr;
+    bool m_quitAgreed = false;
 };

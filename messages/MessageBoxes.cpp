@@ -27,10 +27,11 @@ QString title(MessageBoxes::Kind kind)
 
 } // namespace
 
-MessageBoxes::Answer MessageBoxes::ask(QWidget* parent, Kind kind, const QString& text)
+MessageBoxes::Answer MessageBoxes::ask(QWidget* parent, Kind kind, const QString& text,
+                                       bool noByDefault, const QString& details)
 {
     State& s = state();
-    s.shown.append({kind, text});
+    s.shown.append({kind, text, details});
     if (s.responder)
         return s.responder(s.shown.constLast());
 
@@ -42,6 +43,7 @@ MessageBoxes::Answer MessageBoxes::ask(QWidget* parent, Kind kind, const QString
     box.setWindowTitle(title(kind));
     box.setText(text);
     box.setTextFormat(Qt::PlainText);
+    box.setDetailedText(details);
     switch (kind) {
     case Kind::Plain:
         box.setIcon(QMessageBox::NoIcon);
@@ -50,7 +52,7 @@ MessageBoxes::Answer MessageBoxes::ask(QWidget* parent, Kind kind, const QString
     case Kind::Confirm:
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(noByDefault ? QMessageBox::No : QMessageBox::Yes);
         break;
     case Kind::Error:
         box.setIcon(QMessageBox::Critical);
@@ -79,9 +81,19 @@ bool MessageBoxes::confirm(QWidget* parent, const QString& text)
     return ask(parent, Kind::Confirm, text) == Answer::Yes;
 }
 
+bool MessageBoxes::confirmNoByDefault(QWidget* parent, const QString& text)
+{
+    return ask(parent, Kind::Confirm, text, true) == Answer::Yes;
+}
+
 void MessageBoxes::error(QWidget* parent, const QString& text)
 {
     ask(parent, Kind::Error, text);
+}
+
+void MessageBoxes::error(QWidget* parent, const QString& text, const QString& details)
+{
+    ask(parent, Kind::Error, text, false, details);
 }
 
 void MessageBoxes::setResponder(Responder responder)

@@ -30,12 +30,19 @@ public:
     {
         Kind kind;
         QString text;
+        // What the box keeps under "Show Details...": a driver's or server's own words.
+        QString details = {};
     };
 
     static void plain(QWidget* parent, const QString& text);
     // True only when the user answers Yes; No or closing the box count as no.
     static bool confirm(QWidget* parent, const QString& text);
+    // As confirm, with No as the button Enter presses: for a question where a hasty Yes loses
+    // something.
+    static bool confirmNoByDefault(QWidget* parent, const QString& text);
     static void error(QWidget* parent, const QString& text);
+    // An error box with `details` behind its Details button (none when empty).
+    static void error(QWidget* parent, const QString& text, const QString& details);
 
     using Responder = std::function<Answer(const Shown&)>;
     // While a responder is set, boxes are recorded and answered by it instead of shown.
@@ -45,5 +52,6 @@ public:
     static void clearShown();
 
 private:
-    static Answer ask(QWidget* parent, Kind kind, const QString& text);
+    static Answer ask(QWidget* parent, Kind kind, const QString& text, bool noByDefault = false,
+                      const QString& details = QString());
 };

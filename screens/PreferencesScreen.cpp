@@ -212,6 +212,7 @@ void PreferencesScreen::dropPendingWork()
     setBusy(0);
     ui->btnTestMail->setEnabled(true);
     ui->btnTestConnection->setEnabled(true);
+    m_testingMail = false;
 }
 
 void PreferencesScreen::testMail()
@@ -223,6 +224,7 @@ void PreferencesScreen::testMail()
         QStringLiteral("This message was sent from Frontwise's Preferences to test the practice "
                        "mailbox settings. It needs no answer.\n")};
     ui->btnTestMail->setEnabled(false);
+    m_testingMail = true;
     inBackground(
         QStringLiteral("Sending a test message ..."),
         [settings, mail](const BackgroundTask::Control& control) {
@@ -230,6 +232,7 @@ void PreferencesScreen::testMail()
         },
         [this, to = settings.address](const Outcome& sent) {
             ui->btnTestMail->setEnabled(true);
+            m_testingMail = false;
             MessageBoxes::plain(this,
                                 sent ? QStringLiteral("The test message was sent to %1.").arg(to)
                                      : kMailFailed + sent.message());

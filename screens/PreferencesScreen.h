@@ -40,6 +40,8 @@ public:
     // Fills the fields from the settings file as it is now and turns to `page`. While a save
     // is under way it only turns the page.
     void edit(Page page);
+    // A test message is on its way (Test on the Email page), its outcome not yet told.
+    bool isTestingMail() const { return m_testingMail; }
     // The passwords in use, once start-up has read them from the keychain.
     void usePasswords(const QString& mail, const QString& database);
 
@@ -91,4 +93,5 @@ private:
     bool m_saving = false;
     // Work under way for this opening of the screen; closing drops it.
     QList<BackgroundTask> m_tasks;
+    bool m_testingMail = false;
 };
