@@ -8,6 +8,7 @@
 #include "practice/MedicalAidCatalog.h"
 #include "screens/ComposeEmailScreen.h"
 #include "screens/DocumentationScreen.h"
+#include "screens/FocusFrame.h"
 #include "screens/IcdCodeScreen.h"
 #include "screens/MedicalAidDetailScreen.h"
 #include "screens/MedicalAidListScreen.h"
@@ -50,6 +51,7 @@ MainWindow::MainWindow(const PracticeData& practiceData, MailSender& mailSender,
       m_featureGate(featureGate), m_settingsPath(settingsPath)
 {
     ui->setupUi(this);
+    setStyleSheet(FocusFrame::styleSheet());
 
     m_demoNotice = new QLabel(
         QStringLiteral("Demo practice database: the medical aids, codes and stores shown are "
@@ -193,6 +195,7 @@ QMdiSubWindow* MainWindow::hostScreen(QWidget* screen, Qt::WindowFlags flags)
                            .expandedTo(window->minimumSizeHint()));
         window->move(qMax(0, (area.width() - window->width()) / 2),
                      qMax(0, (area.height() - window->height()) / 2));
+        window->installEventFilter(this);
     }
     screen->show();
     window->show();
@@ -205,6 +208,49 @@ void MainWindow::hideScreen(QWidget* screen)
 {
     if (QMdiSubWindow* window = hostOf(screen))
         window->hide();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Once the hiding is over, whichever way the screen was closed (its Close button, the
+    // title bar, Ctrl+F4): the area activates the next window on its own, or none.
+    if (event->type() == QEvent::Hide && !m_refocusQueued &&
+        qobject_cast<QMdiSubWindow*>(watched)) {
+        m_refocusQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_refocusQueued = false;
+                focusScreenBeneath();
+            },
+            Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::focusScreenBeneath()
+{
+    // A screen still holding the focus (the one shown meanwhile) keeps it.
+    const QWidget* focus = QApplication::focusWidget();
+    const auto windows = ui->mdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (const QMdiSubWindow* window : windows) {
+        if (window->isVisible() && focus && window->isAncestorOf(focus))
+            return;
+    }
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        QMdiSubWindow* window = *it;
+        if (!window->isVisible())
+            continue;
+        ui->mdiArea->setActiveSubWindow(window);
+        QWidget* last = window->widget()->focusWidget();
+        if (last && last->isVisible() && last->isEnabled())
+            last->setFocus(Qt::OtherFocusReason);
+        else
+            window->widget()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // No screen is left: the keyboard stays with the main window, where Alt reaches the menu.
+    setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -64,6 +64,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Notices a screen's child window being hidden, however it was closed.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct MenuEntry
@@ -92,6 +94,9 @@ private:
     QMdiSubWindow* hostScreen(QWidget* screen, Qt::WindowFlags flags = {});
     // Hides a screen; it keeps its contents for the next time it is shown.
     void hideScreen(QWidget* screen);
+    // After a screen closed: the keyboard goes back to the screen beneath it, to the box that
+    // had it there, or to the main window when no screen is left.
+    void focusScreenBeneath();
     // The screen's Close hides its child window.
     template <typename Screen> void hideOnClose(Screen* screen);
 
@@ -110,4 +115,5 @@ private:
     QLabel* m_keychainProblem = nullptr;
     DocumentationScreen* m_documentation = nullptr;
     bool m_quitAgreed = false;
+    bool m_refocusQueued = false;
 };
