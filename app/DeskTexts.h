@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "database/DriverErrors.h"
 
 #include <QString>
 
@@ -12,6 +13,14 @@ namespace DeskTexts {
 // What the person at the desk can do after the practice database failed to load, to go with
 // the failure's own message: fix the settings, have something installed, or simply try again.
 QString loadAdvice(FailureKind kind);
+
+// What a driver's fault means for the desk: what happened, and what to do about it, naming the
+// Preferences page where a setting is to blame. `readSeconds` is how long a read may take.
+QString driverFault(DriverErrors::Fault fault, int readSeconds);
+// A failure of the practice database as the desk is told it: what failed (the failure's own
+// first words), then what the driver's words (its details) mean; the driver's own words go
+// under the box's Details. A failure without the driver's words is told as it is.
+QString databaseFailure(const Outcome& failure, int readSeconds);
 
 // The settings file could not be read (`problem` names it and says why), with what to do.
 QString unreadableSettings(const QString& problem);

@@ -168,7 +168,10 @@ void StartupSequence::readDone(Result<PracticeData>& read)
         // still opens and e-mail still works.
         m_outcome.featuresOn = false;
         m_outcome.loadFailure = read.outcome();
-        MessageBoxes::error(m_boxParent, read.message());
+        MessageBoxes::error(
+            m_boxParent,
+            DeskTexts::databaseFailure(read.outcome(), m_settings.database.queryTimeoutSeconds),
+            read.outcome().details());
     }
     finish();
 }

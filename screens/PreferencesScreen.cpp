@@ -11,6 +11,7 @@
 #include "ui_PreferencesScreen.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardItemModel>
@@ -95,6 +96,12 @@ void PreferencesScreen::edit(Page page)
         saved.database.password = m_dbPassword;
         m_saved = saved;
         showValues(PreferenceValues::fromSettings(saved));
+        const QString practiceFile = practiceFileInUse();
+        ui->lblDbSqliteFile->setText(
+            QStringLiteral("In use now: the practice database file %1. A server entered above "
+                           "takes its place from the next start.")
+                .arg(QDir::toNativeSeparators(practiceFile)));
+        ui->lblDbSqliteFile->setVisible(!practiceFile.isEmpty());
         // Shown, but Save will not overwrite a file it cannot read.
         if (!file)
             MessageBoxes::error(this, file.message());
@@ -247,18 +254,38 @@ void PreferencesScreen::testConnection()
     inBackground(
         QStringLiteral("Connecting to the practice database ..."),
         [settings](const BackgroundTask::Control&) { return ConnectionCheck::run(settings); },
-        [this](const Result<QString>& connected) {
+        [this, readSeconds = settings.queryTimeoutSeconds](const Result<QString>& connected) {
             ui->btnTestConnection->setEnabled(true);
-            if (connected)
+            if (connected) {
                 MessageBoxes::plain(this, connected.value());
-            else
-                MessageBoxes::error(this, connected.message());
+                return;
+            }
+            const Outcome failure = connected.outcome();
+            MessageBoxes::error(this,
+                                m_databaseFailureWords
+                                    ? m_databaseFailureWords(failure, readSeconds)
+                                    : failure.message(),
+                                failure.details());
         });
+}
+
+QString PreferencesScreen::practiceFileInUse() const
+{
+    return m_saved.database.hasServer() ? QString() : m_saved.database.sqliteFile.trimmed();
 }
 
 void PreferencesScreen::save()
 {
     const PreferenceValues values = shownValues();
+    // A server typed in would quietly take the practice file's place from the next start.
+    const QString practiceFile = practiceFileInUse();
+    if (!practiceFile.isEmpty() && !values.dbServer.isEmpty() &&
+        !MessageBoxes::confirmNoByDefault(
+            this, QStringLiteral("Frontwise now reads the practice database file %1. With the "
+                                 "server %2 saved, it reads that server instead from the next "
+                                 "start, and no longer the file. Save?")
+                      .arg(QDir::toNativeSeparators(practiceFile), values.dbServer)))
+        return;
     const QList<PasswordChange> passwords{
         {Setting::name(Setting::MailPassword), values.mailPassword, m_mailPassword,
          QStringLiteral("the e-mail password")},
