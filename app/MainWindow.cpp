@@ -50,6 +50,10 @@ MainWindow::MainWindow(const PracticeData& practiceData, MailSender& mailSender,
     : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>()), m_practiceData(practiceData),
       m_featureGate(featureGate), m_settingsPath(settingsPath)
 {
+    // The menu stays in the window, where Exit is expected, and is never handed to a desktop's
+    // global menu: asking the session bus for one blocks until the bus answers, which without
+    // a working bus kept the splash from appearing for seconds.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     ui->setupUi(this);
     setStyleSheet(FocusFrame::styleSheet());
 

@@ -6,6 +6,7 @@
 #include "core/BackgroundTask.h"
 #include "core/CrashDumps.h"
 #include "settings/PasswordStore.h"
+#include "settings/SessionBus.h"
 #include "settings/Settings.h"
 
 #include <QCommandLineParser>
@@ -75,6 +76,8 @@ int main(int argc, char* argv[])
             qputenv("QT_QPA_PLATFORM", "offscreen");
     }
 
+    // Before the application object: Qt's own first calls to the bus come with it.
+    SessionBus::avoidSilentBus(std::chrono::milliseconds(250));
     FrontwiseApplication app(argc, argv);
     QCommandLineParser options;
     describe(options);
