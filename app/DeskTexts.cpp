@@ -17,6 +17,14 @@ const QString kThenRestart =
 const QString kPracticeDatabasePage =
     QStringLiteral("Email > Email Preferences > Practice Database");
 
+// The settings file's own problem names the file and says why; the advice after it refers to
+// "that settings file", wherever the two are shown.
+QString namedFile(const Outcome& failure)
+{
+    return failure.kind() == FailureKind::SettingsFile ? failure.message() + QLatin1Char(' ')
+                                                       : QString();
+}
+
 } // namespace
 
 QString loadAdvice(FailureKind kind)
@@ -24,8 +32,8 @@ QString loadAdvice(FailureKind kind)
     switch (kind) {
     case FailureKind::SettingsFile:
         // Preferences will not save over a file it cannot read, so someone has to mend it.
-        return QStringLiteral("Ask whoever looks after this computer to repair or remove the "
-                              "settings file named above; ") +
+        return QStringLiteral("Ask whoever looks after this computer to repair or remove that "
+                              "settings file; ") +
                kThenRestart;
     case FailureKind::Settings:
         return QStringLiteral("Check the practice database settings (%1) and press Test "
@@ -44,6 +52,74 @@ QString loadAdvice(FailureKind kind)
                           "\"Yes\".");
 }
 
+QString driverFault(DriverErrors::Fault fault, int readSeconds)
+{
+    using DriverErrors::Fault;
+    const QString page = kPracticeDatabasePage;
+    switch (fault) {
+    case Fault::ServerUnreachable:
+        return QStringLiteral("No practice server answered: it may be switched off, its name in "
+                              "the settings may be wrong, or the network may be down. Check that "
+                              "the practice server is on and this computer is on the network, "
+                              "then check the server name in %1 and press Test Connection.")
+            .arg(page);
+    case Fault::LoginRefused:
+        return QStringLiteral("The server refused the login: the user name or the password is "
+                              "wrong. Check User and Password in %1 and press Test Connection.")
+            .arg(page);
+    case Fault::DatabaseMissing:
+        return QStringLiteral("The server has no practice database of that name, or the login "
+                              "may not open it. Check Database (and User) in %1 and press Test "
+                              "Connection.")
+            .arg(page);
+    case Fault::TableMissing:
+        return QStringLiteral("The practice database lacks a table Frontwise reads, or the login "
+                              "may not read it: the settings may name another database. Check "
+                              "Database in %1; if it is right, call the practice system's "
+                              "support.")
+            .arg(page);
+    case Fault::DriverMissing:
+        return QStringLiteral("The ODBC driver chosen for the practice database is not installed "
+                              "on this computer. Choose an installed one in %1, or ask whoever "
+                              "looks after this computer to install it.")
+            .arg(page);
+    case Fault::TimedOut:
+        return QStringLiteral("The table stayed locked by another program, or the server did not "
+                              "answer, for longer than the %1 seconds a read may take (the "
+                              "QueryTimeout setting). Try again in a minute; if it keeps "
+                              "happening, the server or the network is overloaded.")
+            .arg(readSeconds);
+    case Fault::ConnectionLost:
+        return QStringLiteral("The connection to the practice server broke off. Check the "
+                              "network, then try again.");
+    case Fault::Certificate:
+        return QStringLiteral("The server's certificate was not accepted. For a server whose "
+                              "certificate it made itself, tick \"Trust the server's own "
+                              "certificate\" in %1 (or, for an old server without encryption, "
+                              "set Encryption to No) and press Test Connection.")
+            .arg(page);
+    case Fault::Other:
+        break;
+    }
+    return QStringLiteral("The driver's own words are under Details. Check the settings in %1 "
+                          "and press Test Connection; if that does not help, give the details "
+                          "to whoever looks after this computer.")
+        .arg(page);
+}
+
+QString databaseFailure(const Outcome& failure, int readSeconds)
+{
+    const QString message = failure.message();
+    if (failure.details().isEmpty())
+        return message;
+    // The failure's own first words say what failed where: "Could not connect to the practice
+    // database Pellora on FRONT\SQLEXPRESS"; the driver's sentences after them give way.
+    const qsizetype colon = message.indexOf(QLatin1String(": "));
+    const QString what = colon > 0 ? message.left(colon) : message;
+    return what + QStringLiteral(". ") +
+           driverFault(DriverErrors::faultOf(failure.details()), readSeconds);
+}
+
 QString unreadableSettings(const QString& problem)
 {
     return problem + QStringLiteral("\n\n") + loadAdvice(FailureKind::SettingsFile);
@@ -53,7 +129,7 @@ QString databaseNotOpened(const Outcome& failure)
 {
     return QStringLiteral("The practice database could not be opened, so the look-ups are off "
                           "until the next start. ") +
-           loadAdvice(failure.kind());
+           namedFile(failure) + loadAdvice(failure.kind());
 }
 
 QString featuresOff(const Outcome& loadFailure)
@@ -62,7 +138,7 @@ QString featuresOff(const Outcome& loadFailure)
         // Restarting and answering Yes cannot mend a wrong setting or a missing driver.
         return QStringLiteral("This function requires Advanced Pellora Features to be enabled, "
                               "but the practice database could not be opened at start-up. ") +
-               loadAdvice(loadFailure.kind());
+               namedFile(loadFailure) + loadAdvice(loadFailure.kind());
     }
     return QStringLiteral("This function requires Advanced Pellora Features to be enabled. "
                           "Please restart Frontwise to continue, and when prompted, click "
@@ -145,6 +221,21 @@ QString copyNotSaved(const Outcome& written)
     return written.message() +
            QStringLiteral(" The look-ups work as usual; the copy kept before, if any, is left "
                           "as it was.");
+}
+
+QString quitWithWorkOpen(bool unsentLetter, bool sending, bool testingMail)
+{
+    QStringList open;
+    if (sending)
+        open << QStringLiteral("An e-mail is still being sent: quitting now stops it, and it may "
+                               "not arrive.");
+    else if (unsentLetter)
+        open << QStringLiteral("The e-mail in Send an Email has not been sent: what you typed "
+                               "will be lost.");
+    if (testingMail)
+        open << QStringLiteral("The test message from Email Preferences is still being sent.");
+    open << QStringLiteral("Quit Frontwise anyway? (No goes back, with everything kept.)");
+    return open.join(QLatin1Char(' '));
 }
 
 QString about(const QString& database, const QString& settingsFile)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "database/DriverErrors.h"
 
 #include <QDateTime>
 #include <QString>
@@ -13,6 +14,14 @@ namespace DeskTexts {
 // What the person at the desk can do after the practice database failed to load, to go with
 // the failure's own message: fix the settings, have something installed, or simply try again.
 QString loadAdvice(FailureKind kind);
+
+// What a driver's fault means for the desk: what happened, and what to do about it, naming the
+// Preferences page where a setting is to blame. `readSeconds` is how long a read may take.
+QString driverFault(DriverErrors::Fault fault, int readSeconds);
+// A failure of the practice database as the desk is told it: what failed (the failure's own
+// first words), then what the driver's words (its details) mean; the driver's own words go
+// under the box's Details. A failure without the driver's words is told as it is.
+QString databaseFailure(const Outcome& failure, int readSeconds);
 
 // The settings file could not be read (`problem` names it and says why), with what to do.
 QString unreadableSettings(const QString& problem);
@@ -43,6 +52,9 @@ QString copyInUse(const QDateTime& readAt);
 QString copyNotSaved(const Outcome& written);
 // How many whole days ago a copy was read.
 qint64 ageInDays(const QDateTime& readAt);
+// Asked before the program ends with work of the desk's still open: a letter typed in the
+// compose screen and not sent, an e-mail on its way, a test message on its way.
+QString quitWithWorkOpen(bool unsentLetter, bool sending, bool testingMail);
 
 // What "About Frontwise" says, for a person giving it to support: the program's version, the
 // Qt and libcurl versions it runs on, the database in use (empty: none this session) and the

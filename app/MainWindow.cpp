@@ -8,6 +8,7 @@
 #include "practice/MedicalAids.h"
 #include "screens/ComposeEmailScreen.h"
 #include "screens/DocumentationScreen.h"
+#include "screens/FocusFrame.h"
 #include "screens/IcdCodeScreen.h"
 #include "screens/MedicalAidDetailScreen.h"
 #include "screens/MedicalAidListScreen.h"
@@ -49,7 +50,12 @@ MainWindow::MainWindow(const PracticeData& practiceData, MailSender& mailSender,
     : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>()), m_practiceData(practiceData),
       m_featureGate(featureGate), m_settingsPath(settingsPath)
 {
+    // The menu stays in the window, where Exit is expected, and is never handed to a desktop's
+    // global menu: asking the session bus for one blocks until the bus answers, which without
+    // a working bus kept the splash from appearing for seconds.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     ui->setupUi(this);
+    setStyleSheet(FocusFrame::styleSheet());
 
     m_demoNotice = new QLabel(
         QStringLiteral("Demo practice database: the medical aids, codes and stores shown are "
@@ -91,6 +97,7 @@ MainWindow::MainWindow(const PracticeData& practiceData, MailSender& mailSender,
     m_composeEmail = makeScreen<ComposeEmailScreen>(this, mailSender);
     m_preferences = makeScreen<PreferencesScreen>(this, mailSender, settings, settingsPath);
     m_documentation = makeScreen<DocumentationScreen>(this);
+    m_preferences->setDatabaseFailureWords(&DeskTexts::databaseFailure);
 
     for (const MenuEntry& entry : menuEntries()) {
         auto* action = findChild<QAction*>(QLatin1String(entry.objectName));
@@ -227,6 +234,7 @@ QMdiSubWindow* MainWindow::hostScreen(QWidget* screen, Qt::WindowFlags flags)
                            .expandedTo(window->minimumSizeHint()));
         window->move(qMax(0, (area.width() - window->width()) / 2),
                      qMax(0, (area.height() - window->height()) / 2));
+        window->installEventFilter(this);
     }
     screen->show();
     window->show();
@@ -241,15 +249,83 @@ void MainWindow::hideScreen(QWidget* screen)
         window->hide();
 }
 
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Once the hiding is over, whichever way the screen was closed (its Close button, the
+    // title bar, Ctrl+F4): the area activates the next window on its own, or none.
+    if (event->type() == QEvent::Hide && !m_refocusQueued &&
+        qobject_cast<QMdiSubWindow*>(watched)) {
+        m_refocusQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_refocusQueued = false;
+                focusScreenBeneath();
+            },
+            Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::focusScreenBeneath()
+{
+    // A screen still holding the focus (the one shown meanwhile) keeps it.
+    const QWidget* focus = QApplication::focusWidget();
+    const auto windows = ui->mdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (const QMdiSubWindow* window : windows) {
+        if (window->isVisible() && focus && window->isAncestorOf(focus))
+            return;
+    }
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        QMdiSubWindow* window = *it;
+        if (!window->isVisible())
+            continue;
+        ui->mdiArea->setActiveSubWindow(window);
+        QWidget* last = window->widget()->focusWidget();
+        if (last && last->isVisible() && last->isEnabled())
+            last->setFocus(Qt::OtherFocusReason);
+        else
+            window->widget()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // No screen is left: the keyboard stays with the main window, where Alt reaches the menu.
+    setFocus(Qt::OtherFocusReason);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (!mayQuit()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     QApplication::quit();
 }
 
 void MainWindow::quitProgram()
 {
-    QApplication::quit();
+    if (mayQuit())
+        QApplication::quit();
+}
+
+bool MainWindow::mayQuit()
+{
+    // Quitting closes the main window once more: the desk has already been asked.
+    if (m_quitAgreed)
+        return true;
+    const bool letter = m_composeEmail->hasUnsentLetter();
+    const bool sending = m_composeEmail->isSending();
+    const bool testing = m_preferences->isTestingMail();
+    m_quitAgreed = (!letter && !sending && !testing) ||
+                   MessageBoxes::confirmNoByDefault(
+                       this, DeskTexts::quitWithWorkOpen(letter, sending, testing));
+    if (m_quitAgreed)
+        return true;
+    if (letter || sending)
+        hostScreen(m_composeEmail);
+    else
+        hostScreen(m_preferences);
+    return false;
 }
 
 void MainWindow::checkFeatureGate()

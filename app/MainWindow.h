@@ -67,6 +67,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Notices a screen's child window being hidden, however it was closed.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct MenuEntry
@@ -77,6 +79,9 @@ private:
     static const QList<MenuEntry>& menuEntries();
 
     void quitProgram();
+    // True when nothing typed or on its way would be lost by quitting now, or when the desk
+    // says to quit all the same; on No the compose screen with the letter is brought up.
+    bool mayQuit();
     void openMedicalAids();
     void openIcdCodes();
     void openStores();
@@ -94,6 +99,9 @@ private:
     QMdiSubWindow* hostScreen(QWidget* screen, Qt::WindowFlags flags = {});
     // Hides a screen; it keeps its contents for the next time it is shown.
     void hideScreen(QWidget* screen);
+    // After a screen closed: the keyboard goes back to the screen beneath it, to the box that
+    // had it there, or to the main window when no screen is left.
+    void focusScreenBeneath();
     // The screen's Close hides its child window.
     template <typename Screen> void hideOnClose(Screen* screen);
 
@@ -112,4 +120,6 @@ private:
     QLabel* m_keychainProblem = nullptr;
     QLabel* m_copyNotSaved = nullptr;
     DocumentationScreen* m_documentation = nullptr;
+    bool m_quitAgreed = false;
+    bool m_refocusQueued = false;
 };

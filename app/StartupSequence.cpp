@@ -184,7 +184,7 @@ void StartupSequence::failed(const Outcome& failure)
     m_outcome.featuresOn = false;
     m_outcome.loadFailure = failure;
     if (!LocalCopy::canStandIn(failure.kind()) || !m_copy.exists()) {
-        MessageBoxes::error(m_boxParent, failure.message());
+        MessageBoxes::error(m_boxParent, failureText(failure), failure.details());
         finish();
         return;
     }
@@ -201,7 +201,9 @@ void StartupSequence::failed(const Outcome& failure)
 void StartupSequence::copyRead(const Outcome& failure, Result<PracticeData>& copy)
 {
     if (!copy) {
-        MessageBoxes::error(m_boxParent, DeskTexts::copyRefused(failure.message(), copy.message()));
+        MessageBoxes::error(m_boxParent,
+                            DeskTexts::copyRefused(failureText(failure), copy.message()),
+                            failure.details());
         finish();
         return;
     }
@@ -210,12 +212,17 @@ void StartupSequence::copyRead(const Outcome& failure, Result<PracticeData>& cop
     // An old copy is there for the asking, but not where Enter would take it.
     const bool recent = DeskTexts::ageInDays(readAt) <= maxAge;
     if (MessageBoxes::errorWithChoice(m_boxParent,
-                                      DeskTexts::copyOffered(failure.message(), readAt, maxAge),
-                                      DeskTexts::useCopy(readAt), recent)) {
+                                      DeskTexts::copyOffered(failureText(failure), readAt, maxAge),
+                                      DeskTexts::useCopy(readAt), recent, failure.details())) {
         m_outcome.featuresOn = true;
         m_outcome.practiceData = std::move(copy).value();
     }
     finish();
+}
+
+QString StartupSequence::failureText(const Outcome& failure) const
+{
+    return DeskTexts::databaseFailure(failure, m_settings.database.queryTimeoutSeconds);
 }
 
 void StartupSequence::finish()

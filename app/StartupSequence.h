@@ -69,6 +69,8 @@ private:
     // where one may stand in.
     void failed(const Outcome& failure);
     void copyRead(const Outcome& failure, Result<PracticeData>& copy);
+    // What the desk is told about a failed read (its driver's words go under Details).
+    QString failureText(const Outcome& failure) const;
     void finish();
 
     AppSettings m_settings;

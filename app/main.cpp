@@ -7,6 +7,7 @@
 #include "core/CrashDumps.h"
 #include "database/LocalCopy.h"
 #include "settings/PasswordStore.h"
+#include "settings/SessionBus.h"
 #include "settings/Settings.h"
 
 #include <QCommandLineParser>
@@ -76,6 +77,8 @@ int main(int argc, char* argv[])
             qputenv("QT_QPA_PLATFORM", "offscreen");
     }
 
+    // Before the application object: Qt's own first calls to the bus come with it.
+    SessionBus::avoidSilentBus(std::chrono::milliseconds(250));
     FrontwiseApplication app(argc, argv);
     QCommandLineParser options;
     describe(options);

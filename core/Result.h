@@ -32,6 +32,15 @@ public:
     // Empty when ok().
     QString message() const { return m_error.value_or(QString()); }
     FailureKind kind() const { return m_kind; }
+    // The words of the software that failed (a driver's own message), kept apart from the
+    // message for whoever wants them: empty when there are none.
+    QString details() const { return m_details; }
+    Outcome withDetails(QString details) const
+    {
+        Outcome copy = *this;
+        copy.m_details = std::move(details);
+        return copy;
+    }
 
 private:
     Outcome() = default;
@@ -39,6 +48,7 @@ private:
 
     std::optional<QString> m_error;
     FailureKind m_kind = FailureKind::Unspecified;
+    QString m_details;
 };
 
 template <typename T> class Result
@@ -51,7 +61,9 @@ public:
     }
     static Result failure(const Outcome& outcome)
     {
-        return failure(outcome.message(), outcome.kind());
+        Result failed = failure(outcome.message(), outcome.kind());
+        failed.m_details = outcome.details();
+        return failed;
     }
 
     bool ok() const { return m_ok; }
@@ -62,7 +74,8 @@ public:
     FailureKind kind() const { return m_kind; }
     Outcome outcome() const
     {
-        return m_ok ? Outcome::success() : Outcome::failure(m_message, m_kind);
+        return m_ok ? Outcome::success()
+                    : Outcome::failure(m_message, m_kind).withDetails(m_details);
     }
 
 private:
@@ -74,4 +87,5 @@ private:
     QString m_message;
     bool m_ok;
     FailureKind m_kind;
+    QString m_details;
 };

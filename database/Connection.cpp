@@ -123,7 +123,8 @@ Outcome Connection::openSqliteFile(const QString& path)
             .arg(privateCopy ? QString() : QStringLiteral(";QSQLITE_OPEN_READONLY")));
     if (!db.open()) {
         return Outcome::failure(errorText(QStringLiteral("Could not open"), db.lastError()),
-                                FailureKind::Settings);
+                                FailureKind::Settings)
+            .withDetails(DriverErrors::ownWords(db.lastError(), m_secret));
     }
     return Outcome::success();
 }
@@ -157,16 +158,19 @@ Outcome Connection::openOdbc(const DatabaseSettings& settings)
             .arg(settings.loginTimeoutSeconds));
     if (!db.open() && DriverErrors::isDriverMissing(db.lastError())) {
         return Outcome::failure(
-            QStringLiteral("Could not connect to %1: the ODBC driver \"%2\" named in the "
-                           "[Database] OdbcDriver setting is not installed on this computer. "
-                           "Install it, or name a driver that is installed.")
-                .arg(m_description, settings.odbcDriver),
-            FailureKind::Installation);
+                   QStringLiteral(
+                       "Could not connect to %1: the ODBC driver \"%2\" chosen in Email > "
+                       "Email Preferences > Practice Database is not installed on this "
+                       "computer. Install it, or choose a driver that is installed.")
+                       .arg(m_description, settings.odbcDriver),
+                   FailureKind::Installation)
+            .withDetails(DriverErrors::ownWords(db.lastError(), m_secret));
     }
     if (!db.isOpen())
         return Outcome::failure(errorText(QStringLiteral("Could not connect to"), db.lastError()) +
                                     connectFailureAdvice(db.lastError().databaseText()),
-                                FailureKind::Settings);
+                                FailureKind::Settings)
+            .withDetails(DriverErrors::ownWords(db.lastError(), m_secret));
     return Outcome::success();
 }
 
@@ -186,11 +190,12 @@ QString Connection::connectFailureAdvice(const QString& driverText)
             " The server's certificate was not accepted: the connection is encrypted and the "
             "certificate checked unless the settings say otherwise. For a server whose "
             "certificate it made itself, set Database/TrustServerCertificate to yes (or, for "
-            "an old server without encryption, Database/Encrypt to no) on the Practice "
-            "Database page of Preferences or in the settings file.");
+            "an old server without encryption, Database/Encrypt to no) in Email > Email "
+            "Preferences > Practice Database, or in the settings file.");
     }
     return QStringLiteral(" Check that the practice server is switched on and can be reached "
-                          "from this computer, and the [Database] settings.");
+                          "from this computer, and the settings in Email > Email Preferences > "
+                          "Practice Database.");
 }
 
 Result<Table> Connection::readTable(const QString& schema, const QString& table) const
@@ -290,19 +295,22 @@ Outcome Connection::readFailure(const QString& shownName, const QSqlError& error
 {
     const QString text =
         errorText(QStringLiteral("Could not read the table %1 from").arg(shownName), error);
+    const QString words = DriverErrors::ownWords(error, m_secret);
     if (DriverErrors::isTimeout(error)) {
         return Outcome::failure(
-            text + QStringLiteral(" The table stayed locked by another program, or the server "
-                                  "did not answer, for longer than the %1 seconds a read may "
-                                  "take (the [Database] QueryTimeout setting).")
-                       .arg(m_queryTimeoutSeconds),
-            FailureKind::Transient);
+                   text +
+                       QStringLiteral(" The table stayed locked by another program, or the server "
+                                      "did not answer, for longer than the %1 seconds a read may "
+                                      "take (the QueryTimeout setting).")
+                           .arg(m_queryTimeoutSeconds),
+                   FailureKind::Transient)
+            .withDetails(words);
     }
     if (DriverErrors::isConnectionLost(error))
-        return Outcome::failure(text, FailureKind::Transient);
+        return Outcome::failure(text, FailureKind::Transient).withDetails(words);
     // A missing table, a table this login may not read: the settings name the wrong
     // database or login.
-    return Outcome::failure(text, FailureKind::Settings);
+    return Outcome::failure(text, FailureKind::Settings).withDetails(words);
 }
 
 QString Connection::tableSource(const QString& schema, const QString& table) const

@@ -55,6 +55,73 @@ bool isConnectionLost(const QSqlError& error)
            text.contains(QLatin1String("communication link failure"), Qt::CaseInsensitive);
 }
 
+Fault faultOf(const QString& driverText, const QStringList& codes)
+{
+    const auto says = [&](const char* pattern) {
+        return driverText.contains(
+            QRegularExpression(QLatin1String(pattern), QRegularExpression::CaseInsensitiveOption));
+    };
+    const auto coded = [&](std::initializer_list<const char*> known) {
+        return std::ranges::any_of(
+            known, [&](const char* code) { return codes.contains(QLatin1String(code)); });
+    };
+    // Most particular first: a refused certificate also ends the connection, and a database the
+    // login may not open is also a failed login.
+    if (says("certificate chain|certificate verify failed|certificate is not trusted|"
+             "target principal name is incorrect|SSL Provider.*certificate"))
+        return Fault::Certificate;
+    if (says("Can't open lib|Data source name not found|IM002|driver.*not (found|installed)"))
+        return Fault::DriverMissing;
+    if (says("Cannot open database|database \\S+ does not exist|Unknown database|"
+             "unable to open database file") ||
+        coded({"3D000"}))
+        return Fault::DatabaseMissing;
+    if (says("Login failed|password authentication failed|authentication failed|"
+             "no password supplied|role \\S+ does not exist") ||
+        coded({"28000", "28P01"}))
+        return Fault::LoginRefused;
+    if (says("no such table|Invalid object name|relation \\S+ does not exist") ||
+        coded({"42S02", "42P01"}))
+        return Fault::TableMissing;
+    if (says("Adaptive Server is unavailable or does not exist|Unable to connect|"
+             "No connection could be made|server was not found or was not accessible|"
+             "could not connect to server|Connection refused|could not translate host name|"
+             "Unknown host|Name or service not known|Server does not exist|network-related|"
+             "Login timeout expired") ||
+        coded({"08001"}))
+        return Fault::ServerUnreachable;
+    if (says("timeout expired|timed out|database is locked|statement timeout|"
+             "canceling statement") ||
+        coded({"HYT00", "HYT01", "57014", "55P03", "5", "6"}))
+        return Fault::TimedOut;
+    if (says("communication link failure|terminating connection|server closed the connection|"
+             "connection.*(reset|broken|lost)") ||
+        coded({"08S01", "08003", "08006", "57P01"}))
+        return Fault::ConnectionLost;
+    return Fault::Other;
+}
+
+Fault faultOf(const QSqlError& error)
+{
+    return faultOf(error.databaseText() + QLatin1Char('\n') + error.driverText(),
+                   errorCodes(error));
+}
+
+QString ownWords(const QSqlError& error, const QString& secret)
+{
+    QStringList parts;
+    for (const QString& part : {error.databaseText().trimmed(), error.driverText().trimmed()}) {
+        if (!part.isEmpty() && !parts.contains(part))
+            parts << part;
+    }
+    QString words = parts.join(QLatin1Char('\n'));
+    if (!error.nativeErrorCode().isEmpty())
+        words += QStringLiteral("\n(code %1)").arg(error.nativeErrorCode());
+    if (secret.size() >= 3)
+        words.replace(secret, QStringLiteral("****"));
+    return words;
+}
+
 QString sentences(const QSqlError& error, const QString& secret)
 {
     // The driver's own message says what went wrong (login failed, host not found, ...);

@@ -29,10 +29,14 @@ QString title(MessageBoxes::Kind kind)
 } // namespace
 
 MessageBoxes::Answer MessageBoxes::ask(QWidget* parent, Kind kind, const QString& text,
-                                       const QString& choice, bool choiceFirst)
+                                       const Extras& extras)
 {
     State& s = state();
-    s.shown.append({kind, text, choice});
+    s.shown.append({kind, text, extras.choice, extras.details});
+    const QString& choice = extras.choice;
+    const bool choiceFirst = extras.choiceFirst;
+    const bool noByDefault = extras.noByDefault;
+    const QString& details = extras.details;
     if (s.responder)
         return s.responder(s.shown.constLast());
 
@@ -44,6 +48,7 @@ MessageBoxes::Answer MessageBoxes::ask(QWidget* parent, Kind kind, const QString
     box.setWindowTitle(title(kind));
     box.setText(text);
     box.setTextFormat(Qt::PlainText);
+    box.setDetailedText(details);
     switch (kind) {
     case Kind::Plain:
         box.setIcon(QMessageBox::NoIcon);
@@ -52,7 +57,7 @@ MessageBoxes::Answer MessageBoxes::ask(QWidget* parent, Kind kind, const QString
     case Kind::Confirm:
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(noByDefault ? QMessageBox::No : QMessageBox::Yes);
         break;
     case Kind::Error:
         box.setIcon(QMessageBox::Critical);
@@ -82,6 +87,11 @@ MessageBoxes::Answer MessageBoxes::ask(QWidget* parent, Kind kind, const QString
     }
 }
 
+MessageBoxes::Answer MessageBoxes::ask(QWidget* parent, Kind kind, const QString& text)
+{
+    return ask(parent, kind, text, Extras());
+}
+
 void MessageBoxes::plain(QWidget* parent, const QString& text)
 {
     ask(parent, Kind::Plain, text);
@@ -92,15 +102,25 @@ bool MessageBoxes::confirm(QWidget* parent, const QString& text)
     return ask(parent, Kind::Confirm, text) == Answer::Yes;
 }
 
+bool MessageBoxes::confirmNoByDefault(QWidget* parent, const QString& text)
+{
+    return ask(parent, Kind::Confirm, text, {{}, false, true, {}}) == Answer::Yes;
+}
+
 void MessageBoxes::error(QWidget* parent, const QString& text)
 {
     ask(parent, Kind::Error, text);
 }
 
 bool MessageBoxes::errorWithChoice(QWidget* parent, const QString& text, const QString& choice,
-                                   bool choiceFirst)
+                                   bool choiceFirst, const QString& details)
 {
-    return ask(parent, Kind::Error, text, choice, choiceFirst) == Answer::Choice;
+    return ask(parent, Kind::Error, text, {choice, choiceFirst, false, details}) == Answer::Choice;
+}
+
+void MessageBoxes::error(QWidget* parent, const QString& text, const QString& details)
+{
+    ask(parent, Kind::Error, text, {{}, false, false, details});
 }
 
 void MessageBoxes::setResponder(Responder responder)

@@ -32,16 +32,24 @@ public:
         Kind kind;
         QString text;
         QString choice = {}; // the further button's text; empty for none
+        // What the box keeps under "Show Details...": a driver's or server's own words.
+        QString details = {};
     };
 
     static void plain(QWidget* parent, const QString& text);
     // True only when the user answers Yes; No or closing the box count as no.
     static bool confirm(QWidget* parent, const QString& text);
+    // As confirm, with No as the button Enter presses: for a question where a hasty Yes loses
+    // something.
+    static bool confirmNoByDefault(QWidget* parent, const QString& text);
     static void error(QWidget* parent, const QString& text);
     // An error box that also offers one way on, a button with `choice` as its text beside OK
-    // (the default when `choiceFirst`): true only when that button is pressed.
+    // (the default when `choiceFirst`): true only when that button is pressed. `details` as
+    // for error().
     static bool errorWithChoice(QWidget* parent, const QString& text, const QString& choice,
-                                bool choiceFirst);
+                                bool choiceFirst, const QString& details = QString());
+    // An error box with `details` behind its Details button (none when empty).
+    static void error(QWidget* parent, const QString& text, const QString& details);
 
     using Responder = std::function<Answer(const Shown&)>;
     // While a responder is set, boxes are recorded and answered by it instead of shown.
@@ -51,6 +59,14 @@ public:
     static void clearShown();
 
 private:
-    static Answer ask(QWidget* parent, Kind kind, const QString& text,
-                      const QString& choice = QString(), bool choiceFirst = false);
+    // What a box may have beside its kind and text.
+    struct Extras
+    {
+        QString choice = {};      // a further button beside OK; empty for none
+        bool choiceFirst = false; // that button is the default
+        bool noByDefault = false; // a question's default answer is No
+        QString details = {};     // behind the Details button; empty for none
+    };
+    static Answer ask(QWidget* parent, Kind kind, const QString& text, const Extras& extras);
+    static Answer ask(QWidget* parent, Kind kind, const QString& text);
 };

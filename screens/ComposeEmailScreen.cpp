@@ -8,6 +8,7 @@
 #include "ui_ComposeEmailScreen.h"
 
 #include <QPushButton>
+#include <algorithm>
 
 using HandlerGuard::guard;
 
@@ -39,6 +40,21 @@ void ComposeEmailScreen::compose(const QString& to, const QString& subject, cons
     // markup; an empty body leaves the one empty line the user starts typing on. Setting it
     // this way also starts a fresh undo history, so Undo cannot bring back the previous text.
     ui->redText->setPlainText(body);
+    m_gone = letter();
+    // Opened to write: the recipient comes first.
+    ui->edtTo->setFocus();
+}
+
+QStringList ComposeEmailScreen::letter() const
+{
+    return {ui->edtTo->text(), ui->edtSubject->text(), ui->redText->toPlainText()};
+}
+
+bool ComposeEmailScreen::hasUnsentLetter() const
+{
+    const QStringList now = letter();
+    const bool typed = std::ranges::any_of(now, [](const QString& box) { return !box.isEmpty(); });
+    return typed && now != m_gone;
 }
 
 void ComposeEmailScreen::sendMessage()
@@ -46,6 +62,7 @@ void ComposeEmailScreen::sendMessage()
     if (m_inProgress)
         return; // one message at a time
     m_inProgress = true;
+    m_sendingLetter = letter();
     // Every line of the box followed by a line break, the last one included.
     const OutgoingMail mail{ui->edtTo->text(), ui->edtSubject->text(),
                             ui->redText->toPlainText() + QLatin1Char('\n')};
@@ -69,6 +86,8 @@ void ComposeEmailScreen::sendingDone(const Outcome& sent)
 {
     m_inProgress = false;
     showSending(false);
+    if (sent)
+        m_gone = m_sendingLetter;
     if (sent && m_cancelAsked)
         MessageBoxes::plain(this, QStringLiteral("It was too late to cancel: the mail server "
                                                  "already had the whole message."));

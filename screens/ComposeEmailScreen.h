@@ -4,6 +4,7 @@
 #include "core/Result.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <atomic>
 #include <memory>
@@ -32,7 +33,12 @@ public:
     // A send is under way, from "start to send email ..." to its outcome.
     bool isSending() const { return m_inProgress; }
 
-    // Replaces the recipient, the subject and the body (as its one line).
+    // Something was typed in the boxes that has not gone out: they differ from what the screen
+    // was opened with and from the message last sent, and are not all empty.
+    bool hasUnsentLetter() const;
+
+    // Replaces the recipient, the subject and the body (as its one line); the cursor waits in
+    // To.
     void compose(const QString& to, const QString& subject, const QString& body);
 
 private:
@@ -44,11 +50,15 @@ private:
     // Stops the exchange unless the server already has the whole message.
     void cancelSending();
     void showSending(bool sending);
+    // What the boxes hold now: recipient, subject and body.
+    QStringList letter() const;
 
     std::unique_ptr<Ui::ComposeEmailScreen> ui;
     const MailSender& m_mailSender;
     bool m_inProgress = false; // from the first box to the outcome's
     bool m_cancelAsked = false;
+    QStringList m_gone; // the boxes as opened, or as last sent
+    QStringList m_sendingLetter;
     std::shared_ptr<std::atomic_bool> m_handedOver;
     BackgroundTask m_sending;
 };

@@ -110,6 +110,11 @@ void DocumentationScreen::fitPictures()
         cursor.setPosition(fit.position + 1, QTextCursor::KeepAnchor);
         cursor.setCharFormat(fit.format);
     }
+    // Laid out anew from the top: after a change to some pictures the layout redoes only the
+    // part that changed, and skips the paragraphs between one table and the next (the Help
+    // section and the start of "When something goes wrong" would stay blank).
+    if (!fits.isEmpty())
+        guide->markContentsDirty(0, guide->characterCount());
 }
 
 QSize DocumentationScreen::pictureSize(const QString& name)

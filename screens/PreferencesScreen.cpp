@@ -12,6 +12,7 @@
 #include "ui_PreferencesScreen.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardItemModel>
@@ -104,6 +105,12 @@ void PreferencesScreen::edit(Page page)
         m_saved = saved;
         showValues(PreferenceValues::fromSettings(saved));
         m_copyView->show(LocalCopy(m_copyFolder, saved.database));
+        const QString practiceFile = practiceFileInUse();
+        ui->lblDbSqliteFile->setText(
+            QStringLiteral("In use now: the practice database file %1. A server entered above "
+                           "takes its place from the next start.")
+                .arg(QDir::toNativeSeparators(practiceFile)));
+        ui->lblDbSqliteFile->setVisible(!practiceFile.isEmpty());
         // Shown, but Save will not overwrite a file it cannot read.
         if (!file)
             MessageBoxes::error(this, file.message());
@@ -221,6 +228,7 @@ void PreferencesScreen::dropPendingWork()
     setBusy(0);
     ui->btnTestMail->setEnabled(true);
     ui->btnTestConnection->setEnabled(true);
+    m_testingMail = false;
 }
 
 void PreferencesScreen::testMail()
@@ -232,6 +240,7 @@ void PreferencesScreen::testMail()
         QStringLiteral("This message was sent from Frontwise's Preferences to test the practice "
                        "mailbox settings. It needs no answer.\n")};
     ui->btnTestMail->setEnabled(false);
+    m_testingMail = true;
     inBackground(
         QStringLiteral("Sending a test message ..."),
         [settings, mail](const BackgroundTask::Control& control) {
@@ -239,6 +248,7 @@ void PreferencesScreen::testMail()
         },
         [this, to = settings.address](const Outcome& sent) {
             ui->btnTestMail->setEnabled(true);
+            m_testingMail = false;
             MessageBoxes::plain(this,
                                 sent ? QStringLiteral("The test message was sent to %1.").arg(to)
                                      : kMailFailed + sent.message());
@@ -253,18 +263,38 @@ void PreferencesScreen::testConnection()
     inBackground(
         QStringLiteral("Connecting to the practice database ..."),
         [settings](const BackgroundTask::Control&) { return ConnectionCheck::run(settings); },
-        [this](const Result<QString>& connected) {
+        [this, readSeconds = settings.queryTimeoutSeconds](const Result<QString>& connected) {
             ui->btnTestConnection->setEnabled(true);
-            if (connected)
+            if (connected) {
                 MessageBoxes::plain(this, connected.value());
-            else
-                MessageBoxes::error(this, connected.message());
+                return;
+            }
+            const Outcome failure = connected.outcome();
+            MessageBoxes::error(this,
+                                m_databaseFailureWords
+                                    ? m_databaseFailureWords(failure, readSeconds)
+                                    : failure.message(),
+                                failure.details());
         });
+}
+
+QString PreferencesScreen::practiceFileInUse() const
+{
+    return m_saved.database.hasServer() ? QString() : m_saved.database.sqliteFile.trimmed();
 }
 
 void PreferencesScreen::save()
 {
     const PreferenceValues values = shownValues();
+    // A server typed in would quietly take the practice file's place from the next start.
+    const QString practiceFile = practiceFileInUse();
+    if (!practiceFile.isEmpty() && !values.dbServer.isEmpty() &&
+        !MessageBoxes::confirmNoByDefault(
+            this, QStringLiteral("Frontwise now reads the practice database file %1. With the "
+                                 "server %2 saved, it reads that server instead from the next "
+                                 "start, and no longer the file. Save?")
+                      .arg(QDir::toNativeSeparators(practiceFile), values.dbServer)))
+        return;
     const QList<PasswordChange> passwords{
         {Setting::name(Setting::MailPassword), values.mailPassword, m_mailPassword,
          QStringLiteral("the e-mail password")},

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/BackgroundTask.h"
+#include "core/Result.h"
 #include "settings/PreferenceValues.h"
 #include "settings/Settings.h"
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class MailSender;
@@ -40,6 +42,14 @@ public:
     // Fills the fields from the settings file as it is now and turns to `page`. While a save
     // is under way it only turns the page.
     void edit(Page page);
+    // A test message is on its way (Test on the Email page), its outcome not yet told.
+    bool isTestingMail() const { return m_testingMail; }
+    // How a failed Test Connection is put to the desk (the failure's message where unset); the
+    // driver's own words go under the box's Details.
+    void setDatabaseFailureWords(std::function<QString(const Outcome&, int)> words)
+    {
+        m_databaseFailureWords = std::move(words);
+    }
     // The passwords in use, once start-up has read them from the keychain.
     void usePasswords(const QString& mail, const QString& database);
     // Where the local copies of the look-up tables are kept, for the Practice Database page
@@ -59,6 +69,8 @@ private:
     struct SaveReport;
 
     void showValues(const PreferenceValues& values);
+    // The SQLite practice file the settings name, while no server takes its place; else empty.
+    QString practiceFileInUse() const;
     PreferenceValues shownValues() const;
     void fillDrivers(const QString& configured);
     void mailPasswordEdited();
@@ -96,4 +108,6 @@ private:
     bool m_saving = false;
     // Work under way for this opening of the screen; closing drops it.
     QList<BackgroundTask> m_tasks;
+    bool m_testingMail = false;
+    std::function<QString(const Outcome&, int)> m_databaseFailureWords;
 };

@@ -4,6 +4,7 @@
 #include "messages/HandlerGuard.h"
 #include "screens/FindBox.h"
 #include "screens/ListDelegates.h"
+#include "screens/LogoPanel.h"
 #include "screens/ScreenFonts.h"
 #include "screens/TableRowsModel.h"
 #include "screens/TextBoxes.h"
@@ -76,7 +77,8 @@ StoreDirectoryScreen::~StoreDirectoryScreen() = default;
 
 bool StoreDirectoryScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ui->imgStoreLogo && event->type() == QEvent::Resize)
+    if (watched == ui->imgStoreLogo &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::PaletteChange))
         fitLogo();
     return QWidget::eventFilter(watched, event);
 }
@@ -206,11 +208,11 @@ void StoreDirectoryScreen::fitLogo()
     // keeps its own size. Shrunk at the screen's density so it stays sharp.
     const QSize area = label->contentsRect().size();
     if (m_logo.width() <= area.width() && m_logo.height() <= area.height()) {
-        label->setPixmap(m_logo);
+        label->setPixmap(LogoPanel::readable(m_logo, label->palette(), area));
         return;
     }
     const qreal ratio = label->devicePixelRatioF();
     QPixmap fitted = m_logo.scaled(area * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     fitted.setDevicePixelRatio(ratio);
-    label->setPixmap(fitted);
+    label->setPixmap(LogoPanel::readable(fitted, label->palette(), area));
 }

@@ -1,5 +1,6 @@
-// Opens every screen on the demo practice database, offscreen, and saves a picture of the main
-// window with that screen in front. The README's and the user guide's pictures are made with it:
+// Opens every screen on the demo practice database, offscreen, and saves a picture of each,
+// cropped to the screen's own window inside the main window. The README's and the user guide's
+// pictures are made with it:
 //   scripts/screenshots.sh
 #include "app/FrontwiseApplication.h"
 #include "app/MainWindow.h"
@@ -68,6 +69,19 @@ void save(QWidget* widget, const QString& name)
     std::printf("%s\n", qPrintable(path));
 }
 
+// The screen in its child window, title bar and frame included, without the empty main window
+// around it.
+void saveScreen(const MainWindow& mainWindow, QWidget* screen, const QString& name)
+{
+    QApplication::processEvents();
+    if (QMdiSubWindow* window = mainWindow.hostOf(screen)) {
+        save(window, name);
+        return;
+    }
+    std::fprintf(stderr, "%s is not shown\n", qPrintable(screen->objectName()));
+    ++g_failures;
+}
+
 template <typename T> T* child(QWidget* form, const char* name)
 {
     T* found = form->findChild<T*>(QLatin1String(name));
@@ -121,7 +135,7 @@ int main(int argc, char* argv[])
     trigger(mainWindow, "MedicalAidLookup1");
     if (auto* list = child<QAbstractItemView>(mainWindow.medicalAidList(), "lbMedicalAid"))
         list->setCurrentIndex(list->model()->index(2, 0));
-    save(&mainWindow, QStringLiteral("medical-aids.png"));
+    saveScreen(mainWindow, mainWindow.medicalAidList(), QStringLiteral("medical-aids.png"));
 
     if (auto* view = child<QPushButton>(mainWindow.medicalAidList(), "btnView"))
         view->click();
@@ -129,7 +143,7 @@ int main(int argc, char* argv[])
         list->hide();
     if (auto* tabs = child<QTabWidget>(mainWindow.medicalAidDetail(), "PageControl1"))
         tabs->setCurrentIndex(1);
-    save(&mainWindow, QStringLiteral("medical-aid-detail.png"));
+    saveScreen(mainWindow, mainWindow.medicalAidDetail(), QStringLiteral("medical-aid-detail.png"));
 
     hideAllScreens(mainWindow);
     trigger(mainWindow, "MedicalAidLookup2");
@@ -138,7 +152,7 @@ int main(int argc, char* argv[])
         tree->scrollTo(index);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(index).center());
     }
-    save(&mainWindow, QStringLiteral("medical-codes.png"));
+    saveScreen(mainWindow, mainWindow.icdCodes(), QStringLiteral("medical-codes.png"));
 
     hideAllScreens(mainWindow);
     trigger(mainWindow, "Lookup2");
@@ -146,7 +160,7 @@ int main(int argc, char* argv[])
         groups->setCurrentIndex(0);
     if (auto* stores = child<QAbstractItemView>(mainWindow.storeDirectory(), "lbStores"))
         stores->setCurrentIndex(stores->model()->index(1, 0));
-    save(&mainWindow, QStringLiteral("stores.png"));
+    saveScreen(mainWindow, mainWindow.storeDirectory(), QStringLiteral("stores.png"));
 
     hideAllScreens(mainWindow);
     trigger(mainWindow, "Email2");
@@ -158,7 +172,7 @@ int main(int argc, char* argv[])
     if (auto* body = child<QTextEdit>(compose, "redText"))
         body->setPlainText(
             QStringLiteral("Dear Ann,\n\nYour spectacles are ready for collection."));
-    save(&mainWindow, QStringLiteral("send-email.png"));
+    saveScreen(mainWindow, compose, QStringLiteral("send-email.png"));
 
     hideAllScreens(mainWindow);
     trigger(mainWindow, "EmailPreferences1");
@@ -174,7 +188,7 @@ int main(int argc, char* argv[])
         password->setText(QString(12, QLatin1Char('x')));
     if (auto* security = child<QComboBox>(preferences, "cmbMailSecurity"))
         security->setCurrentIndex(0);
-    save(&mainWindow, QStringLiteral("preferences.png"));
+    saveScreen(mainWindow, preferences, QStringLiteral("preferences.png"));
 
     hideAllScreens(mainWindow);
     trigger(mainWindow, "Documentation1");
@@ -186,7 +200,7 @@ int main(int argc, char* argv[])
             guide->document()->documentLayout()->blockBoundingRect(guide->document()->lastBlock());
         }
     }
-    save(&mainWindow, QStringLiteral("documentation.png"));
+    saveScreen(mainWindow, mainWindow.documentation(), QStringLiteral("documentation.png"));
 
     return g_failures == 0 ? 0 : 1;
 }

@@ -465,9 +465,11 @@ private slots:
         QFETCH(QString, driverText);
         QFETCH(bool, certificate);
         const QString advice = Connection::connectFailureAdvice(driverText);
-        for (const char* named : {"Database/TrustServerCertificate", "Database/Encrypt",
-                                  "Practice Database page of Preferences"})
+        for (const char* named : {"Database/TrustServerCertificate", "Database/Encrypt"})
             QCOMPARE(advice.contains(QLatin1String(named)), certificate);
+        // Either way the page to mend it on is named, never a section of the settings file.
+        QVERIFY(advice.contains(QLatin1String("Email > Email Preferences > Practice Database")));
+        QVERIFY(!advice.contains(QLatin1String("[Database]")));
         QCOMPARE(advice.contains(QLatin1String("switched on")), !certificate);
     }
 

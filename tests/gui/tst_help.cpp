@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDir>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,6 +56,13 @@ QHash<QString, QSizeF> laidOutPictures(const QTextDocument* guide)
         }
     }
     return sizes;
+}
+
+// The block takes room where the guide is drawn.
+bool laidOut(const QTextBlock& block)
+{
+    const QRectF room = block.document()->documentLayout()->blockBoundingRect(block);
+    return room.height() > 0 && room.width() > 0;
 }
 
 } // namespace
@@ -126,6 +134,57 @@ private slots:
         // Markdown is rendered, not shown as written.
         QVERIFY(!guide->toPlainText().contains(QStringLiteral("![")));
         QVERIFY(!guide->toPlainText().contains(QStringLiteral("## ")));
+    }
+
+    void theGuideShowsEveryHeadingWithWhatFollowsIt()
+    {
+        ProgramFixture program{AppSettings()};
+        QVERIFY(program.startUp());
+        chooseMenuEntry(QStringLiteral("Documentation1"));
+        auto* guide =
+            mainWindow()->documentation()->findChild<QTextBrowser*>(QStringLiteral("txtGuide"));
+        QFile file(guide->source().toLocalFile());
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        // Each heading of the file, with the first words of the paragraph under it.
+        QList<std::pair<QString, QString>> written;
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (!lines.at(i).startsWith(QLatin1Char('#')))
+                continue;
+            QString first;
+            for (qsizetype j = i + 1; j < lines.size() && first.isEmpty(); ++j) {
+                QString line = lines.at(j).trimmed();
+                if (line.startsWith(QLatin1Char('#')))
+                    break;
+                // Its words as shown: no emphasis, code marks or list markers; no picture.
+                line.remove(QRegularExpression(QStringLiteral("[*`]|^(- |\\d+\\. )")));
+                if (!line.isEmpty() && line.at(0).isLetterOrNumber())
+                    first = line.section(QLatin1Char(' '), 0, 3);
+            }
+            written.append({lines.at(i).section(QLatin1Char(' '), 1).trimmed(), first});
+        }
+        QVERIFY(written.size() >= 9);
+        QVERIFY(written.contains({QStringLiteral("When something goes wrong"),
+                                  QStringLiteral("Frontwise says what went")}));
+
+        // Shown, not only held: each heading and its first paragraph take room on the page,
+        // as opened and after the pictures were fitted to another width.
+        for (const int width : {0, 520}) {
+            if (width > 0)
+                guide->resize(width, guide->height());
+            settle(guide);
+            QTextDocument* document = guide->document();
+            QStringList headings;
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+                if (block.blockFormat().headingLevel() > 0 && laidOut(block))
+                    headings << block.text();
+            }
+            for (const auto& [heading, first] : std::as_const(written)) {
+                QVERIFY2(headings.contains(heading), qPrintable(heading));
+                const QTextBlock paragraph = document->find(first).block();
+                QVERIFY2(paragraph.isValid() && laidOut(paragraph), qPrintable(first));
+            }
+        }
     }
 
     void guidePicturesFitTheWidthOfTheScreen_data()

@@ -88,6 +88,9 @@ private slots:
         QTest::newRow("stores") << "Lookup2" << -1
                                 << QStringList{"edtFindStore", "lbStores", "cmbLookup",
                                                "PageControl1", "redStore", "btnClose"};
+        // The body before Send: the space typed after the subject must not press it.
+        QTest::newRow("send email")
+            << "Email2" << -1 << QStringList{"edtTo", "edtSubject", "redText", "btnSend"};
         QTest::newRow("documentation")
             << "Documentation1" << -1 << QStringList{"txtGuide", "btnClose"};
         const QStringList buttons = {"btnClose", "btnSave"};

@@ -113,6 +113,8 @@ private slots:
     void testConnection_data();
     void testConnection();
     void closingDuringATestDropsItsOutcome();
+    void aServerReplacesThePracticeFileOnlyWhenSaidSo_data();
+    void aServerReplacesThePracticeFileOnlyWhenSaidSo();
 };
 
 void TestPreferences::showsTheFileAndCancelWritesNothing()
@@ -397,9 +399,15 @@ void TestPreferences::testConnection()
     const QStringList shown = F::boxes();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.first().startsWith(expected), qPrintable(shown.first()));
-    if (expected.startsWith(QLatin1String("error")))
-        QVERIFY2(shown.first().contains(QLatin1String("password authentication failed")),
+    if (expected.startsWith(QLatin1String("error"))) {
+        // Said in the desk's words; the driver's own are kept under Details.
+        QVERIFY2(shown.first().contains(QLatin1String("The server refused the login")),
                  qPrintable(shown.first()));
+        const QString details = MessageBoxes::shown().first().details;
+        QVERIFY2(details.contains(QLatin1String("password authentication failed")),
+                 qPrintable(details));
+        QVERIFY(!details.contains(password));
+    }
     QVERIFY(!shown.first().contains(password));
     QCOMPARE(fixture.fileBytes(), file);
 }
@@ -424,6 +432,45 @@ void TestPreferences::closingDuringATestDropsItsOutcome()
     F::open();
     QVERIFY(!F::control<QProgressBar>("prgBusy")->isVisible());
     QVERIFY(F::control<QPushButton>("btnTestMail")->isEnabled());
+}
+
+void TestPreferences::aServerReplacesThePracticeFileOnlyWhenSaidSo_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("No keeps the file") << Answer::No;
+    QTest::newRow("Yes saves the server") << Answer::Yes;
+}
+
+void TestPreferences::aServerReplacesThePracticeFileOnlyWhenSaidSo()
+{
+    QFETCH(Answer, answer);
+    const QString practiceFile = QDir::toNativeSeparators(QStringLiteral("/srv/desk/practice.db"));
+    const QByteArray file = "[Database]\nSqliteFile=" + practiceFile.toUtf8() + "\n";
+    F fixture(file, answer);
+    F::open();
+    F::control<QTabWidget>("tabPages")->setCurrentIndex(1);
+    // The page says which file is read now.
+    auto* inUse = F::control<QLabel>("lblDbSqliteFile");
+    QVERIFY(inUse->isVisible());
+    QVERIFY2(inUse->text().contains(practiceFile), qPrintable(inUse->text()));
+
+    F::type("edtDbServer", QStringLiteral("FRONT\\SQLEXPRESS"));
+    F::click("btnSave");
+
+    const QStringList asked = ProgramFixture::shown(MessageBoxes::Kind::Confirm);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().contains(practiceFile) &&
+                 asked.first().contains(QLatin1String("FRONT\\SQLEXPRESS")),
+             qPrintable(asked.first()));
+    if (answer == Answer::No) {
+        QVERIFY(F::isOpen());
+        QCOMPARE(F::control<QLineEdit>("edtDbServer")->text(), QStringLiteral("FRONT\\SQLEXPRESS"));
+        QCOMPARE(fixture.fileBytes(), file);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!F::isOpen(), 20000);
+        QVERIFY2(fixture.fileBytes().contains("Server=FRONT\\SQLEXPRESS"),
+                 fixture.fileBytes().constData());
+    }
 }
 
 QTEST_MAIN(TestPreferences)

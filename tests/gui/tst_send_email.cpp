@@ -304,16 +304,15 @@ void TestSendEmail::tabOrder()
     mainWindow()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(mainWindow()));
 
-    edtTo()->setFocus(Qt::OtherFocusReason);
+    // The cursor waits in To; the body comes before Send, so a space typed after the subject
+    // never presses it.
     QCOMPARE(QApplication::focusWidget(), edtTo());
-    const QList<QWidget*> expected{edtSubject(), btnSend(), redText()};
+    const QList<QWidget*> expected{edtSubject(), redText(), btnSend()};
     for (QWidget* next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
     }
-    // Tab leaves the body instead of typing into it.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QVERIFY(QApplication::focusWidget() != redText());
+    // Tab left the body instead of typing into it.
     QCOMPARE(bodyShown(), QString());
 }
 

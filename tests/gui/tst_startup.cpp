@@ -228,9 +228,18 @@ private slots:
         QVERIFY(!program.program().practiceData().isLoaded());
         QVERIFY(program.mainWindow().isVisible());
         QCOMPARE(program.mainWindow().windowTitle(), QStringLiteral("Frontwise"));
-        QVERIFY(program.mainWindow()
-                    .findChild<QLabel*>(QStringLiteral("lblDatabaseProblem"))
-                    ->isVisible());
+        // The status bar names the file, as the box did: the box is gone by now.
+        auto* problem =
+            program.mainWindow().findChild<QLabel*>(QStringLiteral("lblDatabaseProblem"));
+        QVERIFY(problem->isVisible());
+        QVERIFY2(problem->text().contains(path), qPrintable(problem->text()));
+        QVERIFY2(!problem->text().contains(QLatin1String("above")), qPrintable(problem->text()));
+        // So does the gate's box.
+        MessageBoxes::clearShown();
+        QVERIFY(!program.program().featureGate().check(nullptr));
+        const QStringList gate = ProgramFixture::shown(Kind::Error);
+        QCOMPARE(gate.size(), 1);
+        QVERIFY2(gate.first().contains(path), qPrintable(gate.first()));
     }
 
     void gateOpenWithFeatures()
