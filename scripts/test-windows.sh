@@ -145,7 +145,9 @@ for file in bin/Frontwise.exe bin/platforms/qwindows.dll bin/sqldrivers/qsqlite.
     bin/sqldrivers/qsqlodbc.dll bin/imageformats/qjpeg.dll bin/Qt6Core.dll bin/sqlite3.dll \
     bin/libstdc++-6.dll bin/libwinpthread-1.dll bin/practice-demo.sqlite bin/docs/user-guide.md \
     Uninstall.exe; do
-    [ -f "$program_dir/$file" ] || fail "the installer did not install $file"
+    # Windows file names are case-blind; the install step may write a DLL's name in lowercase.
+    find "$program_dir" -ipath "$program_dir/$file" -type f | grep -q . ||
+        fail "the installer did not install $file"
 done
 ls "$program_dir"/bin/libcurl*.dll "$program_dir"/bin/*keychain*.dll >/dev/null ||
     fail "the installer did not install libcurl and QtKeychain"
