@@ -51,6 +51,18 @@ list(APPEND FRONTWISE_DLL_DIRS ${FRONTWISE_WINE_SYSTEM_DIR})
 # through Wine, which finds the DLLs of the toolchain and of the compiler through WINEPATH.
 find_program(FRONTWISE_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 get_filename_component(qt_bin_dir "${Qt6Core_DIR}/../../../bin" ABSOLUTE)
+# CMake (3.25) looks a DLL import up by its lowercased name, which a Linux file system does
+# not find as Qt6Core.dll: the install step looks in a folder of lowercase-named links to the
+# toolchain's DLLs first (Windows, loading them, does not mind the case).
+set(lowercase_dir ${CMAKE_BINARY_DIR}/toolchain-dlls)
+file(MAKE_DIRECTORY ${lowercase_dir})
+file(GLOB toolchain_dlls ${qt_bin_dir}/*.dll)
+foreach(dll ${toolchain_dlls})
+    get_filename_component(name ${dll} NAME)
+    string(TOLOWER ${name} lowercase)
+    file(CREATE_LINK ${dll} ${lowercase_dir}/${lowercase} COPY_ON_ERROR)
+endforeach()
+list(PREPEND FRONTWISE_DLL_DIRS ${lowercase_dir})
 set(FRONTWISE_WINE_PATH "Z:${qt_bin_dir}")
 foreach(dir ${FRONTWISE_WINE_DLL_DIRS})
     string(APPEND FRONTWISE_WINE_PATH ";Z:${dir}")

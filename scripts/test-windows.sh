@@ -21,7 +21,7 @@ fail() {
 
 # --- what this needs from Debian ------------------------------------------------------------
 packages=(
-    cmake ninja-build pkg-config perl python3 tcl dpkg-dev file
+    cmake ninja-build ccache pkg-config perl python3 tcl dpkg-dev file
     # the compiler (POSIX threads, for std::thread and Qt) and the host's Qt 6.4 tools
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     qt6-base-dev qt6-base-dev-tools
@@ -101,6 +101,9 @@ export WINEPREFIX="$build/wine"
 [ -d "$WINEPREFIX" ] || { step "making the build's Wine prefix"; new_prefix "$WINEPREFIX"; }
 
 # --- the cross build ------------------------------------------------------------------------
+# ccache (which the build uses where it is installed) is told to hash paths relative to this
+# clone, so a fresh clone elsewhere reuses what an earlier one compiled.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 step "configuring and building with the windows-mingw preset"
 cmake --preset windows-mingw -B "$build" >"$build/configure.log" 2>&1 ||
     { cat "$build/configure.log" >&2; fail "configuring the Windows build failed"; }
@@ -142,7 +145,9 @@ for file in bin/Frontwise.exe bin/platforms/qwindows.dll bin/sqldrivers/qsqlite.
     bin/sqldrivers/qsqlodbc.dll bin/imageformats/qjpeg.dll bin/Qt6Core.dll bin/sqlite3.dll \
     bin/libstdc++-6.dll bin/libwinpthread-1.dll bin/practice-demo.sqlite bin/lay-terms.txt bin/docs/user-guide.md \
     Uninstall.exe; do
-    [ -f "$program_dir/$file" ] || fail "the installer did not install $file"
+    # Windows file names are case-blind; the install step may write a DLL's name in lowercase.
+    find "$program_dir" -ipath "$program_dir/$file" -type f | grep -q . ||
+        fail "the installer did not install $file"
 done
 ls "$program_dir"/bin/libcurl*.dll "$program_dir"/bin/*keychain*.dll >/dev/null ||
     fail "the installer did not install libcurl and QtKeychain"

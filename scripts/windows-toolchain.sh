@@ -188,9 +188,12 @@ build_curl() {
     cmake --install "$work/curl" >/dev/null
 }
 
+# QtKeychain gives every Windows compiler MSVC's /utf-8, which GCC takes for a file name; GCC
+# reads its sources as UTF-8 anyway.
 build_qtkeychain() {
     local src
     src="$(source_dir qtkeychain)"
+    sed -i 's| /utf-8||' "$src/qtkeychain/CMakeLists.txt"
     cmake -S "$src" -B "$work/qtkeychain" "${cross[@]}" -DBUILD_WITH_QT6=ON \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         -DBUILD_TRANSLATIONS=OFF -DBUILD_TEST_APPLICATION=OFF -DBUILD_SHARED_LIBS=ON \

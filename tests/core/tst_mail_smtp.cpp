@@ -539,6 +539,8 @@ void MailSmtpTest::sendsWithoutLoginWhereNoneIsNeeded()
 void MailSmtpTest::reportsServerNotListening()
 {
     SmtpServer server;
+    if (const QString missing = server.missingReason(); !missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no test SMTP server: ") + missing));
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     server.stop(); // the port was just free and nothing listens on it now
     const Outcome sent = SmtpClient::send(settingsFor(server), mailTo());

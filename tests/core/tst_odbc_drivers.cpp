@@ -1,3 +1,4 @@
+#include "Wine.h"
 #include "database/OdbcDrivers.h"
 
 #include <QFile>
@@ -46,6 +47,11 @@ private slots:
         QVERIFY2(listed.ok(), qPrintable(listed.message()));
         QStringList names = listed.value();
         names.sort();
+        if (runningUnderWine()) {
+            QVERIFY2(!names.isEmpty(), "Wine's ODBC lists none of the host's drivers");
+            QSKIP("under Wine the drivers listed are the Linux host's (unixODBC), which Wine's "
+                  "registry does not hold");
+        }
         QCOMPARE(names, registryDrivers());
         return;
 #endif

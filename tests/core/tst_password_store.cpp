@@ -138,6 +138,9 @@ private slots:
     void aLockedKeychainOffersTheFile()
     {
         const QString key = QStringLiteral("Mail/Password");
+#ifdef Q_OS_WIN
+        QSKIP("the Windows credential store has no lock a program can close");
+#endif
         QCOMPARE(m_store.save(settingsPath(), key, QStringLiteral("old")).status,
                  PasswordStore::Done);
         QVERIFY2(m_service.lock(), qPrintable(m_service.errorString()));

@@ -152,7 +152,8 @@ private slots:
         typed.dbName = QStringLiteral("  Pellora; 2  ");
         typed.dbUser = QStringLiteral("\"desk\"");
         typed.dbPort = 1433;
-        typed.dbDriver = QStringLiteral("ODBC Driver 18 for SQL Server");
+        // Not the default driver of any platform, so that it is written.
+        typed.dbDriver = QStringLiteral("ODBC Driver 17 for SQL Server");
         typed.dbLoginTimeout = 30;
         QTest::newRow("database: backslashes, semicolons, spaces, quotes")
             << kHandWritten << typed

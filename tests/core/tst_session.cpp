@@ -1,5 +1,6 @@
 #include "FixtureDatabase.h"
 #include "SilentServer.h"
+#include "Wine.h"
 #include "database/Connection.h"
 #include "database/ConnectionString.h"
 #include "database/PracticeData.h"
@@ -326,6 +327,9 @@ private slots:
         const Result<PracticeData> direct = PracticeData::load(db.settings().database);
         QVERIFY(direct.ok());
 
+        if (runningUnderWine())
+            QSKIP("under Wine the host's SQLite ODBC driver is given the file's Windows path "
+                  "(C:\\...), which it cannot open");
         DatabaseSettings odbc;
         odbc.server = QStringLiteral("localhost");
         odbc.odbcDriver = QStringLiteral("SQLite3");
@@ -510,6 +514,9 @@ private slots:
         settings.port = silent ? server.port() : SilentServer::closedPort();
         settings.password = kPassword;
         settings.loginTimeoutSeconds = 2;
+        // Under Wine the drivers are the host's: FreeTDS stands in for Microsoft's.
+        if (runningUnderWine())
+            settings.odbcDriver = QStringLiteral("FreeTDS");
         const Result<PracticeData> opened = PracticeData::load(settings);
         QVERIFY(!opened.ok());
         QVERIFY2(opened.message().contains(QLatin1String("127.0.0.1")),

@@ -274,7 +274,8 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QString, reason);
-        const QString path = m_dir.filePath(kind + QStringLiteral(".ini"));
+        // "nul.ini" would be the NUL device on Windows.
+        const QString path = m_dir.filePath(kind + QStringLiteral("-settings.ini"));
         if (kind == QLatin1String("folder")) {
             QVERIFY(QDir().mkpath(path));
         } else if (kind == QLatin1String("fifo")) {
@@ -298,7 +299,8 @@ private slots:
         }
         const AppSettings loaded = AppSettings::fromFile(path);
         QCOMPARE(loaded.database.problem,
-                 QStringLiteral("The settings file %1 could not be read: %2").arg(path, reason));
+                 QStringLiteral("The settings file %1 could not be read: %2")
+                     .arg(QDir::toNativeSeparators(path), reason));
 
         Connection connection;
         const Outcome opened = connection.open(loaded.database);

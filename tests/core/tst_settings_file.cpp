@@ -266,7 +266,7 @@ private slots:
             SettingsFile::change(path(), {SettingsFile::set("Mail/Server", "smtp")});
         QCOMPARE(changed.message(),
                  QStringLiteral("The settings file %1 could not be read: it is not UTF-8 text.")
-                     .arg(path()));
+                     .arg(QDir::toNativeSeparators(path())));
         QCOMPARE(bytes(), garbage);
     }
 
@@ -377,6 +377,10 @@ private slots:
 
     void permissionsNeverLetOthersReadAPassword()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Windows files carry no owner, group and other bits: the settings file is kept "
+              "private by the access list of the user's own profile folder");
+#endif
         QFETCH(bool, exists);
         QFETCH(int, before);
         QFETCH(QString, key);

@@ -1,6 +1,7 @@
 #include "EveryScreen.h"
 #include "app/FrontwiseApplication.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -48,8 +49,11 @@ public:
     static void initMain()
     {
         // One offscreen display of 1600 x 1000 at 96 dpi, scaled by two.
-        static QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("display.json"));
+        // Named by a relative path: the colon after a Windows drive letter would end the
+        // platform's option.
+        static QTemporaryDir folder(QDir::current().filePath(QStringLiteral("tst_scaling-XXXXXX")));
+        const QString path =
+            QDir::current().relativeFilePath(folder.filePath(QStringLiteral("display.json")));
         QFile display(path);
         if (!display.open(QIODevice::WriteOnly) ||
             display.write(R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1600,

@@ -1,6 +1,7 @@
 #include "FixtureDatabase.h"
 #include "ProgramFixture.h"
 #include "SilentServer.h"
+#include "Wine.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,6 +153,9 @@ private slots:
             settings.database.server = QStringLiteral("127.0.0.1");
             settings.database.port =
                 kind == QLatin1String("silent") ? silent.port() : SilentServer::closedPort();
+            // Under Wine the drivers are the host's: FreeTDS stands in for Microsoft's.
+            if (runningUnderWine())
+                settings.database.odbcDriver = QStringLiteral("FreeTDS");
         }
         settings.mail.server = QStringLiteral("mail.example.org");
         ProgramFixture program(settings, Answer::Yes);
@@ -219,8 +223,8 @@ private slots:
         const QStringList errors = ProgramFixture::shown(Kind::Error);
         QCOMPARE(errors.size(), 1);
         QVERIFY2(
-            errors.first().startsWith(
-                QStringLiteral("The settings file %1 could not be read: %2").arg(path, reason)),
+            errors.first().startsWith(QStringLiteral("The settings file %1 could not be read: %2")
+                                          .arg(QDir::toNativeSeparators(path), reason)),
             qPrintable(errors.first()));
         // No question whose Yes could only fail the same way.
         QVERIFY(ProgramFixture::shown(Kind::Confirm).isEmpty());

@@ -58,7 +58,10 @@ private slots:
     // Last: the keyring is stopped.
     void aHungKeychainHoldsNothingUp()
     {
-        QVERIFY(m_service.pause());
+#ifdef Q_OS_WIN
+        QSKIP("the Windows credential store cannot be made to hang: it is part of the system");
+#endif
+        QVERIFY2(m_service.pause(), qPrintable(m_service.errorString()));
         const PasswordStore keychain;
         ProgramFixture program(withMailServer(), MessageBoxes::Answer::Yes, settingsPath(),
                                &keychain);

@@ -131,14 +131,21 @@ bool SecretService::start()
 
 bool SecretService::pause()
 {
+#ifdef Q_OS_WIN
+    m_error = QStringLiteral("the Windows credential store cannot be stopped by a program");
+    return false;
+#else
     return m_keyring.state() == QProcess::Running &&
            ::kill(static_cast<pid_t>(m_keyring.processId()), SIGSTOP) == 0;
+#endif
 }
 
 void SecretService::resume()
 {
+#ifndef Q_OS_WIN
     if (m_keyring.state() == QProcess::Running)
         ::kill(static_cast<pid_t>(m_keyring.processId()), SIGCONT);
+#endif
 }
 
 bool SecretService::lock()
