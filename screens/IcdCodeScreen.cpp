@@ -300,9 +300,7 @@ QString IcdCodeScreen::selectedCode() const
 void IcdCodeScreen::selectionMoved()
 {
     showSelectedCode();
-    const QString code = selectedCode();
-    m_pin->setText(m_memory.isPinned(code) ? QStringLiteral("Unpin")
-                                           : QStringLiteral("Pin to the top"));
+    namePinFor(selectedCode());
     m_dwell->start();
 }
 
@@ -338,6 +336,11 @@ void IcdCodeScreen::pinSelectedCode()
             ui->tvCodes->setCurrentIndex(m_list->index(line, 0));
         showCount();
     }
+    namePinFor(code);
+}
+
+void IcdCodeScreen::namePinFor(const QString& code)
+{
     m_pin->setText(m_memory.isPinned(code) ? QStringLiteral("Unpin")
                                            : QStringLiteral("Pin to the top"));
 }

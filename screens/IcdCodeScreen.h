@@ -51,6 +51,8 @@ private:
     QList<TableRowsModel::Column> columns();
     void copySelectedCode();
     void pinSelectedCode();
+    // The menu offers to unpin a pinned code, to pin any other.
+    void namePinFor(const QString& code);
     void selectionMoved();
     // The selected code counts as used: it joins the recent codes.
     void rememberSelectedCode();
