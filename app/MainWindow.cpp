@@ -45,8 +45,8 @@ template <typename Screen, typename... Args> Screen* makeScreen(QWidget* owner, 
 } // namespace
 
 MainWindow::MainWindow(const PracticeData& practiceData, MailSender& mailSender,
-                       const FeatureGate& featureGate, const AppSettings& settings,
-                       const QString& settingsPath, QWidget* parent)
+                       CodeMemory& codeMemory, const FeatureGate& featureGate,
+                       const AppSettings& settings, const QString& settingsPath, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>()), m_practiceData(practiceData),
       m_featureGate(featureGate), m_settingsPath(settingsPath)
 {
@@ -92,7 +92,7 @@ MainWindow::MainWindow(const PracticeData& practiceData, MailSender& mailSender,
 
     m_medicalAidList = makeScreen<MedicalAidListScreen>(this, practiceData);
     m_medicalAidDetail = makeScreen<MedicalAidDetailScreen>(this);
-    m_icdCodes = makeScreen<IcdCodeScreen>(this, practiceData);
+    m_icdCodes = makeScreen<IcdCodeScreen>(this, practiceData, codeMemory);
     m_storeDirectory = makeScreen<StoreDirectoryScreen>(this, practiceData);
     m_composeEmail = makeScreen<ComposeEmailScreen>(this, mailSender);
     m_preferences = makeScreen<PreferencesScreen>(this, mailSender, settings, settingsPath);

@@ -7,6 +7,7 @@
 class ComposeEmailScreen;
 class DocumentationScreen;
 class FeatureGate;
+class CodeMemory;
 class IcdCodeScreen;
 class MailSender;
 class MedicalAidDetailScreen;
@@ -35,7 +36,8 @@ class MainWindow : public QMainWindow
 public:
     // `settings` and `settingsPath`: what the program started with and where it read it, for
     // Preferences to show and save.
-    MainWindow(const PracticeData& practiceData, MailSender& mailSender,
+    // `codeMemory`: the codes the desk pinned and used last, for the code screen.
+    MainWindow(const PracticeData& practiceData, MailSender& mailSender, CodeMemory& codeMemory,
                const FeatureGate& featureGate, const AppSettings& settings,
                const QString& settingsPath, QWidget* parent = nullptr);
     ~MainWindow() override;

@@ -8,10 +8,11 @@
 #include "screens/PreferencesScreen.h"
 
 Program::Program(const AppSettings& settings, const QString& settingsPath,
-                 const PasswordStore* keychain, const QString& copyFolder)
-    : m_mailSender(settings.mail), m_copy(copyFolder, settings.database),
-      m_mainWindow(std::make_unique<MainWindow>(m_practiceData, m_mailSender, m_featureGate,
-                                                settings, settingsPath)),
+                 const PasswordStore* keychain, const QString& copyFolder,
+                 const QString& codeFolder)
+    : m_mailSender(settings.mail), m_copy(copyFolder, settings.database), m_codeMemory(codeFolder),
+      m_mainWindow(std::make_unique<MainWindow>(m_practiceData, m_mailSender, m_codeMemory,
+                                                m_featureGate, settings, settingsPath)),
       m_splash(std::make_unique<StartupSplash>())
 {
     m_startup = std::make_unique<StartupSequence>(settings, keychain, m_splash.get(), copyFolder);

@@ -5,6 +5,7 @@
 #include "database/LocalCopy.h"
 #include "database/PracticeData.h"
 #include "mail/MailSender.h"
+#include "practice/CodeMemory.h"
 #include "settings/Settings.h"
 
 #include <memory>
@@ -28,11 +29,13 @@ public:
     // `settingsPath`: the file the settings were read from, where Preferences saves them.
     // `keychain`: where passwords the file does not hold are looked up at start-up; none in
     // tests that give every password in `settings`. `copyFolder`: where the local copy of the
-    // look-up tables is kept (LocalCopy::defaultFolder()); empty keeps none.
+    // look-up tables is kept (LocalCopy::defaultFolder()); empty keeps none. `codeFolder`:
+    // where the codes the desk pinned and used last are kept (CodeMemory::defaultFolder());
+    // empty remembers none.
     explicit Program(const AppSettings& settings,
                      const QString& settingsPath = AppSettings::defaultFilePath(),
-                     const PasswordStore* keychain = nullptr,
-                     const QString& copyFolder = QString());
+                     const PasswordStore* keychain = nullptr, const QString& copyFolder = QString(),
+                     const QString& codeFolder = QString());
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -53,6 +56,7 @@ private:
     MailSender m_mailSender;
     FeatureGate m_featureGate;
     LocalCopy m_copy;
+    CodeMemory m_codeMemory;
     BackgroundTask m_savingCopy;
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<StartupSplash> m_splash;

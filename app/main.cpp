@@ -90,7 +90,7 @@ int main(int argc, char* argv[])
     const QString settingsPath = AppSettings::defaultFilePath();
     const PasswordStore keychain;
     const Program program(AppSettings::fromFile(settingsPath), settingsPath, &keychain,
-                          LocalCopy::defaultFolder());
+                          LocalCopy::defaultFolder(), CodeMemory::defaultFolder());
     const int code = FrontwiseApplication::exec();
     // Work still waiting on a server, a keychain or a time-out is cancelled; what cannot be
     // cancelled (a read stuck in a driver, a message the server has not answered yet) must not

@@ -1,6 +1,7 @@
 #include "screens/IcdCodeScreen.h"
 
 #include "messages/HandlerGuard.h"
+#include "practice/CodeMemory.h"
 #include "practice/LayTerms.h"
 #include "practice/SearchText.h"
 #include "screens/FindBox.h"
@@ -24,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTextDocument>
+#include <QTimer>
 #include <QTreeView>
 
 using HandlerGuard::guard;
@@ -31,10 +33,13 @@ using HandlerGuard::guard;
 namespace {
 // The list's columns: the code, then its title.
 constexpr int kCodeColumn = 0;
+// How long the selection rests on a code before it counts as used.
+constexpr int kDwellMs = 1000;
 } // namespace
 
-IcdCodeScreen::IcdCodeScreen(const PracticeData& practiceData, QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::IcdCodeScreen>()), m_practiceData(practiceData)
+IcdCodeScreen::IcdCodeScreen(const PracticeData& practiceData, CodeMemory& memory, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::IcdCodeScreen>()), m_practiceData(practiceData),
+      m_memory(memory)
 {
     ui->setupUi(this);
 
@@ -71,13 +76,27 @@ IcdCodeScreen::IcdCodeScreen(const PracticeData& practiceData, QWidget* parent)
     copy->setShortcutContext(Qt::WidgetShortcut);
     connect(copy, &QAction::triggered, this, guard(this, &IcdCodeScreen::copySelectedCode));
     ui->tvCodes->addAction(copy);
+
+    m_pin = new QAction(QStringLiteral("Pin to the top"), ui->tvCodes);
+    m_pin->setObjectName(QStringLiteral("actPinCode"));
+    m_pin->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    m_pin->setShortcutContext(Qt::WidgetShortcut);
+    connect(m_pin, &QAction::triggered, this, guard(this, &IcdCodeScreen::pinSelectedCode));
+    // Without a place to keep them, pins would vanish with the program: none are offered.
+    if (m_memory.isKept())
+        ui->tvCodes->addAction(m_pin);
     ui->tvCodes->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    m_dwell = new QTimer(this);
+    m_dwell->setSingleShot(true);
+    m_dwell->setInterval(kDwellMs);
+    connect(m_dwell, &QTimer::timeout, this, guard(this, &IcdCodeScreen::rememberSelectedCode));
 
     // The entry follows the selection, however it moves; every mouse click in the tree shows
     // the selected code again, also on a node already selected or on empty space below the
     // nodes, and so does Enter.
     connect(ui->tvCodes->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            guard(this, &IcdCodeScreen::showSelectedCode));
+            guard(this, &IcdCodeScreen::selectionMoved));
     ui->tvCodes->viewport()->installEventFilter(this);
     ui->tvCodes->installEventFilter(this);
     connect(ui->btnClose, &QPushButton::clicked, this, &IcdCodeScreen::closeRequested);
@@ -94,7 +113,10 @@ bool IcdCodeScreen::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                HandlerGuard::run(this, [this] { showSelectedCode(); });
+                HandlerGuard::run(this, [this] {
+                    showSelectedCode();
+                    rememberSelectedCode();
+                });
                 return true;
             }
         }
@@ -116,6 +138,9 @@ bool IcdCodeScreen::eventFilter(QObject* watched, QEvent* event)
         m_selectedAtPress = selectedRow();
     if (type == QEvent::MouseButtonRelease && selectedRow() == m_selectedAtPress)
         HandlerGuard::run(this, [this] { showSelectedCode(); });
+    // A click is a choice: the code counts as used.
+    if (type == QEvent::MouseButtonRelease)
+        HandlerGuard::run(this, [this] { rememberSelectedCode(); });
     // A press on empty space below the codes keeps the selected code, as a Windows tree view
     // does, instead of clearing it; the click then shows that code again.
     if (type != QEvent::MouseButtonRelease &&
@@ -142,6 +167,9 @@ void IcdCodeScreen::listCodes()
             Qt::QueuedConnection);
     }
     ui->edtFindCode->clear();
+    // The codes used since the screen was last open lead the list now.
+    if (m_codes.canFind())
+        showLeadingLines();
     ui->tvCodes->selectionModel()->clear();
     ui->tvCodes->scrollToTop();
     ui->edtFindCode->setFocus();
@@ -187,10 +215,12 @@ void IcdCodeScreen::narrow()
         return;
     }
     const QString query = ui->edtFindCode->text();
-    if (SearchText::words(query).isEmpty())
+    if (SearchText::words(query).isEmpty()) {
         m_list->showAllRows();
-    else
+        showLeadingLines();
+    } else {
         m_list->showRows(m_codes.find(query));
+    }
     // The same rows may show for a longer query: what is marked changes all the same.
     ui->tvCodes->viewport()->update();
     showCount();
@@ -199,7 +229,8 @@ void IcdCodeScreen::narrow()
 void IcdCodeScreen::showCount()
 {
     const QString query = ui->edtFindCode->text().trimmed();
-    const int count = m_list->rowCount();
+    // The leading lines repeat codes of the list: they are not counted again.
+    const int count = m_list->rowCount() - m_list->leadingLineCount();
     if (count == 0 && !query.isEmpty() && m_codes.canFind())
         ui->lblCodeCount->setText(QStringLiteral("No codes match \u201c%1\u201d.").arg(query));
     else
@@ -256,4 +287,77 @@ void IcdCodeScreen::copySelectedCode()
     if (selected.isEmpty())
         return;
     QGuiApplication::clipboard()->setText(m_list->rowText(selected.constFirst().row()));
+    rememberSelectedCode();
+}
+
+QString IcdCodeScreen::selectedCode() const
+{
+    const QModelIndexList selected = ui->tvCodes->selectionModel()->selectedRows();
+    // The node's text as it stands now, edits included.
+    return selected.isEmpty() ? QString() : selected.constFirst().data(Qt::EditRole).toString();
+}
+
+void IcdCodeScreen::selectionMoved()
+{
+    showSelectedCode();
+    namePinFor(selectedCode());
+    m_dwell->start();
+}
+
+void IcdCodeScreen::rememberSelectedCode()
+{
+    m_dwell->stop();
+    const QString code = selectedCode();
+    // Only codes the table holds: a variant typed in place and never found is no code used.
+    if (code.isEmpty())
+        return;
+    const Result<QStringList> entry = m_codes.entry(code);
+    if (!entry || entry.value().size() < 2)
+        return;
+    m_memory.used(code);
+}
+
+void IcdCodeScreen::pinSelectedCode()
+{
+    const QString code = selectedCode();
+    if (code.isEmpty())
+        return;
+    if (m_memory.isPinned(code))
+        m_memory.unpin(code);
+    else
+        m_memory.pin(code);
+    const qsizetype row = selectedRow();
+    if (m_list->showsAllRows() && m_codes.canFind()) {
+        // The pinned lines change at once; the selection stays on the code, wherever it now
+        // stands.
+        showLeadingLines();
+        const int line = m_list->lineOf(row);
+        if (line >= 0)
+            ui->tvCodes->setCurrentIndex(m_list->index(line, 0));
+        showCount();
+    }
+    namePinFor(code);
+}
+
+void IcdCodeScreen::namePinFor(const QString& code)
+{
+    m_pin->setText(m_memory.isPinned(code) ? QStringLiteral("Unpin")
+                                           : QStringLiteral("Pin to the top"));
+}
+
+void IcdCodeScreen::showLeadingLines()
+{
+    QList<TableRowsModel::Leading> lines;
+    for (const CodeMemory::Line& line : m_memory.leadingLines()) {
+        // The table's own row of the code, the first where the code repeats; a code the table
+        // does not hold (another practice's, or gone) is left out.
+        for (const qsizetype row : m_codes.find(line.code)) {
+            if (m_codes.code(row) != line.code)
+                break;
+            lines.append({row, line.kind == CodeMemory::Kind::Pinned ? QStringLiteral("Pinned")
+                                                                     : QStringLiteral("Recent")});
+            break;
+        }
+    }
+    m_list->setLeadingLines(std::move(lines));
 }

@@ -8,7 +8,10 @@
 #include <QWidget>
 #include <memory>
 
+class CodeMemory;
 class PracticeData;
+class QAction;
+class QTimer;
 class Table;
 
 namespace Ui {
@@ -18,14 +21,15 @@ class IcdCodeScreen;
 // The ICD-10 code browser: the diagnosis codes of the practice database with their titles on
 // the left, narrowed and ranked as the user types into the find box above them (with a count,
 // and what matched marked), and on the right the entry of the code chosen, by click, Enter or
-// the arrow keys, with where it stands in the classification. Its .ui object names are the
-// external contract used by tests and automation.
+// the arrow keys, with where it stands in the classification. With the find box empty, the
+// codes the desk pinned and those it used last lead the list, marked (`memory`). Its .ui object
+// names are the external contract used by tests and automation.
 class IcdCodeScreen : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit IcdCodeScreen(const PracticeData& practiceData, QWidget* parent = nullptr);
+    IcdCodeScreen(const PracticeData& practiceData, CodeMemory& memory, QWidget* parent = nullptr);
     // Waits for a search still being built: it reads the practice data.
     ~IcdCodeScreen() override;
 
@@ -46,6 +50,14 @@ private:
     qsizetype selectedRow() const;
     QList<TableRowsModel::Column> columns();
     void copySelectedCode();
+    void pinSelectedCode();
+    // The menu offers to unpin a pinned code, to pin any other.
+    void namePinFor(const QString& code);
+    void selectionMoved();
+    // The selected code counts as used: it joins the recent codes.
+    void rememberSelectedCode();
+    QString selectedCode() const;
+    void showLeadingLines();
     void narrow();
     void showCount();
     void buildSearch();
@@ -53,6 +65,10 @@ private:
 
     std::unique_ptr<Ui::IcdCodeScreen> ui;
     const PracticeData& m_practiceData;
+    CodeMemory& m_memory;
+    QAction* m_pin = nullptr;
+    // A code the arrow keys rest on for a moment counts as used; one merely passed does not.
+    QTimer* m_dwell = nullptr;
     TableRowsModel* m_list = nullptr;
     // The table listed; it can find once its search is built, and the whole list shows
     // meanwhile.

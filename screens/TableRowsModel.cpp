@@ -12,6 +12,7 @@ void TableRowsModel::setRows(qsizetype rowCount, QList<Column> columns)
     m_allRows = true;
     m_rows.clear();
     m_edits.clear();
+    m_leading.clear();
     endResetModel();
 }
 
@@ -36,6 +37,15 @@ void TableRowsModel::showAllRows()
     endResetModel();
 }
 
+void TableRowsModel::setLeadingLines(QList<Leading> lines)
+{
+    if (lines == m_leading)
+        return;
+    beginResetModel();
+    m_leading = std::move(lines);
+    endResetModel();
+}
+
 void TableRowsModel::undoEdits()
 {
     const QHash<qint64, QString> edits = std::exchange(m_edits, {});
@@ -56,13 +66,21 @@ qsizetype TableRowsModel::tableRow(int line) const
 {
     if (line < 0 || line >= rowCount())
         return -1;
-    return m_allRows ? line : m_rows.at(line);
+    const int leading = leadingLineCount();
+    if (line < leading)
+        return m_leading.at(line).row;
+    return m_allRows ? line - leading : m_rows.at(line);
 }
 
 int TableRowsModel::lineOf(qsizetype tableRow) const
 {
-    if (m_allRows)
-        return tableRow >= 0 && tableRow < m_allRowCount ? int(tableRow) : -1;
+    if (m_allRows) {
+        for (int line = 0; line < m_leading.size(); ++line) {
+            if (m_leading.at(line).row == tableRow)
+                return line;
+        }
+        return tableRow >= 0 && tableRow < m_allRowCount ? int(tableRow + m_leading.size()) : -1;
+    }
     return int(m_rows.indexOf(tableRow));
 }
 
@@ -93,7 +111,7 @@ int TableRowsModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return int(m_allRows ? m_allRowCount : m_rows.size());
+    return int(m_allRows ? m_allRowCount + m_leading.size() : m_rows.size());
 }
 
 int TableRowsModel::columnCount(const QModelIndex& parent) const
@@ -108,6 +126,9 @@ QVariant TableRowsModel::data(const QModelIndex& index, int role) const
     const Column& column = m_columns.at(index.column());
     switch (role) {
     case Qt::DisplayRole:
+        if (index.row() < leadingLineCount() && index.column() == columnCount() - 1)
+            return QString(m_leading.at(index.row()).mark + QStringLiteral(" \u00b7 ") +
+                           text(index.row(), index.column()));
         return text(index.row(), index.column());
     case Qt::EditRole:
         return column.editable ? QVariant(text(index.row(), index.column())) : QVariant();

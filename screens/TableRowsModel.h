@@ -47,6 +47,16 @@ public:
     void showRows(QList<qsizetype> tableRows);
     void showAllRows();
     bool showsAllRows() const { return m_allRows; }
+    // Lines listed before the others, each a table row with a word saying why it leads (the
+    // last column's text starts with it); none while a search narrows the list.
+    struct Leading
+    {
+        qsizetype row = -1;
+        QString mark;
+        bool operator==(const Leading&) const = default;
+    };
+    void setLeadingLines(QList<Leading> lines);
+    int leadingLineCount() const { return m_allRows ? int(m_leading.size()) : 0; }
     // Every line shows its texts as read again.
     void undoEdits();
     // The texts may read differently now (what they depend on changed): every line is painted
@@ -56,7 +66,8 @@ public:
     // The table row behind a line (-1 outside the list), and the line showing a row (-1: none).
     qsizetype tableRow(int line) const;
     int lineOf(qsizetype tableRow) const;
-    // What a line says, as the user sees it: its columns' texts (edits included), tab-separated.
+    // What a line says, as the user sees it: its columns' texts (edits included), tab-separated;
+    // a leading line's mark is not part of it.
     QString rowText(int line) const;
     // A cell's text as shown, edits included.
     QString text(int line, int column) const;
@@ -77,4 +88,5 @@ private:
     bool m_allRows = true;
     QList<qsizetype> m_rows;        // the table rows shown, when not all of them
     QHash<qint64, QString> m_edits; // (table row, column) -> text typed in place
+    QList<Leading> m_leading;       // shown before every row, while all rows show
 };

@@ -13,13 +13,17 @@ struct Practice
 {
     FixtureDatabase db;
     std::unique_ptr<ProgramFixture> program;
+    // Where the program keeps the codes pinned and used last (empty: nowhere).
+    QString codeFolder;
 
     bool open(const QStringList& rows,
               const QStringList& schema = FixtureDatabase::standardSchema())
     {
         if (!db.create(schema, rows))
             return false;
-        program = std::make_unique<ProgramFixture>(db.settings());
+        program = std::make_unique<ProgramFixture>(db.settings(), MessageBoxes::Answer::Yes,
+                                                   AppSettings::defaultFilePath(), nullptr,
+                                                   QString(), codeFolder);
         if (!program->startUp() || !program->featuresOn()) {
             QWARN("the fixture practice file did not open");
             return false;

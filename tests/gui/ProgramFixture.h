@@ -17,7 +17,8 @@
 // The program composed as main composes it, with message boxes answered in advance: the
 // start-up question gets `startupAnswer`, every other box is acknowledged. Boxes shown are
 // kept in MessageBoxes::shown() for the test to read. Preferences saves to `settingsPath`; the
-// local copy of the look-up tables is kept in `copyFolder` (empty: none).
+// local copy of the look-up tables is kept in `copyFolder` (empty: none), the codes pinned
+// and used last in `codeFolder` (empty: none).
 class ProgramFixture
 {
 public:
@@ -25,14 +26,16 @@ public:
                             MessageBoxes::Answer startupAnswer = MessageBoxes::Answer::Yes,
                             const QString& settingsPath = AppSettings::defaultFilePath(),
                             const PasswordStore* keychain = nullptr,
-                            const QString& copyFolder = QString())
+                            const QString& copyFolder = QString(),
+                            const QString& codeFolder = QString())
     {
         MessageBoxes::clearShown();
         MessageBoxes::setResponder([startupAnswer](const MessageBoxes::Shown& box) {
             return box.kind == MessageBoxes::Kind::Confirm ? startupAnswer
                                                            : MessageBoxes::Answer::Ok;
         });
-        m_program = std::make_unique<Program>(settings, settingsPath, keychain, copyFolder);
+        m_program =
+            std::make_unique<Program>(settings, settingsPath, keychain, copyFolder, codeFolder);
     }
 
     ~ProgramFixture()

@@ -6,11 +6,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeView>
@@ -391,6 +393,75 @@ private slots:
         }
 
         QCOMPARE(QApplication::clipboard()->text(), expected);
+    }
+
+    // --- codes pinned and used last --------------------------------------------------------
+
+    void pinnedThenRecentCodesLeadTheListAcrossSessions()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QStringList rows = {
+            codeRow(QStringLiteral("'H52.1'"), QStringLiteral("'Myopia'")),
+            codeRow(QStringLiteral("'A00'"), QStringLiteral("'Cholera'")),
+            codeRow(QStringLiteral("'B01'"), QStringLiteral("'Varicella'")),
+            codeRow(QStringLiteral("'H52.0'"), QStringLiteral("'Hypermetropia'"))};
+        const QStringList table = {"H52.1", "A00", "B01", "H52.0"};
+        const QStringList leading = {"B01", "A00"};
+        const auto title = [](int row) { return tree()->model()->index(row, 1).data().toString(); };
+        const auto find = [] {
+            return mainWindow()->icdCodes()->findChild<QLineEdit*>(QStringLiteral("edtFindCode"));
+        };
+        const auto count = [] {
+            return mainWindow()
+                ->icdCodes()
+                ->findChild<QLabel*>(QStringLiteral("lblCodeCount"))
+                ->text();
+        };
+        {
+            Practice practice;
+            practice.codeFolder = folder.path();
+            QVERIFY(practice.openActive(rows));
+            chooseMenuEntry();
+            // Once the search is built, nothing used yet leads the list.
+            QTest::keyClicks(find(), "myop");
+            QTRY_COMPARE(nodes(), QStringList{"H52.1"});
+            find()->clear();
+            QCOMPARE(nodes(), table);
+
+            clickNode(1);
+            clickNode(2);
+            QCOMPARE(shownText(), entry(pair("B01", "Varicella"), kB01));
+            tree()->setFocus();
+            QTest::keyClick(tree(), Qt::Key_D, Qt::ControlModifier);
+            auto* pin = tree()->findChild<QAction*>(QStringLiteral("actPinCode"));
+            QVERIFY(pin && tree()->actions().contains(pin));
+            QCOMPARE(pin->text(), QStringLiteral("Unpin"));
+
+            // Typing ranks as ever, without the leading lines.
+            QTest::keyClicks(find(), "myop");
+            QCOMPARE(nodes(), QStringList{"H52.1"});
+            QCOMPARE(count(), QStringLiteral("1 code"));
+            find()->clear();
+            QCOMPARE(nodes(), leading + table);
+            QCOMPARE(title(0), QStringLiteral("Pinned \u00b7 Varicella"));
+            QCOMPARE(title(1), QStringLiteral("Recent \u00b7 Cholera"));
+            QCOMPARE(title(2), QStringLiteral("Myopia"));
+            QCOMPARE(count(), QStringLiteral("4 codes"));
+            // A leading line is its code's own row: it shows and copies as that row does.
+            clickNode(0);
+            QCOMPARE(shownText(), entry(pair("B01", "Varicella"), kB01));
+            QApplication::clipboard()->clear();
+            QTest::keyClick(tree(), Qt::Key_C, Qt::ControlModifier);
+            QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("B01\tVaricella"));
+        }
+        Practice practice;
+        practice.codeFolder = folder.path();
+        QVERIFY(practice.open(rows));
+        chooseMenuEntry();
+        QTRY_COMPARE(nodes(), leading + table);
+        QCOMPARE(title(0), QStringLiteral("Pinned \u00b7 Varicella"));
+        QCOMPARE(title(1), QStringLiteral("Recent \u00b7 Cholera"));
     }
 
     void theEntryCanBeSelectedAndCopied()
