@@ -223,6 +223,12 @@ QString copyNotSaved(const Outcome& written)
                           "as it was.");
 }
 
+QString newLetterOverUnsent()
+{
+    return QStringLiteral("The e-mail in Send an Email has not been sent. Start a new one? What "
+                          "you typed will be lost. (No goes back to it, with everything kept.)");
+}
+
 QString quitWithWorkOpen(bool unsentLetter, bool sending, bool testingMail)
 {
     QStringList open;

@@ -55,6 +55,8 @@ qint64 ageInDays(const QDateTime& readAt);
 // Asked before the program ends with work of the desk's still open: a letter typed in the
 // compose screen and not sent, an e-mail on its way, a test message on its way.
 QString quitWithWorkOpen(bool unsentLetter, bool sending, bool testingMail);
+// Asked when Send Email is chosen while the letter in it is typed and not sent.
+QString newLetterOverUnsent();
 
 // What "About Frontwise" says, for a person giving it to support: the program's version, the
 // Qt and libcurl versions it runs on, the database in use (empty: none this session) and the

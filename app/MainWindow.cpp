@@ -368,7 +368,14 @@ void MainWindow::openStores()
 
 void MainWindow::openComposeEmail()
 {
-    m_composeEmail->compose(QString(), QString(), QString());
+    // A letter on its way, or typed and not sent, is not emptied without asking: No (and a
+    // letter on its way) brings it up as it stands.
+    const bool keepLetter =
+        m_composeEmail->isSending() ||
+        (m_composeEmail->hasUnsentLetter() &&
+         !MessageBoxes::confirmNoByDefault(this, DeskTexts::newLetterOverUnsent()));
+    if (!keepLetter)
+        m_composeEmail->compose(QString(), QString(), QString());
     // This screen stands in the top-left corner of the main window rather than in the centre,
     // and only the first time: afterwards it stays where the user put it.
     const bool firstShowing = hostOf(m_composeEmail) == nullptr;

@@ -264,10 +264,23 @@ void TestSendEmail::menuOpensAnEmptyScreenInTheCorner()
     QCOMPARE(redText()->document()->blockCount(), 1); // one empty line
     QVERIFY(!redText()->acceptRichText());
 
-    // Chosen again after the user moved it: one screen, emptied, left where the user put it.
+    // Chosen again over a letter typed and not sent: asked first, and No keeps every word.
     window->move(40, 30);
     compose(QStringLiteral("ann@example.com"), QStringLiteral("Hi"), QStringLiteral("Text"));
     chooseSendEmail();
+    QCOMPARE(boxes().size(), 1);
+    QVERIFY(boxes().constFirst().startsWith(QStringLiteral("confirm: The e-mail in Send an Email "
+                                                           "has not been sent.")));
+    QCOMPARE(edtTo()->text(), QStringLiteral("ann@example.com"));
+    QCOMPARE(edtSubject()->text(), QStringLiteral("Hi"));
+    QCOMPARE(bodyShown(), QStringLiteral("Text"));
+
+    // Yes: one screen, emptied, left where the user put it.
+    MessageBoxes::clearShown();
+    MessageBoxes::setResponder([](const MessageBoxes::Shown&) { return Answer::Yes; });
+    chooseSendEmail();
+    QCOMPARE(boxes().size(), 1);
+    MessageBoxes::clearShown();
     QCOMPARE(mainWindow()->mdiArea()->subWindowList().size(), 1);
     QCOMPARE(window->pos(), QPoint(40, 30));
     QCOMPARE(edtTo()->text(), QString());
