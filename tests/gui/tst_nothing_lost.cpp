@@ -110,8 +110,10 @@ private slots:
         QTest::addColumn<bool>("asked");
         const std::pair<const char*, Way> ways[] = {
             {"Exit", Way::Exit}, {"close", Way::CloseWindow}, {"Alt, Enter", Way::AltThenKey}};
-        for (const auto& [name, way] : ways) {
-            const auto row = [&](const char* what) {
+        for (const auto& [wayName, way] : ways) {
+            // A lambda may not capture a structured binding in every compiler this builds with.
+            const char* name = wayName;
+            const auto row = [name](const char* what) {
                 return &QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(name, what)));
             };
             *row("nothing open") << Work::Nothing << way << Answer::No << false;
