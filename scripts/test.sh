@@ -9,6 +9,10 @@ asan="${FRONTWISE_ASAN_BUILD_DIR:-$root/build-asan}"
 "$root/scripts/install-deps.sh"
 # Builds from any clone of the same sources share what ccache has compiled.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+# Qt's test library gives every test program the absolute paths of its source and build folders
+# (used only to find test data, which these tests do not look up), which would make each clone
+# compile every test anew.
+export CCACHE_IGNOREOPTIONS="-DQT_TESTCASE_BUILDDIR=* -DQT_TESTCASE_SOURCEDIR=*"
 "$root/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
 # Most tests spend their time waiting on their peers (database and mail servers, a keyring), so

@@ -1,6 +1,7 @@
 // Sending through a real SMTP server (aiosmtpd) on 127.0.0.1. What arrived is read back both
 // raw and through Python's own e-mail parser, so the checks do not trust this program's encoder.
 
+#include "SupportFiles.h"
 #include "mail/CaBundle.h"
 #include "mail/MailSender.h"
 #include "mail/SmtpClient.h"
@@ -669,7 +670,7 @@ void MailSmtpTest::refusesUnusableSettings_data()
     QTest::newRow("CA file too large") << QStringLiteral("ca") << QStringLiteral("large")
                                        << QStringLiteral("(Mail/CaFile) is larger than 1 MiB");
     QTest::newRow("CA file without certificate")
-        << QStringLiteral("ca") << QStringLiteral(FRONTWISE_TEST_SUPPORT_DIR "/smtp_server.py")
+        << QStringLiteral("ca") << supportFile(QStringLiteral("smtp_server.py"))
         << QStringLiteral("contains no certificate in PEM format");
 }
 

@@ -1,3 +1,4 @@
+#include "SupportFiles.h"
 #include "database/Connection.h"
 #include "settings/Settings.h"
 
@@ -73,7 +74,7 @@ private slots:
     // The README's settings list names every key of the table with its default, and no other.
     void readmeListsEverySetting()
     {
-        QFile readme(QStringLiteral(FRONTWISE_TEST_SUPPORT_DIR "/../../README.md"));
+        QFile readme(supportFile(QStringLiteral("../../README.md")));
         QVERIFY(readme.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(readme.readAll());
         static const QRegularExpression row(QStringLiteral("^\\| `(\\w+/\\w+)` \\| ([^|]*) \\|"),

@@ -1,5 +1,7 @@
 #include "tests/support/SmtpServer.h"
 
+#include "SupportFiles.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -14,11 +16,6 @@ namespace {
 // The Python CMake chose for the tests (on Debian the system one, which has aiosmtpd).
 const QString kPython = QStringLiteral(FRONTWISE_PYTHON);
 constexpr int kStartSeconds = 20;
-
-QString supportFile(const char* name)
-{
-    return QStringLiteral(FRONTWISE_TEST_SUPPORT_DIR "/") + QLatin1String(name);
-}
 
 QString modeName(SmtpServer::Mode mode)
 {
@@ -154,7 +151,7 @@ bool SmtpServer::start()
         m_error = QStringLiteral("no temporary directory: ") + m_dir.errorString();
         return false;
     }
-    QStringList arguments{supportFile("smtp_server.py"),
+    QStringList arguments{supportFile(QStringLiteral("smtp_server.py")),
                           QStringLiteral("--mode"),
                           modeName(m_mode),
                           QStringLiteral("--dir"),
