@@ -34,9 +34,7 @@ class TestConnectionCheck : public QObject
 
     void startServer()
     {
-        const QString missing = PostgresServer::missingReason();
-        if (!missing.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("no PostgreSQL server to test against: ") + missing));
+        SKIP_WITHOUT_POSTGRES();
         if (!m_server) {
             m_server = std::make_unique<PostgresServer>();
             QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));

@@ -59,9 +59,7 @@ class TestLocalCopy : public QObject
 private slots:
     void initTestCase()
     {
-        const QString missing = PostgresServer::missingReason();
-        if (!missing.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("no PostgreSQL server to test against: ") + missing));
+        SKIP_WITHOUT_POSTGRES();
         m_server = std::make_unique<PostgresServer>();
         QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
         QVERIFY2(m_server->createPracticeDatabase(QStringLiteral("Branch")),

@@ -104,9 +104,7 @@ class TestSessionServer : public QObject
 private slots:
     void initTestCase()
     {
-        const QString missing = PostgresServer::missingReason();
-        if (!missing.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("no PostgreSQL server to test against: ") + missing));
+        SKIP_WITHOUT_POSTGRES();
         // Dates show in the practice's locale.
         QLocale::setDefault(QLocale(QLocale::English, QLocale::SouthAfrica));
         m_server = std::make_unique<PostgresServer>();

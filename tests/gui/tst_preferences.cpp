@@ -74,9 +74,7 @@ class TestPreferences : public QObject
 
     void startPostgres()
     {
-        const QString missing = PostgresServer::missingReason();
-        if (!missing.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("no PostgreSQL server to test against: ") + missing));
+        SKIP_WITHOUT_POSTGRES();
         if (!m_postgres) {
             m_postgres = std::make_unique<PostgresServer>();
             QVERIFY2(m_postgres->start(), qPrintable(m_postgres->errorString()));

@@ -63,9 +63,7 @@ class TestSplashProgress : public QObject
 private slots:
     void initTestCase()
     {
-        const QString missing = PostgresServer::missingReason();
-        if (!missing.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("no PostgreSQL server to test against: ") + missing));
+        SKIP_WITHOUT_POSTGRES();
         m_server = std::make_unique<PostgresServer>();
         QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
         QStringList slow;

@@ -90,3 +90,11 @@ private:
     QString m_error;
     QList<pid_t> m_paused;
 };
+
+// Skips the calling test function, saying why, where no PostgreSQL server can be started here.
+#define SKIP_WITHOUT_POSTGRES()                                                                    \
+    do {                                                                                           \
+        const QString missing = PostgresServer::missingReason();                                   \
+        if (!missing.isEmpty())                                                                    \
+            QSKIP(qPrintable(QStringLiteral("no PostgreSQL server to test against: ") + missing)); \
+    } while (false)
