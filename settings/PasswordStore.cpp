@@ -3,6 +3,7 @@
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
@@ -152,7 +153,12 @@ PasswordStore::PasswordStore(std::chrono::milliseconds timeLimit) : m_timeLimit(
 
 QString PasswordStore::service()
 {
-    return QStringLiteral("Frontwise");
+    // Filed under the running program's name: the desk's program is "Frontwise", and a test
+    // program, named after itself, keeps its passwords apart. On Windows the credential store is
+    // the user's one and only, so otherwise running the tests would overwrite or remove the
+    // passwords the desk saved, and two tests running at once would remove each other's.
+    const QString program = QCoreApplication::applicationName();
+    return program.isEmpty() ? QStringLiteral("Frontwise") : program;
 }
 
 PasswordStore::Reply PasswordStore::read(const QString& key) const

@@ -3,6 +3,7 @@
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,6 +74,24 @@ private slots:
 
         QCOMPARE(m_store.remove(QStringLiteral("Mail/Password")).status, PasswordStore::Done);
         QCOMPARE(m_store.read(QStringLiteral("Mail/Password")).status, PasswordStore::NotFound);
+    }
+
+    // Passwords are filed under the running program's name, so a test program (or any other
+    // program) never reads, overwrites or removes the desk's: on Windows all of them share the
+    // user's one credential store.
+    void eachProgramHasItsOwnPasswords()
+    {
+        const QString ownName = QCoreApplication::applicationName();
+        const QString key = QStringLiteral("Mail/Password");
+        QVERIFY(m_store.write(key, QStringLiteral("this test's")).ok());
+
+        QCoreApplication::setApplicationName(ownName + QStringLiteral("-another-program"));
+        const PasswordStore::Reply other = m_store.read(key);
+        const PasswordStore::Reply otherRemoved = m_store.remove(key);
+        QCoreApplication::setApplicationName(ownName);
+        QCOMPARE(other.status, PasswordStore::NotFound);
+        QCOMPARE(otherRemoved.status, PasswordStore::Done);
+        QCOMPARE(m_store.read(key).password, QStringLiteral("this test's"));
     }
 
     // Start-up reads on the main thread, Preferences saves from worker threads: the keychain
