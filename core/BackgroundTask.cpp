@@ -1,9 +1,12 @@
 #include "core/BackgroundTask.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QThread>
+#include <QWaitCondition>
 #include <vector>
 
 namespace {
@@ -16,6 +19,13 @@ QThreadPool& pool()
         auto* made = new QThreadPool;
         // A thread each: tasks stuck on a dead server must not queue the next ones.
         made->setMaxThreadCount(256);
+        // Its threads wait for work until the program ends instead of ending when idle. With
+        // MinGW's emulated thread-local storage a thread that ends frees that storage before
+        // the destructors of its thread_local objects run, and Qt keeps one for its regular
+        // expressions, which a task uses (driver errors, folder filters when a driver plugin is
+        // found): the thread crashed as it ended. Threads left at the program's end are not
+        // ended one by one, so nothing runs those destructors.
+        made->setExpiryTimeout(-1);
         return made;
     }();
     return *threads;
@@ -25,6 +35,8 @@ struct Running
 {
     QMutex mutex;
     std::vector<std::weak_ptr<void>> tasks;
+    int working = 0; // work started whose function has not returned yet
+    QWaitCondition noneWorking;
 };
 
 Running& running()
@@ -61,8 +73,17 @@ void BackgroundTask::start(const std::shared_ptr<State>& state, std::function<vo
         const QMutexLocker lock(&all.mutex);
         std::erase_if(all.tasks, [](const std::weak_ptr<void>& task) { return task.expired(); });
         all.tasks.push_back(state);
+        ++all.working;
     }
-    pool().start(std::move(body));
+    pool().start([body = std::move(body)] {
+        const auto done = qScopeGuard([] {
+            Running& all = running();
+            const QMutexLocker lock(&all.mutex);
+            if (--all.working == 0)
+                all.noneWorking.wakeAll();
+        });
+        body();
+    });
 }
 
 void BackgroundTask::deliver(const std::shared_ptr<State>& state, std::function<void()> step)
@@ -92,5 +113,14 @@ void BackgroundTask::cancelAll()
 
 bool BackgroundTask::waitForAll(std::chrono::milliseconds limit)
 {
-    return pool().waitForDone(int(limit.count()));
+    // Counted here rather than asked of the pool: QThreadPool::waitForDone() also ends every
+    // thread of the pool, which must not happen (see pool()).
+    const QDeadlineTimer deadline(limit);
+    Running& all = running();
+    QMutexLocker lock(&all.mutex);
+    while (all.working > 0) {
+        if (!all.noneWorking.wait(&all.mutex, deadline))
+            return all.working == 0;
+    }
+    return true;
 }

@@ -1,11 +1,11 @@
 #include "FixtureDatabase.h"
 #include "PostgresServer.h"
+#include "WorkerThread.h"
 #include "database/ConnectionCheck.h"
 
 #include <QDir>
 #include <QSqlDatabase>
 #include <QTest>
-#include <future>
 #include <memory>
 
 // "Test connection" on settings the desk has typed: against SQLite practice files and a real
@@ -20,16 +20,13 @@ class TestConnectionCheck : public QObject
     // Runs the check in a thread of its own, as the Preferences screen does.
     static Result<QString> check(const DatabaseSettings& settings)
     {
-        return std::async(std::launch::async,
-                          [&] {
-                              Result<QString> result = ConnectionCheck::run(settings);
-                              // Connections belong to the thread that made them: look here.
-                              if (!QSqlDatabase::connectionNames().isEmpty())
-                                  return Result<QString>::failure(
-                                      QStringLiteral("a connection was left"));
-                              return result;
-                          })
-            .get();
+        return WorkerThread::run([&] {
+            Result<QString> result = ConnectionCheck::run(settings);
+            // Connections belong to the thread that made them: look there.
+            if (!QSqlDatabase::connectionNames().isEmpty())
+                return Result<QString>::failure(QStringLiteral("a connection was left"));
+            return result;
+        });
     }
 
     void startServer()
@@ -72,10 +69,13 @@ private slots:
         QTest::addColumn<QString>("sqliteFile");
         QTest::addColumn<QString>("problem");
         QTest::addColumn<QString>("expected");
+        // Named as the desk's system writes paths.
+        const QString missing =
+            QDir::toNativeSeparators(QStringLiteral("/nonexistent/practice.sqlite"));
         QTest::newRow("no such file") << "/nonexistent/practice.sqlite" << QString()
-                                      << "Could not open the practice database file "
-                                         "/nonexistent/practice.sqlite: the file "
-                                         "/nonexistent/practice.sqlite does not exist.";
+                                      << QStringLiteral("Could not open the practice database file "
+                                                        "%1: the file %1 does not exist.")
+                                             .arg(missing);
         QTest::newRow("unreadable settings")
             << QString() << "The settings file /x/Frontwise.ini could not be read: it is a folder."
             << "The settings file /x/Frontwise.ini could not be read: it is a folder.";

@@ -2,6 +2,7 @@
 // raw and through Python's own e-mail parser, so the checks do not trust this program's encoder.
 
 #include "SupportFiles.h"
+#include "WorkerThread.h"
 #include "mail/CaBundle.h"
 #include "mail/MailSender.h"
 #include "mail/SmtpClient.h"
@@ -225,9 +226,8 @@ void MailSmtpTest::senderSendsWithSettingsAsSet()
     // Set up on this thread, sent from another, as the compose screen does.
     sender.setSettings(settingsFor(server));
     QCOMPARE(sender.settings().server, server.address());
-    Outcome sent = Outcome::failure(QStringLiteral("not run"));
-    std::thread worker([&] { sent = SmtpClient::send(sender.settings(), mailTo()); });
-    worker.join();
+    const Outcome sent =
+        WorkerThread::run([&] { return SmtpClient::send(sender.settings(), mailTo()); });
     QVERIFY2(sent.ok(), qPrintable(sent.message()));
     QCOMPARE(server.messages().size(), 1);
 }

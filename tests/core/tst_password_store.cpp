@@ -1,4 +1,5 @@
 #include "SecretService.h"
+#include "WorkerThread.h"
 #include "settings/PasswordStore.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <future>
 
 // Passwords in a real Secret Service: a GNOME keyring on a private session bus, started here.
 
@@ -98,7 +98,7 @@ private slots:
     // answers each of them, in any order.
     void anyThreadMayAsk()
     {
-        const auto inWorker = [](auto call) { return std::async(std::launch::async, call).get(); };
+        const auto inWorker = [](auto call) { return WorkerThread::run(call); };
         const QString key = QStringLiteral("Mail/Password");
         QCOMPARE(m_store.read(key).status, PasswordStore::NotFound);
         QCOMPARE(inWorker([&] { return m_store.write(key, QStringLiteral("one")); }).status,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProgramFixture.h"
+#include "core/BackgroundTask.h"
 #include "screens/PreferencesScreen.h"
 #include "settings/PasswordStore.h"
 
@@ -11,7 +12,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 #include <memory>
 
 // The program started without the practice database on a settings file of the test's own,
@@ -42,7 +42,7 @@ public:
     {
         m_program.reset();
         // Work still running belongs to this case; none may report into the next.
-        QThreadPool::globalInstance()->waitForDone();
+        BackgroundTask::waitForAll(std::chrono::seconds(30));
     }
 
     QString path() const { return m_dir.filePath(QStringLiteral("Frontwise.ini")); }
