@@ -161,12 +161,29 @@ QString PasswordStore::service()
     return program.isEmpty() ? QStringLiteral("Frontwise") : program;
 }
 
+namespace {
+
+// The name a password is filed under. The Secret Service keeps the service and the key apart;
+// the Windows credential store has one name per credential, and the keychain library gives it
+// the key alone, so "Mail/Password" would be any program's. There the name carries the
+// program's own too.
+QString keychainKey(const QString& key)
+{
+#ifdef Q_OS_WIN
+    return PasswordStore::service() + QLatin1Char('/') + key;
+#else
+    return key;
+#endif
+}
+
+} // namespace
+
 PasswordStore::Reply PasswordStore::read(const QString& key) const
 {
     return run(
         [key] {
             auto* job = new QKeychain::ReadPasswordJob(service());
-            job->setKey(key);
+            job->setKey(keychainKey(key));
             return job;
         },
         m_timeLimit);
@@ -177,7 +194,7 @@ PasswordStore::Reply PasswordStore::write(const QString& key, const QString& pas
     return run(
         [key, password] {
             auto* job = new QKeychain::WritePasswordJob(service());
-            job->setKey(key);
+            job->setKey(keychainKey(key));
             job->setTextData(password);
             return job;
         },
@@ -189,7 +206,7 @@ PasswordStore::Reply PasswordStore::remove(const QString& key) const
     Reply reply = run(
         [key] {
             auto* job = new QKeychain::DeletePasswordJob(service());
-            job->setKey(key);
+            job->setKey(keychainKey(key));
             return job;
         },
         m_timeLimit);
