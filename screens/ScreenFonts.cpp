@@ -8,8 +8,13 @@ namespace ScreenFonts {
 QFont scaled(qreal factor, bool bold)
 {
     QFont font = QApplication::font();
-    // QFontInfo knows the size in points also when the font was given in pixels.
-    font.setPointSizeF(QFontInfo(font).pointSizeF() * factor);
+    // QFontInfo knows the size in points also when the font was given in pixels; without a
+    // font it can match (offscreen under Wine) it knows none, and the font's own size is used.
+    qreal points = QFontInfo(font).pointSizeF();
+    if (points <= 0)
+        points = font.pointSizeF();
+    if (points > 0)
+        font.setPointSizeF(points * factor);
     font.setBold(bold);
     return font;
 }

@@ -236,14 +236,15 @@ private slots:
         auto* problem =
             program.mainWindow().findChild<QLabel*>(QStringLiteral("lblDatabaseProblem"));
         QVERIFY(problem->isVisible());
-        QVERIFY2(problem->text().contains(path), qPrintable(problem->text()));
+        QVERIFY2(problem->text().contains(QDir::toNativeSeparators(path)),
+                 qPrintable(problem->text()));
         QVERIFY2(!problem->text().contains(QLatin1String("above")), qPrintable(problem->text()));
         // So does the gate's box.
         MessageBoxes::clearShown();
         QVERIFY(!program.program().featureGate().check(nullptr));
         const QStringList gate = ProgramFixture::shown(Kind::Error);
         QCOMPARE(gate.size(), 1);
-        QVERIFY2(gate.first().contains(path), qPrintable(gate.first()));
+        QVERIFY2(gate.first().contains(QDir::toNativeSeparators(path)), qPrintable(gate.first()));
     }
 
     void gateOpenWithFeatures()
