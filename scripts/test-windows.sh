@@ -3,7 +3,9 @@
 # toolchain once (scripts/windows-toolchain.sh, cached outside the work tree), cross-builds
 # Frontwise, its tests and its installer with the windows-mingw preset, and runs them under
 # Wine on a virtual display:
-#   1. the test suite (GUI tests offscreen; each test that cannot run under Wine says why);
+#   1. the test suite (GUI tests offscreen; the tests on a PostgreSQL peer against clusters a
+#      keeper makes on this host, reached through Wine's ODBC; each test that cannot run under
+#      Wine says why);
 #   2. Frontwise.exe --self-check from the build folder;
 #   3. the NSIS installer, installed silently (/S) into a new Wine prefix, the installed
 #      program's self-check (with nothing but what the installer put there), and a silent
@@ -27,6 +29,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools
     # running and packaging: Wine, a virtual display, NSIS
     wine wine64 xvfb xauth nsis
+    # the PostgreSQL peer, made on this host and reached through Wine's ODBC (which hands the
+    # calls to unixODBC and the host's PostgreSQL driver)
+    postgresql odbc-postgresql unixodbc
 )
 missing=()
 for package in "${packages[@]}"; do
@@ -74,8 +79,10 @@ mkdir -p "$build"
 work="$(mktemp -d)"
 wine="$(command -v wine64 || echo /usr/lib/wine/wine64)"
 xvfb_pid=""
+keeper_pid=""
 cleanup() {
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    [ -n "$keeper_pid" ] && kill "$keeper_pid" 2>/dev/null
     for prefix_dir in "$build/wine" "$work/installed"; do
         [ -d "$prefix_dir" ] && WINEPREFIX="$prefix_dir" wineserver -k 2>/dev/null
     done
@@ -111,6 +118,19 @@ nice -n 10 cmake --build "$build" --parallel "${FRONTWISE_WINDOWS_JOBS:-2}"
 runner="$build/wine-run"
 
 # --- 1. the tests ---------------------------------------------------------------------------
+# The tests on a PostgreSQL peer cannot make one from Windows (initdb and postgres are Linux
+# programs): each asks this keeper on the host for a cluster of its own over loopback.
+/usr/bin/python3 "$root/tests/support/postgres_keeper.py" \
+    "$work/postgres-keeper.port" >"$work/postgres-keeper.log" 2>&1 &
+keeper_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/postgres-keeper.port" ] && break
+    sleep 0.1
+done
+[ -s "$work/postgres-keeper.port" ] ||
+    fail "the PostgreSQL keeper did not start: $(cat "$work/postgres-keeper.log")"
+export FRONTWISE_POSTGRES_KEEPER="127.0.0.1:$(cat "$work/postgres-keeper.port")"
+
 step "the test suite under Wine"
 status=0
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --parallel 2 "$@" ||

@@ -1,4 +1,5 @@
 #include "PostgresServer.h"
+#include "WorkerThread.h"
 #include "database/PracticeData.h"
 #include "database/Values.h"
 
@@ -6,7 +7,6 @@
 #include <QLocale>
 #include <QTest>
 #include <chrono>
-#include <future>
 #include <memory>
 
 // The session against a real database server through ODBC: a PostgreSQL cluster read through
@@ -75,13 +75,8 @@ class TestSessionServer : public QObject
         return count.ok() ? count.value().trimmed() : count.message();
     }
 
-    static bool finished(const std::future<Result<PracticeData>>& loading)
-    {
-        return loading.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    }
-
-    // Another session holding the Stores table locked until the returned process goes.
-    std::unique_ptr<QProcess> lockStores()
+    // Another session holding the Stores table locked until the returned session goes.
+    std::unique_ptr<PostgresServer::Session> lockStores()
     {
         auto session = m_server->openSession(
             QStringLiteral("Pellora"),
@@ -423,13 +418,13 @@ private slots:
         QStringList progress;
         // Declared before the lock, so that the lock goes first: a read that would wait for
         // ever still ends before the test does.
-        std::future<Result<PracticeData>> loading;
+        WorkerThread::Pending<Result<PracticeData>> loading;
         const auto locker = lockStores();
         QVERIFY(locker);
-        loading = std::async(std::launch::async, [&] {
+        loading = WorkerThread::start([&] {
             return PracticeData::load(settings, [&](const QString& text) { progress << text; });
         });
-        QTRY_VERIFY_WITH_TIMEOUT(finished(loading), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(loading.ready(), 20000);
         const Result<PracticeData> opened = loading.get();
         QVERIFY(!opened.ok());
         const QString message = opened.message();
@@ -450,11 +445,10 @@ private slots:
     {
         DatabaseSettings settings = m_server->settings();
         settings.queryTimeoutSeconds = 60;
-        std::future<Result<PracticeData>> loading;
+        WorkerThread::Pending<Result<PracticeData>> loading;
         const auto locker = lockStores();
         QVERIFY(locker);
-        loading =
-            std::async(std::launch::async, [settings] { return PracticeData::load(settings); });
+        loading = WorkerThread::start([settings] { return PracticeData::load(settings); });
         const QString waiting =
             QStringLiteral("SELECT pid FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND "
                            "usename = '%1'")
@@ -466,7 +460,7 @@ private slots:
             QStringLiteral("Pellora"),
             QStringLiteral("SELECT pg_terminate_backend(pid) FROM (%1) AS reading").arg(waiting));
         QVERIFY2(ended.ok(), qPrintable(ended.message()));
-        QTRY_VERIFY_WITH_TIMEOUT(finished(loading), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(loading.ready(), 20000);
         const Result<PracticeData> opened = loading.get();
         const QString message = opened.message();
         QVERIFY2(message.startsWith(QLatin1String("Could not read the table dbo.Stores from the "

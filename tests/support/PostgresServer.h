@@ -4,12 +4,9 @@
 #include "settings/Settings.h"
 
 #include <QList>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <memory>
-#include <sys/types.h>
 
 // A throwaway PostgreSQL cluster on 127.0.0.1 and a free port, reached through the PostgreSQL
 // ODBC driver the way the program reaches SQL Server through FreeTDS: a real server, real
@@ -18,7 +15,10 @@
 //
 // PostgreSQL refuses to run as root, so under root every server program runs as the
 // "postgres" system user. The server is a child of the test that dies with it (a parent-death
-// signal), so a crashed or killed test leaves no server behind; the destructor stops it.
+// signal), so a crashed or killed test leaves no server behind; the destructor stops it. A
+// Windows test cannot run those Linux programs, so there the cluster is made on the host by the
+// keeper the Windows test command starts (FRONTWISE_POSTGRES_KEEPER), and it goes when the test
+// does.
 class PostgresServer
 {
 public:
@@ -59,8 +59,19 @@ public:
     // prints ("a|b" per line) or why it failed.
     Result<QString> query(const QString& database, const QString& sql);
     // A superuser session that runs `sql` and then stays open, idle, holding whatever it took
-    // (a lock inside an open transaction); it ends, releasing all, when the process goes.
-    std::unique_ptr<QProcess> openSession(const QString& database, const QString& sql);
+    // (a lock inside an open transaction); it ends, releasing all, when the Session goes, which
+    // must be before this server. Null, saying why in errorString(), when it did not start.
+    class Session
+    {
+    public:
+        struct Held;
+        explicit Session(std::unique_ptr<Held> held);
+        ~Session();
+
+    private:
+        std::unique_ptr<Held> m_held;
+    };
+    std::unique_ptr<Session> openSession(const QString& database, const QString& sql);
 
     // Everything the server holds that a write could change, as query() prints it: each
     // practice table's rows and the server's own count of rows inserted, updated and deleted.
@@ -71,24 +82,15 @@ public:
     static QStringList practiceRows();
 
 private:
-    bool makeCluster();
-    bool launch();
-    bool waitUntilReady();
-    Result<QString> runTool(const QString& tool, const QStringList& arguments,
-                            const QByteArray& input = {});
-    void prepare(QProcess& process) const;
-    QString serverLog() const;
-    QString dataDir() const;
+    // Makes the cluster and starts it on m_port; on failure sets m_error.
+    bool bringUp();
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QProcess m_server;
-    QString m_binDir;
+    // Where the cluster runs: on Linux a child of this test; in a Windows test under Wine, on
+    // the host, made by tests/support/postgres_keeper.py and asked over loopback.
+    struct Cluster;
+    std::unique_ptr<Cluster> m_cluster;
     int m_port = 0;
-    bool m_asServerUser = false; // root: drop to the "postgres" system user
-    uid_t m_uid = 0;
-    gid_t m_gid = 0;
     QString m_error;
-    QList<pid_t> m_paused;
 };
 
 // Skips the calling test function, saying why, where no PostgreSQL server can be started here.
