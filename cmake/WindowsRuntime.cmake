@@ -73,8 +73,29 @@ file(CONFIGURE OUTPUT ${FRONTWISE_WINE_RUNNER} @ONLY CONTENT [[#!/bin/sh
 WINEPATH="@FRONTWISE_WINE_PATH@${WINEPATH:+;$WINEPATH}"
 WINEDEBUG="${WINEDEBUG:--all}"
 export WINEPATH WINEDEBUG
+# Wine keeps the host's QT_* settings from Windows programs, which would take them for their
+# own, and hands WINEQT_* on as QT_*. Those given here (the tests' QT_QPA_PLATFORM=offscreen)
+# are meant for this build's Qt, so they go through that way.
+for setting in $(env | sed -n 's/^\(QT_[A-Za-z0-9_]*\)=.*/\1/p'); do
+    eval "export WINE$setting=\"\${$setting}\""
+done
 exec "@FRONTWISE_WINE@" "$@"
 ]])
 file(CHMOD ${FRONTWISE_WINE_RUNNER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
      GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${FRONTWISE_WINE_RUNNER})
+
+# Test programs under Wine: QtTest's log on standard output is lost when that is a pipe (as
+# under ctest), so each writes it to a file, which is printed from there.
+set(FRONTWISE_WINE_TEST_RUNNER ${CMAKE_BINARY_DIR}/wine-test)
+file(CONFIGURE OUTPUT ${FRONTWISE_WINE_TEST_RUNNER} @ONLY CONTENT [[#!/bin/sh
+# Runs a QtTest program of this build under Wine and prints its log.
+log="$(mktemp)"
+"@FRONTWISE_WINE_RUNNER@" "$@" -o "Z:$log,txt"
+status=$?
+cat "$log"
+rm -f "$log"
+exit $status
+]])
+file(CHMOD ${FRONTWISE_WINE_TEST_RUNNER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
