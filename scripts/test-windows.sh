@@ -80,11 +80,12 @@ work="$(mktemp -d)"
 wine="$(command -v wine64 || echo /usr/lib/wine/wine64)"
 xvfb_pid=""
 keeper_pid=""
+# What is already gone is no failure: the run's own outcome stands.
 cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    [ -n "$keeper_pid" ] && kill "$keeper_pid" 2>/dev/null
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    [ -z "$keeper_pid" ] || kill "$keeper_pid" 2>/dev/null || true
     for prefix_dir in "$build/wine" "$work/installed"; do
-        [ -d "$prefix_dir" ] && WINEPREFIX="$prefix_dir" wineserver -k 2>/dev/null
+        [ ! -d "$prefix_dir" ] || WINEPREFIX="$prefix_dir" wineserver -k 2>/dev/null || true
     done
     rm -rf "$work"
 }
