@@ -11,26 +11,6 @@
 
 namespace {
 
-// Made once and never destroyed: a pool's destructor waits for every thread in it, and a
-// thread stuck on a server that stopped answering would keep the program from ending.
-QThreadPool& pool()
-{
-    static QThreadPool* const threads = [] {
-        auto* made = new QThreadPool;
-        // A thread each: tasks stuck on a dead server must not queue the next ones.
-        made->setMaxThreadCount(256);
-        // Its threads wait for work until the program ends instead of ending when idle. With
-        // MinGW's emulated thread-local storage a thread that ends frees that storage before
-        // the destructors of its thread_local objects run, and Qt keeps one for its regular
-        // expressions, which a task uses (driver errors, folder filters when a driver plugin is
-        // found): the thread crashed as it ended. Threads left at the program's end are not
-        // ended one by one, so nothing runs those destructors.
-        made->setExpiryTimeout(-1);
-        return made;
-    }();
-    return *threads;
-}
-
 struct Running
 {
     QMutex mutex;
@@ -46,6 +26,26 @@ Running& running()
 }
 
 } // namespace
+
+// Made once and never destroyed: a pool's destructor waits for every thread in it, and a
+// thread stuck on a server that stopped answering would keep the program from ending.
+QThreadPool& BackgroundTask::threads()
+{
+    static QThreadPool* const pool = [] {
+        auto* made = new QThreadPool;
+        // A thread each: tasks stuck on a dead server must not queue the next ones.
+        made->setMaxThreadCount(256);
+        // Its threads wait for work until the program ends instead of ending when idle. With
+        // MinGW's emulated thread-local storage a thread that ends frees that storage before
+        // the destructors of its thread_local objects run, and Qt keeps one for its regular
+        // expressions, which a task uses (driver errors, folder filters when a driver plugin is
+        // found): the thread crashed as it ended. Threads left at the program's end are not
+        // ended one by one, so nothing runs those destructors.
+        made->setExpiryTimeout(-1);
+        return made;
+    }();
+    return *pool;
+}
 
 // One per thread that starts tasks, made on first use there and never destroyed: a relay
 // that could go while steps are queued to it, or while the queue is being emptied at the end,
@@ -75,7 +75,7 @@ void BackgroundTask::start(const std::shared_ptr<State>& state, std::function<vo
         all.tasks.push_back(state);
         ++all.working;
     }
-    pool().start([body = std::move(body)] {
+    threads().start([body = std::move(body)] {
         const auto done = qScopeGuard([] {
             Running& all = running();
             const QMutexLocker lock(&all.mutex);
@@ -114,7 +114,7 @@ void BackgroundTask::cancelAll()
 bool BackgroundTask::waitForAll(std::chrono::milliseconds limit)
 {
     // Counted here rather than asked of the pool: QThreadPool::waitForDone() also ends every
-    // thread of the pool, which must not happen (see pool()).
+    // thread of the pool, which must not happen (see threads()).
     const QDeadlineTimer deadline(limit);
     Running& all = running();
     QMutexLocker lock(&all.mutex);

@@ -86,6 +86,10 @@ public:
     // stuck where cancelling cannot reach them.
     static bool waitForAll(std::chrono::milliseconds limit);
 
+    // The threads the tasks run on. They never end while the program runs (see the .cpp), so
+    // other work off the calling thread that waits for its own result (a test's) runs here too.
+    static QThreadPool& threads();
+
 private:
     struct State
     {

@@ -1,26 +1,16 @@
 #pragma once
 
+#include "core/BackgroundTask.h"
+
 #include <QThreadPool>
 #include <chrono>
 #include <future>
 #include <memory>
 
-// Work a test runs on another thread, as the program does: on a pool thread that does not end
-// while the test runs. With MinGW a thread that ends after using Qt's regular expressions (which
-// driver errors and plugin look-ups do) crashes as it ends; see core/BackgroundTask.cpp.
+// Work a test runs on another thread, as the program does: on one of BackgroundTask's threads,
+// which do not end while the test runs. With MinGW a thread that ends after using Qt's regular
+// expressions (which driver errors and plugin look-ups do) crashes as it ends.
 namespace WorkerThread {
-
-// Never destroyed, so its threads are not ended one by one at the test's end either.
-inline QThreadPool& pool()
-{
-    static QThreadPool* const threads = [] {
-        auto* made = new QThreadPool;
-        made->setMaxThreadCount(64);
-        made->setExpiryTimeout(-1);
-        return made;
-    }();
-    return *threads;
-}
 
 // Work under way there. Like the future of std::async, it waits for the work when it goes, so
 // work that refers to a test's locals never outlives them.
@@ -58,7 +48,7 @@ template <typename Work> auto start(Work work) -> Pending<decltype(work())>
 {
     auto task = std::make_shared<std::packaged_task<decltype(work())()>>(std::move(work));
     Pending<decltype(work())> pending(task->get_future());
-    pool().start([task] { (*task)(); });
+    BackgroundTask::threads().start([task] { (*task)(); });
     return pending;
 }
 
