@@ -463,11 +463,27 @@ IcdCodes::Found IcdCodes::findRanked(QStringView query, qsizetype screenful) con
         return found;
     }
     const Search& search = *m_search;
+    // The rows come category by category, then the rows of other codes: only each category's
+    // rows need sorting (a few hundred at most), then the others merged in.
     const auto inCodeOrder = [&](std::vector<int>& codeRows) {
-        std::sort(codeRows.begin(), codeRows.end(), [&](int a, int b) {
+        const auto before = [&](int a, int b) {
             const int order = search.code(a).compare(search.code(b));
             return order != 0 ? order < 0 : a < b;
-        });
+        };
+        const auto categorised = [&](int row) {
+            const QStringView rowCode = search.code(row);
+            return rowCode.size() >= 3 && categoryFloor(rowCode) >= 0;
+        };
+        const auto others = std::partition_point(codeRows.begin(), codeRows.end(), categorised);
+        for (auto run = codeRows.begin(); run != others;) {
+            const QStringView category = search.code(*run).left(3);
+            const auto end = std::find_if(
+                run, others, [&](int row) { return search.code(row).left(3) != category; });
+            std::sort(run, end, before);
+            run = end;
+        }
+        std::sort(others, codeRows.end(), before);
+        std::inplace_merge(codeRows.begin(), others, codeRows.end(), before);
         found.rows.reserve(qsizetype(codeRows.size()));
         for (const int row : codeRows)
             found.rows << row;

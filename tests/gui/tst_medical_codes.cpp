@@ -7,12 +7,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -647,6 +649,31 @@ private slots:
         QTRY_COMPARE(findBox()->placeholderText(),
                      QStringLiteral("Find a code, or words of its title"));
         QCOMPARE(nodes(), QStringList{"A00"});
+    }
+
+    // A practice's lay-terms file that is no ordinary file is refused, and the desk told once;
+    // the search is built all the same.
+    void aLayTermsFileThatIsNoFileIsRefusedWithAWord()
+    {
+        const QString own = QFileInfo(AppSettings::defaultFilePath())
+                                .dir()
+                                .filePath(QStringLiteral("lay-terms.txt"));
+        QVERIFY(!QFileInfo::exists(own));
+        QVERIFY(QDir().mkpath(own));
+        const auto removed = qScopeGuard([&] { QDir(own).removeRecursively(); });
+        Practice practice;
+        QVERIFY(practice.open(usedRows()));
+        chooseMenuEntry();
+        QVERIFY(searchReady());
+        QTRY_COMPARE(MessageBoxes::shown().size(), 1);
+        QVERIFY2(MessageBoxes::shown().constFirst().text.contains(
+                     QStringLiteral("not an ordinary file")),
+                 qPrintable(MessageBoxes::shown().constFirst().text));
+        QTest::keyClicks(findBox(), "myop");
+        QCOMPARE(nodes(), QStringList{"H52.1"});
+        findBox()->clear();
+        chooseMenuEntry();
+        QCOMPARE(MessageBoxes::shown().size(), 1);
     }
 
     // The entry's chapter and block are links that list their codes.
