@@ -212,8 +212,8 @@ int main(int argc, char** argv)
                 timer.nsecsElapsed() / 1e6);
 
     timer.restart();
-    const Result<IcdCodes> built =
-        IcdCodes::open(table).value().searchable(LayTerms::parse(u"short sight = H52.1\npink eye = H10\n"));
+    const Result<IcdCodes> built = IcdCodes::open(table).value().searchable(
+        LayTerms::parse(u"short sight = H52.1\npink eye = H10\n"));
     if (!built) {
         std::fprintf(stderr, "%s\n", qPrintable(built.message()));
         return 1;
