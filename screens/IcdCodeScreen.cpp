@@ -263,15 +263,16 @@ void IcdCodeScreen::showCount()
     const QString query = ui->edtFindCode->text().trimmed();
     // The leading lines repeat codes of the list: they are not counted again.
     const int count = m_list->rowCount() - m_list->leadingLineCount();
-    if (count == 0 && !query.isEmpty())
-        ui->lblCodeCount->setText(tr("No codes match \u201c%1\u201d.").arg(query));
-    else
-        ui->lblCodeCount->setText(count == 1 ? tr("1 code") : tr("%L1 codes").arg(count));
+    QString said = count == 0 && !query.isEmpty()
+                       ? tr("No codes match \u201c%1\u201d.").arg(query)
+                       : (count == 1 ? tr("1 code") : tr("%L1 codes").arg(count));
+    // Until the search is built the list is narrowed by a slow look at every row.
+    if (!m_codes.canFind() && ui->edtFindCode->isEnabled())
+        said = tr("%1 (preparing the search \u2026)").arg(said);
+    ui->lblCodeCount->setText(said);
     // The count is what a screen reader hears of the find box, and hears again when it
     // changes.
-    QString spoken = ui->lblCodeCount->text();
-    if (!m_codes.canFind() && ui->edtFindCode->isEnabled())
-        spoken = tr("Preparing the search \u2026") + u' ' + spoken;
+    const QString spoken = ui->lblCodeCount->text();
     if (spoken == m_spokenCount)
         return;
     m_spokenCount = spoken;

@@ -646,9 +646,12 @@ private slots:
         QCOMPARE(findBox()->placeholderText(), QStringLiteral("Preparing the search \u2026"));
         QTest::keyClicks(findBox(), "chol");
         QCOMPARE(nodes(), QStringList{"A00"});
+        QCOMPARE(findBox()->accessibleDescription(),
+                 QStringLiteral("1 code (preparing the search \u2026)"));
         QTRY_COMPARE(findBox()->placeholderText(),
                      QStringLiteral("Find a code, or words of its title"));
         QCOMPARE(nodes(), QStringList{"A00"});
+        QCOMPARE(findBox()->accessibleDescription(), QStringLiteral("1 code"));
     }
 
     // A practice's lay-terms file that is no ordinary file is refused, and the desk told once;
