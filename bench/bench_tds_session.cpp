@@ -56,8 +56,9 @@ bool bareFetch(const DatabaseSettings& settings)
         for (const PracticeData::Source& source : PracticeData::sources()) {
             QSqlQuery query(db);
             query.setForwardOnly(true);
-            ok = ok && query.exec(QStringLiteral("SELECT * FROM dbo.") + source.name +
-                                  (source.readOnFirstUse ? QStringLiteral(" WHERE 1=0") : QString()));
+            ok = ok &&
+                 query.exec(QStringLiteral("SELECT * FROM dbo.") + source.name +
+                            (source.readOnFirstUse ? QStringLiteral(" WHERE 1=0") : QString()));
             const int columns = query.record().count();
             while (query.next()) {
                 for (int i = 0; i < columns; ++i)

@@ -42,11 +42,14 @@ class TestSessionTds : public QObject
     FixtureDatabase m_fixture;
     std::unique_ptr<TdsServer> m_server;
 
-    std::unique_ptr<TdsServer> startServer(const TdsServer::Options& options)
+    std::unique_ptr<TdsServer> startServer(const TdsServer::Options& options,
+                                           QString* error = nullptr)
     {
         auto server = std::make_unique<TdsServer>(m_fixture.path(), options);
         if (!server->start()) {
             qWarning("%s", qPrintable(server->errorString()));
+            if (error)
+                *error = server->errorString();
             return nullptr;
         }
         return server;
@@ -304,9 +307,12 @@ private slots:
         // One browser port for the whole machine: another test may hold it for a while (each
         // try is a start of the peer, so there is no wait between them).
         const QDeadlineTimer deadline(60000);
-        while (!(server = startServer(options)) && !deadline.hasExpired()) {
+        QString error;
+        while (!(server = startServer(options, &error)) && !deadline.hasExpired()) {
+            if (error.contains(QLatin1String("Permission denied")))
+                QSKIP("port 1434, where FreeTDS asks the browser, needs root here");
         }
-        QVERIFY(server);
+        QVERIFY2(server, qPrintable(error));
         DatabaseSettings settings = server->settings();
         settings.server = QStringLiteral("127.0.0.1\\") + instance;
         settings.port = 0;

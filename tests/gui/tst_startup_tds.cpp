@@ -67,9 +67,11 @@ private slots:
         QStringList names;
         for (int row = 0; row < aids->model()->rowCount(); ++row)
             names << aids->model()->index(row, 0).data().toString();
-        QVERIFY2(names.contains(QStringLiteral("Ndlovu–Mthembu Fund")), qPrintable(names.join(u'|')));
+        QVERIFY2(names.contains(QStringLiteral("Ndlovu–Mthembu Fund")),
+                 qPrintable(names.join(u'|')));
         QVERIFY2(names.contains(QStringLiteral("Ωmega Medical")), qPrintable(names.join(u'|')));
-        QCOMPARE(names.count(QStringLiteral("Discovery Health")), 2);
+        QVERIFY2(names.filter(QStringLiteral("Discovery Health")).size() == 2,
+                 qPrintable(names.join(u'|')));
         const auto* codes = mainWindow()->findChild<QTreeView*>(QStringLiteral("tvCodes"));
         QVERIFY(codes && codes->model());
         QCOMPARE(codes->model()->rowCount(), 4);
@@ -89,11 +91,22 @@ private slots:
     }
 
     // The peer stops sending in the middle of the stores: the start-up gives up at the time
-    // limit and says which table and why.
+    // limit and says which table and why, whether or not the peer answers the driver's cancel.
+    void aStalledReadEndsInTheDesksWords_data()
+    {
+        QTest::addColumn<bool>("ignoreCancel");
+        QTest::newRow("cancel answered") << false;
+        // FreeTDS gives up on its own when its cancel goes unanswered as well, before the
+        // start-up's watchdog would.
+        QTest::newRow("cancel unanswered") << true;
+    }
+
     void aStalledReadEndsInTheDesksWords()
     {
+        QFETCH(bool, ignoreCancel);
         TdsServer::Options options;
         options.stallTable = QStringLiteral("Stores");
+        options.ignoreCancel = ignoreCancel;
         TdsServer stalled(m_fixture.path(), options);
         QVERIFY2(stalled.start(), qPrintable(stalled.errorString()));
         AppSettings s = settings(stalled);
@@ -106,7 +119,9 @@ private slots:
         QVERIFY2(errors.first().startsWith(QStringLiteral(
                      "Could not read the table dbo.Stores from the practice database Pellora")),
                  qPrintable(errors.first()));
-        QVERIFY2(errors.first().contains(QStringLiteral("1 seconds")), qPrintable(errors.first()));
+        QVERIFY2(errors.first().contains(QStringLiteral(
+                     "for longer than the 1 seconds a read may take (the QueryTimeout setting)")),
+                 qPrintable(errors.first()));
     }
 
     // With the peer gone the copy written from it is offered and shown.
@@ -133,8 +148,8 @@ private slots:
                  qPrintable(errors.first()));
         QVERIFY(program.program().practiceData().isCopy());
         QVERIFY(program.featuresOn());
-        QVERIFY(openScreen(QStringLiteral("frmMedicalCodes"), QStringLiteral("MedicalAidLookup2"),
-                           -1));
+        QVERIFY(
+            openScreen(QStringLiteral("frmMedicalCodes"), QStringLiteral("MedicalAidLookup2"), -1));
         const auto* codes = mainWindow()->findChild<QTreeView*>(QStringLiteral("tvCodes"));
         QVERIFY(codes && codes->model());
         QCOMPARE(codes->model()->rowCount(), 4);

@@ -156,6 +156,8 @@ bool TdsServer::start()
                           instanceName()};
     if (!m_options.stallTable.isEmpty())
         arguments << QStringLiteral("--stall") << m_options.stallTable;
+    if (m_options.ignoreCancel)
+        arguments << QStringLiteral("--ignore-attention");
     if (!m_options.closeTable.isEmpty())
         arguments << QStringLiteral("--close") << m_options.closeTable;
     if (m_options.demandEncryption)

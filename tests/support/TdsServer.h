@@ -17,6 +17,7 @@ public:
     struct Options
     {
         QString stallTable;            // stops sending halfway through this table's rows
+        bool ignoreCancel = false;     // and then leaves the driver's cancel unanswered too
         QString closeTable;            // closes the connection halfway through this table
         bool demandEncryption = false; // asks for TLS at pre-login, which it cannot give
         quint16 browserPort = 0;       // answers SQL Server Browser requests on this UDP port

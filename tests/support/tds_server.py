@@ -11,7 +11,7 @@ DATETIME2), or what its values suggest when it has none. SQLite reads no "MAX" i
 NVARCHAR(n) longer than SQL Server allows (n > 4000) stands for NVARCHAR(MAX).
 
 Modes for failures: --stall TABLE stops sending halfway through that table's rows (answering
-an ATTENTION then), --close TABLE closes the connection there, --encryption required demands
+an ATTENTION then, unless --ignore-attention), --close TABLE closes the connection there, --encryption required demands
 TLS at pre-login (which this peer cannot do), and an unknown database is refused with error
 4060. --browser-port answers SQL Server Browser requests on UDP for --instance.
 
@@ -466,6 +466,11 @@ class Session(socketserver.BaseRequestHandler):
         while not self.attention_waiting(1.0):
             pass
         log("attention while stalled")
+        if ARGS.ignore_attention:
+            # A server that no longer answers at all: the client's cancel goes unanswered too.
+            while self.request.recv(4096):
+                pass
+            raise Closed()
         self.send(done(DONE_ATTN))
 
     # -- remote procedure calls --
@@ -607,6 +612,7 @@ def main():
     parser.add_argument("--encryption", choices=["off", "required"], default="off")
     parser.add_argument("--stall")
     parser.add_argument("--close")
+    parser.add_argument("--ignore-attention", action="store_true")
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--browser-port", type=int, default=0)
     parser.add_argument("--instance", default="SQLEXPRESS")
