@@ -1,7 +1,8 @@
 // The session open over FreeTDS against SQL Server's wire protocol, beside its anchor: a bare
 // QODBC forward-only fetch, every value, of the same tables over the same driver from the same
-// peer (tests/support/tds_server.py on loopback). Five rounds each, after one warm-up that lets
-// the peer encode its rows; the median and the spread (fastest to slowest).
+// peer (tests/support/tds_server.py on loopback). Five rounds each, the two alternating, after
+// one warm-up that lets the peer encode its rows; the median and the spread (fastest to
+// slowest).
 // Run: bench_tds_session [--data DIR] [scale]   (default scale 10)
 
 #include "TdsServer.h"
@@ -30,18 +31,17 @@ struct Figures
     double median, fastest, slowest;
 };
 
-Figures rounds(const std::function<bool()>& run)
+Figures figures(QList<double> times)
 {
-    QList<double> times;
-    for (int i = 0; i < kRounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!run())
-            return {-1, -1, -1};
-        times << timer.nsecsElapsed() / 1e6;
-    }
     std::sort(times.begin(), times.end());
-    return {times.at(kRounds / 2), times.first(), times.last()};
+    return {times.at(times.size() / 2), times.first(), times.last()};
+}
+
+double timeMs(const std::function<bool()>& run)
+{
+    QElapsedTimer timer;
+    timer.start();
+    return run() ? timer.nsecsElapsed() / 1e6 : -1;
 }
 
 // What the session reads whole at start-up, and the tables it only checks.
@@ -110,7 +110,10 @@ int main(int argc, char** argv)
     const DatabaseSettings settings = server.settings();
     QElapsedTimer warm;
     warm.start();
-    const Result<PracticeData> first = PracticeData::load(settings);
+    // The peer encodes each table on first use, which at scale takes longer than a read may.
+    DatabaseSettings patient = settings;
+    patient.queryTimeoutSeconds = 900;
+    const Result<PracticeData> first = PracticeData::load(patient);
     if (!first) {
         std::fprintf(stderr, "%s\n", qPrintable(first.message()));
         return 1;
@@ -123,12 +126,18 @@ int main(int argc, char** argv)
                 qlonglong(first.value().table(PracticeData::Stores)->rowCount()),
                 qlonglong(first.value().table(PracticeData::MedicalAids)->rowCount()),
                 warm.elapsed() / 1000.0);
-    const Figures bare = rounds([&] { return bareFetch(settings); });
-    const Figures session = rounds([&] { return PracticeData::load(settings).ok(); });
-    if (bare.median < 0 || session.median < 0) {
-        std::fprintf(stderr, "a round failed\n%s\n", qPrintable(server.log()));
-        return 1;
+    // The two alternate, so that a machine shared with other work weighs on both alike.
+    QList<double> bareTimes, sessionTimes;
+    for (int i = 0; i < kRounds; ++i) {
+        bareTimes << timeMs([&] { return bareFetch(settings); });
+        sessionTimes << timeMs([&] { return PracticeData::load(settings).ok(); });
+        if (bareTimes.last() < 0 || sessionTimes.last() < 0) {
+            std::fprintf(stderr, "a round failed\n%s\n", qPrintable(server.log()));
+            return 1;
+        }
     }
+    const Figures bare = figures(bareTimes);
+    const Figures session = figures(sessionTimes);
     line("bare QODBC forward-only fetch (anchor)", bare, bare.median);
     line("session open (PracticeData::load)", session, bare.median);
     return 0;
