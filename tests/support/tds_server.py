@@ -329,7 +329,10 @@ class Session(socketserver.BaseRequestHandler):
                 else:
                     log("unknown packet type %d" % kind)
                     return
-        except (Closed, ConnectionError):
+        except Closed as closed:
+            if closed.args:
+                log("connection ended: %s" % closed.args[0])
+        except ConnectionError:
             pass
 
     def prelogin(self, payload):
