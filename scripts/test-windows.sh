@@ -4,8 +4,9 @@
 # Frontwise, its tests and its installer with the windows-mingw preset, and runs them under
 # Wine on a virtual display:
 #   1. the test suite (GUI tests offscreen; the tests on a PostgreSQL peer against clusters a
-#      keeper makes on this host, reached through Wine's ODBC; each test that cannot run under
-#      Wine says why);
+#      keeper makes on this host, reached through Wine's ODBC, and those on the TDS peer, which
+#      the keeper runs too, through Wine's ODBC and the host's FreeTDS; each test that cannot
+#      run under Wine says why);
 #   2. Frontwise.exe --self-check from the build folder;
 #   3. the NSIS installer, installed silently (/S) into a new Wine prefix, the installed
 #      program's self-check (with nothing but what the installer put there), and a silent
@@ -32,6 +33,9 @@ packages=(
     # the PostgreSQL peer, made on this host and reached through Wine's ODBC (which hands the
     # calls to unixODBC and the host's PostgreSQL driver)
     postgresql odbc-postgresql unixodbc
+    # FreeTDS's ODBC driver, registered with unixODBC as "FreeTDS", which Wine's ODBC reaches
+    # the same way, for the tests on the TDS peer
+    tdsodbc
 )
 missing=()
 for package in "${packages[@]}"; do
@@ -133,6 +137,8 @@ done
 export FRONTWISE_POSTGRES_KEEPER="127.0.0.1:$(cat "$work/postgres-keeper.port")"
 # The same keeper runs the mail tests' SMTP server (a Python program) on the host.
 export FRONTWISE_SMTP_KEEPER="$FRONTWISE_POSTGRES_KEEPER"
+# And the TDS peer (tds_server.py), with its SQL Server Browser answer on UDP 127.0.0.1:1434.
+export FRONTWISE_TDS_KEEPER="$FRONTWISE_POSTGRES_KEEPER"
 
 step "the test suite under Wine"
 status=0

@@ -1,5 +1,6 @@
 #include "FixtureDatabase.h"
 #include "TdsServer.h"
+#include "Wine.h"
 #include "WorkerThread.h"
 #include "database/LocalCopy.h"
 #include "database/PracticeData.h"
@@ -106,6 +107,9 @@ private slots:
         QFETCH(QString, version);
         QFETCH(QString, password);
         QFETCH(QStringList, expected);
+        if (runningUnderWine())
+            QSKIP("tsql is a Linux program, which a Windows test can start but neither feed nor "
+                  "read; this checks the peer itself, which the Linux run does");
         const QString tsql = QStandardPaths::findExecutable(QStringLiteral("tsql"));
         if (tsql.isEmpty())
             QSKIP("no tsql here (on Debian: apt-get install freetds-bin)");

@@ -3,13 +3,9 @@
 #include "SupportFiles.h"
 #include "database/OdbcDrivers.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QProcessEnvironment>
 
 namespace {
-
-const QString kPython = QStringLiteral(FRONTWISE_PYTHON);
 
 QStringList medicalAidColumns()
 {
@@ -33,19 +29,10 @@ QStringList medicalAidColumns()
 
 TdsServer::TdsServer(QString fixturePath) : TdsServer(std::move(fixturePath), Options()) {}
 
-TdsServer::TdsServer(QString fixturePath, Options options)
-    : m_fixture(std::move(fixturePath)), m_options(std::move(options))
-{}
-
-TdsServer::~TdsServer()
-{
-    stop();
-}
-
 QString TdsServer::missingReason()
 {
-    if (kPython.isEmpty())
-        return QStringLiteral(FRONTWISE_NO_PYTHON);
+    if (const QString peer = peerMissingReason(); !peer.isEmpty())
+        return peer;
     static const QString driver = [] {
         const Result<QStringList> drivers = OdbcDrivers::installed();
         for (const QString& name : drivers.ok() ? drivers.value() : QStringList()) {
@@ -135,80 +122,6 @@ DatabaseSettings TdsServer::settings() const
 
 QString TdsServer::log() const
 {
-    QFile file(m_dir.filePath(QStringLiteral("server.log")));
+    QFile file(m_logFile);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-bool TdsServer::start()
-{
-    if (!m_dir.isValid()) {
-        m_error = QStringLiteral("no temporary directory: ") + m_dir.errorString();
-        return false;
-    }
-    QStringList arguments{supportFile(QStringLiteral("tds_server.py")),
-                          QStringLiteral("--fixture"),
-                          m_fixture,
-                          QStringLiteral("--database"),
-                          databaseName(),
-                          QStringLiteral("--user"),
-                          userName(),
-                          QStringLiteral("--instance"),
-                          instanceName()};
-    if (!m_options.stallTable.isEmpty())
-        arguments << QStringLiteral("--stall") << m_options.stallTable;
-    if (m_options.ignoreCancel)
-        arguments << QStringLiteral("--ignore-attention");
-    if (!m_options.closeTable.isEmpty())
-        arguments << QStringLiteral("--close") << m_options.closeTable;
-    if (m_options.demandEncryption)
-        arguments << QStringLiteral("--encryption") << QStringLiteral("required");
-    if (m_options.browserPort != 0)
-        arguments << QStringLiteral("--browser-port") << QString::number(m_options.browserPort);
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("FRONTWISE_TEST_TDS_PASSWORD"), password());
-    environment.insert(QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1"));
-    m_process.setProcessEnvironment(environment);
-    // Into a file rather than a pipe: a pipe nobody reads would stall the peer.
-    m_process.setStandardErrorFile(m_dir.filePath(QStringLiteral("server.log")));
-    m_process.start(kPython, arguments);
-    if (!m_process.waitForStarted(10000)) {
-        m_error = kPython + QStringLiteral(" did not start: ") + m_process.errorString();
-        return false;
-    }
-    QByteArray output;
-    const QDeadlineTimer deadline(20000);
-    while (!output.contains('\n')) {
-        if (deadline.hasExpired() || m_process.state() != QProcess::Running) {
-            m_error = QStringLiteral("the TDS peer did not report READY: ") +
-                      QString::fromLocal8Bit(output) + log();
-            stop();
-            return false;
-        }
-        m_process.waitForReadyRead(200);
-        output += m_process.readAllStandardOutput();
-    }
-    const QList<QByteArray> words = output.left(output.indexOf('\n')).trimmed().split(' ');
-    bool ok = false;
-    if (words.size() == 2 && words.at(0) == "READY")
-        m_port = words.at(1).toUShort(&ok);
-    if (!ok || m_port == 0) {
-        m_error =
-            QStringLiteral("the TDS peer did not start: ") + QString::fromLocal8Bit(output) + log();
-        stop();
-        return false;
-    }
-    return true;
-}
-
-void TdsServer::stop()
-{
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    // Closing its input is the peer's signal to end; kill it if it lingers.
-    m_process.closeWriteChannel();
-    if (!m_process.waitForFinished(5000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
 }

@@ -2,15 +2,17 @@
 
 #include "settings/Settings.h"
 
-#include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
+#include <memory>
 
 // A SQL Server stand-in on 127.0.0.1 and a free port (tests/support/tds_server.py): it speaks
 // TDS 7.x to FreeTDS's ODBC driver, checks the login and serves the tables of a SQLite file
 // (a FixtureDatabase) as the practice database "Pellora". A column's SQL Server type is its
-// declared type in that file. Modes make it fail as a real server can.
+// declared type in that file. Modes make it fail as a real server can. A Windows test under Wine
+// cannot wait for a Linux program, so there the peer runs on the host, kept by the keeper that
+// the Windows test command starts (FRONTWISE_TDS_KEEPER); the program under test reaches it on
+// 127.0.0.1 all the same, through Wine's ODBC and the host's FreeTDS driver.
 class TdsServer
 {
 public:
@@ -52,10 +54,16 @@ public:
     DatabaseSettings settings() const;
 
 private:
+    // Where the peer runs: a child process here (TdsServerLocal.cpp), or on the host for a
+    // Windows test (TdsServerKeeper.cpp).
+    struct Peer;
+    // Why the peer itself cannot run here; empty when it can.
+    static QString peerMissingReason();
+
     QString m_fixture;
     Options m_options;
-    QTemporaryDir m_dir;
-    QProcess m_process;
+    std::unique_ptr<Peer> m_peer;
+    QString m_logFile; // what the peer writes about each request
     quint16 m_port = 0;
     QString m_error;
 };

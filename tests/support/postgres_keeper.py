@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Throwaway PostgreSQL clusters and SMTP servers for test programs that cannot run Linux
+"""Throwaway PostgreSQL clusters, SMTP servers and TDS peers for test programs that cannot run Linux
 programs themselves.
 
 A Windows test under Wine reaches the host's PostgreSQL ODBC driver through Wine's ODBC, but it
@@ -25,8 +25,17 @@ smtp_server.py takes it), "names" (what its certificate is valid for, for the TL
 "certificate", the PEM text the test must trust (empty without TLS), and "dir", the host folder
 where the server writes what it received (which the test reads through Wine's drive Z:, from
 any thread); "stop" ends the server, after which its port refuses.
+
+The TDS peer (tds_server.py, the Python standard library only) is kept alike, for a connection
+whose first request is {"op": "tds"} with "fixture" (the SQLite file it serves, base64),
+"database", "user", "password" and "instance" (as tds_server.py takes them), and its failure
+modes: "encryption" ("off" or "required"), "stall" and "close" (a table), "ignore_attention" and
+"browser_port" (the UDP port of its SQL Server Browser answer: 1434, where FreeTDS asks, which
+only a keeper run as root may bind). It answers "port" and "dir", the host folder whose
+server.log says what the peer was asked.
 """
 
+import base64
 import glob
 import itertools
 import json
@@ -276,39 +285,35 @@ class Certificates:
 certificates = Certificates()
 
 
-class SmtpPeer:
-    """smtp_server.py for one Windows test, writing into a folder of its own."""
+class ScriptPeer:
+    """One of the support folder's Python servers for one Windows test, in a folder of its own:
+    it prints "READY <port>" once it listens and ends when its input closes."""
+
+    OP = ""
+    NAME = ""
 
     def __init__(self):
-        self.dir = tempfile.mkdtemp(prefix="frontwise-smtp-")
+        self.dir = tempfile.mkdtemp(prefix=f"frontwise-{self.OP}-")
         self.server = None
 
-    def start(self, request):
-        mode = request["mode"]
+    def launch(self, script, arguments, environment):
         command = [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                                "smtp_server.py"),
-                   "--mode", mode, "--dir", self.dir, "--user", request.get("user", "")]
-        certificate = ""
-        if mode in ("starttls", "implicit"):
-            path = certificates.for_names(request["names"])
-            command += ["--cert", path, "--key", path + ".key"]
-            with open(path) as pem:
-                certificate = pem.read()
-        if request.get("reply_delay", 0):
-            command += ["--reply-delay", str(request["reply_delay"])]
-        environment = dict(os.environ, FRONTWISE_TEST_SMTP_PASSWORD=request.get("password", ""),
-                           PYTHONDONTWRITEBYTECODE="1")
-        with open(os.path.join(self.dir, "server.log"), "wb") as log:
+                                                script)] + arguments
+        environment = dict(os.environ, PYTHONDONTWRITEBYTECODE="1", **environment)
+        with open(self.log_path(), "wb") as log:
             self.server = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                            stderr=log, env=environment)
-        # "READY <port>" once it listens; a server that ends first has said why in its log.
+        # A server that ends before it is ready has said why in its log.
         line = self.server.stdout.readline().decode(errors="replace").split()
         if len(line) != 2 or line[0] != "READY":
             self.stop()
-            with open(os.path.join(self.dir, "server.log"), errors="replace") as log:
-                raise RuntimeError("the test SMTP server did not report READY: "
+            with open(self.log_path(), errors="replace") as log:
+                raise RuntimeError(f"the test {self.NAME} server did not report READY: "
                                    + " ".join(line) + log.read())
-        return {"port": int(line[1]), "certificate": certificate, "dir": self.dir}
+        return int(line[1])
+
+    def log_path(self):
+        return os.path.join(self.dir, "server.log")
 
     def stop(self):
         if self.server is None or self.server.poll() is not None:
@@ -328,7 +333,7 @@ class SmtpPeer:
     def answer(self, request):
         try:
             op = request.get("op")
-            if op == "smtp":
+            if op == self.OP:
                 return dict(ok=True, **self.start(request))
             if op == "stop":
                 self.stop()
@@ -338,15 +343,64 @@ class SmtpPeer:
             return {"ok": False, "error": str(error)}
 
 
+class SmtpPeer(ScriptPeer):
+    """smtp_server.py, writing what it receives into the peer's folder."""
+
+    OP = "smtp"
+    NAME = "SMTP"
+
+    def start(self, request):
+        mode = request["mode"]
+        arguments = ["--mode", mode, "--dir", self.dir, "--user", request.get("user", "")]
+        certificate = ""
+        if mode in ("starttls", "implicit"):
+            path = certificates.for_names(request["names"])
+            arguments += ["--cert", path, "--key", path + ".key"]
+            with open(path) as pem:
+                certificate = pem.read()
+        if request.get("reply_delay", 0):
+            arguments += ["--reply-delay", str(request["reply_delay"])]
+        port = self.launch("smtp_server.py", arguments,
+                           {"FRONTWISE_TEST_SMTP_PASSWORD": request.get("password", "")})
+        return {"port": port, "certificate": certificate, "dir": self.dir}
+
+
+class TdsPeer(ScriptPeer):
+    """tds_server.py, serving the SQLite fixture the test sends (base64, in "fixture"); its log
+    of what it was asked is server.log in the peer's folder."""
+
+    OP = "tds"
+    NAME = "TDS"
+
+    def start(self, request):
+        fixture = os.path.join(self.dir, "fixture.sqlite")
+        with open(fixture, "wb") as file:
+            file.write(base64.b64decode(request["fixture"], validate=True))
+        arguments = ["--fixture", fixture, "--database", request["database"],
+                     "--user", request["user"], "--instance", request["instance"],
+                     "--encryption", request.get("encryption", "off")]
+        for option, key in (("--stall", "stall"), ("--close", "close")):
+            if request.get(key):
+                arguments += [option, request[key]]
+        if request.get("ignore_attention"):
+            arguments.append("--ignore-attention")
+        if request.get("browser_port"):
+            arguments += ["--browser-port", str(int(request["browser_port"]))]
+        port = self.launch("tds_server.py", arguments,
+                           {"FRONTWISE_TEST_TDS_PASSWORD": request.get("password", "")})
+        return {"port": port, "dir": self.dir}
+
+
 class Keeper(socketserver.StreamRequestHandler):
     def handle(self):
         first = self.rfile.readline()
         if not first:
             return
         request = json.loads(first)
-        # The first request says what this connection keeps: an SMTP server or a cluster.
-        if request.get("op") == "smtp":
-            peer = SmtpPeer()
+        # The first request says what this connection keeps: a test server or a cluster.
+        kinds = {kind.OP: kind for kind in (SmtpPeer, TdsPeer)}
+        if request.get("op") in kinds:
+            peer = kinds[request["op"]]()
         else:
             peer = Cluster(self.server.bin_dir)
         with peers_lock:
