@@ -10,20 +10,36 @@
 #   3. the NSIS installer, installed silently (/S) into a new Wine prefix, the installed
 #      program's self-check (with nothing but what the installer put there), and a silent
 #      uninstall that must leave no file behind.
+# The toolchain comes from an archive of its key where a folder in FRONTWISE_WINDOWS_ARCHIVES
+# (colon-separated) holds one, and is built only where none does (FRONTWISE_WINDOWS_BUILD=never:
+# say SKIPPED instead). A failed run ends naming the step that failed.
 # Arguments go to ctest (e.g. -R core/).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${FRONTWISE_WINDOWS_BUILD_DIR:-$root/build-windows-mingw}"
 started=$(date +%s)
-step() { echo "== $(date -u +%H:%M:%S) $*"; }
+current_step="getting ready"
+step() {
+    current_step="$*"
+    echo "== $(date -u +%H:%M:%S) $*"
+}
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
+report_failure() {
+    local status=$?
+    if [ $status -ne 0 ]; then
+        echo "FAILED at step: $current_step (exit status $status)" >&2
+    fi
+}
+trap report_failure EXIT
 
 # --- what this needs from Debian ------------------------------------------------------------
 packages=(
     cmake ninja-build ccache pkg-config perl python3 tcl dpkg-dev file
+    # toolchain archives, and signing (a certificate made for the test)
+    zstd osslsigncode openssl
     # the compiler (POSIX threads, for std::thread and Qt) and the host's Qt 6.4 tools
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     qt6-base-dev qt6-base-dev-tools
@@ -68,9 +84,19 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # --- the toolchain, once --------------------------------------------------------------------
-step "Windows toolchain"
-prefix="$("$root/scripts/windows-toolchain.sh" | tail -n1)"
-[ -f "$prefix/.complete" ] || fail "the Windows toolchain was not built"
+step "Windows toolchain (key $("$root/scripts/windows-toolchain.sh" --key))"
+toolchain_status=0
+prefix="$("$root/scripts/windows-toolchain.sh" | tail -n1)" || toolchain_status=$?
+if [ $toolchain_status -eq 3 ]; then
+    echo "SKIPPED: the Windows build and its tests under Wine: no Windows toolchain" \
+        "$("$root/scripts/windows-toolchain.sh" --key) here and no archive of it in" \
+        "FRONTWISE_WINDOWS_ARCHIVES; run ./scripts/test-windows.sh once to build it (about 2.5 h)," \
+        "or put frontwise-windows-toolchain-<key>.tar.zst and its .sha256 in such a folder."
+    exit 0
+fi
+if [ $toolchain_status -ne 0 ] || [ ! -f "$prefix/.complete" ]; then
+    fail "the Windows toolchain was not built"
+fi
 echo "toolchain: $prefix (built in $(cat "$prefix/.build-seconds") s when it was made)"
 export FRONTWISE_WINDOWS_PREFIX="$prefix"
 
@@ -82,6 +108,7 @@ xvfb_pid=""
 keeper_pid=""
 # What is already gone is no failure: the run's own outcome stands.
 cleanup() {
+    report_failure
     [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
     [ -z "$keeper_pid" ] || kill "$keeper_pid" 2>/dev/null || true
     for prefix_dir in "$build/wine" "$work/installed"; do
@@ -100,7 +127,9 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# winemenubuilder would copy every Start-menu entry an install makes into the host user's menus
+# (~/.local/share/applications, ~/.config/menus); the installs here are tests.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 new_prefix() {
     WINEPREFIX="$1" "$wine" wineboot --init >/dev/null 2>&1
     WINEPREFIX="$1" wineserver --wait
