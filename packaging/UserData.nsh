@@ -14,9 +14,15 @@
     Goto frontwise_keep_data
   ${EndIf}
   frontwise_remove_data:
-    SetShellVarContext current
-    RMDir /r "$APPDATA\Frontwise"
-    RMDir /r "$LOCALAPPDATA\Frontwise"
+    ; The user's own folders, whichever shell context (all users, for shortcuts) is in use.
+    ReadEnvStr $R1 APPDATA
+    ReadEnvStr $R2 LOCALAPPDATA
+    ${If} $R1 != ""
+      RMDir /r "$R1\Frontwise"
+    ${EndIf}
+    ${If} $R2 != ""
+      RMDir /r "$R2\Frontwise"
+    ${EndIf}
     ; Every credential the program saved: enumerate "Frontwise/*" and delete each.
     System::Call 'advapi32::CredEnumerateW(w "Frontwise/*", i 0, *i .r1, *p .r2) i .r0'
     ${If} $0 <> 0
@@ -31,6 +37,5 @@
       ${Loop}
       System::Call 'advapi32::CredFree(p r2)'
     ${EndIf}
-    SetShellVarContext all
   frontwise_keep_data:
 !macroend
