@@ -212,13 +212,14 @@ verify_signature "$installer"
 echo "signed and verified: the installer"
 
 # The older installer: the same sources numbered one lower (then the build is put back).
+[ "${version##*.}" -gt 0 ] || fail "version $version has no lower number to upgrade from"
 older_version="${version%.*}.$((${version##*.} - 1))"
-cmake -B "$build" -DFRONTWISE_VERSION_PATCH="${older_version##*.}" >"$work/older.log" 2>&1 &&
+cmake -DFRONTWISE_VERSION_PATCH="${older_version##*.}" "$build" >"$work/older.log" 2>&1 &&
     nice -n 10 cmake --build "$build" --target Frontwise >>"$work/older.log" 2>&1 ||
     { cat "$work/older.log" >&2; fail "building version $older_version failed"; }
 older_installer="$(make_installer "$build/package-older" FRONTWISE_SIGNING_PKCS12=)"
 grep -q "NOT signed" "$build/package-older.log" || fail "an unsigned build does not say so"
-cmake -B "$build" -UFRONTWISE_VERSION_PATCH >>"$work/older.log" 2>&1 &&
+cmake -UFRONTWISE_VERSION_PATCH "$build" >>"$work/older.log" 2>&1 &&
     nice -n 10 cmake --build "$build" --target Frontwise >>"$work/older.log" 2>&1 ||
     { cat "$work/older.log" >&2; fail "putting the build back to $version failed"; }
 echo "older installer: $older_installer (unsigned, and says so)"
