@@ -6,9 +6,9 @@
  *   wine_credential has TARGET VALUE      exit 0 when there with that value, 1 when missing,
  *                                         3 when there with another value
  */
-#include <windows.h>
-#include <wincred.h>
 #include <string.h>
+#include <wincred.h>
+#include <windows.h>
 
 int main(int argc, char** argv)
 {
@@ -28,8 +28,8 @@ int main(int argc, char** argv)
         PCREDENTIALA found = NULL;
         if (!CredReadA(argv[2], CRED_TYPE_GENERIC, 0, &found))
             return 1;
-        const int same = found->CredentialBlobSize == size
-                         && memcmp(found->CredentialBlob, argv[3], size) == 0;
+        const int same =
+            found->CredentialBlobSize == size && memcmp(found->CredentialBlob, argv[3], size) == 0;
         CredFree(found);
         return same ? 0 : 3;
     }
