@@ -6,9 +6,11 @@
  *   wine_credential has TARGET VALUE      exit 0 when there with that value, 1 when missing,
  *                                         3 when there with another value
  */
+#include <windows.h>
+
+// wincred.h needs windows.h first.
 #include <string.h>
 #include <wincred.h>
-#include <windows.h>
 
 int main(int argc, char** argv)
 {
