@@ -16,6 +16,8 @@ packages=(
     # test peers and tools
     python3 python3-aiosmtpd openssl postgresql xvfb xauth
     dbus-daemon gnome-keyring
+    # the Windows toolchain's archive (packed and restored by its test)
+    zstd
 )
 
 missing=()
