@@ -1,0 +1,52 @@
+#include "core/Logging.h"
+
+#include <QRegularExpression>
+
+Q_LOGGING_CATEGORY(logStartup, "frontwise.startup")
+Q_LOGGING_CATEGORY(logDatabase, "frontwise.database")
+Q_LOGGING_CATEGORY(logCopy, "frontwise.copy")
+Q_LOGGING_CATEGORY(logMail, "frontwise.mail")
+Q_LOGGING_CATEGORY(logSettings, "frontwise.settings")
+Q_LOGGING_CATEGORY(logKeychain, "frontwise.keychain")
+Q_LOGGING_CATEGORY(logSearch, "frontwise.search")
+Q_LOGGING_CATEGORY(logCrash, "frontwise.crash")
+
+namespace Logging {
+
+QStringList levels()
+{
+    return {QStringLiteral("debug"), QStringLiteral("info"), QStringLiteral("warning"),
+            QStringLiteral("critical")};
+}
+
+QString filterRules(const QString& level)
+{
+    qsizetype at = levels().indexOf(level.trimmed().toLower());
+    if (at < 0)
+        at = 1;
+    static const char* const kTypes[] = {"debug", "info", "warning", "critical"};
+    QStringList rules;
+    for (qsizetype i = 0; i < 4; ++i) {
+        rules << QStringLiteral("frontwise.*.%1=%2")
+                     .arg(QLatin1String(kTypes[i]),
+                          i >= at ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    return rules.join(QLatin1Char('\n'));
+}
+
+void setLevel(const QString& level)
+{
+    QLoggingCategory::setFilterRules(filterRules(level));
+}
+
+QString masked(QString text)
+{
+    // A value runs to the next ';' or line end, or is braced ({...}, with '}}' for a '}').
+    static const QRegularExpression secret(
+        QStringLiteral("\\b(PWD|Password|Pass)(\\s*=\\s*)(\\{(?:[^}]|\\}\\})*\\}?|[^;\\r\\n]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    text.replace(secret, QStringLiteral("\\1\\2***"));
+    return text;
+}
+
+} // namespace Logging

@@ -1,0 +1,65 @@
+// A small program for tst_log_file: it sets up the log as main does (the file, the handler, the
+// crash handler, the level), writes one message per level in every area it is told, and then
+// crashes when asked, the way a fault in the program would.
+//
+//   log_helper FOLDER LEVEL [CRASH]
+//
+// CRASH: segv (a write through a null pointer), abort, or a signal raised by name (bus, fpe,
+// ill); on Windows "segv" is an access violation.
+
+#include "core/CrashDumps.h"
+#include "core/CrashLog.h"
+#include "core/LogFile.h"
+#include "core/Logging.h"
+
+#include <QCoreApplication>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+[[noreturn]] void crash(const char* how)
+{
+    if (std::strcmp(how, "segv") == 0) {
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
+    } else if (std::strcmp(how, "abort") == 0) {
+        std::abort();
+    }
+#ifdef SIGBUS
+    else if (std::strcmp(how, "bus") == 0) {
+        std::raise(SIGBUS);
+    }
+#endif
+    else if (std::strcmp(how, "fpe") == 0) {
+        std::raise(SIGFPE);
+    } else if (std::strcmp(how, "ill") == 0) {
+        std::raise(SIGILL);
+    }
+    std::_Exit(3);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc < 3)
+        return 2;
+    CrashDumps::keepMemoryOut();
+    const QCoreApplication app(argc, argv);
+    LogFile log({QString::fromLocal8Bit(argv[1])});
+    log.install();
+    CrashLog::install(&log.descriptor());
+    Logging::setLevel(QString::fromLocal8Bit(argv[2]));
+    qCDebug(logStartup, "a debug line");
+    qCInfo(logStartup, "an info line");
+    qCWarning(logStartup, "a warning line");
+    qCCritical(logStartup, "a critical line");
+    if (argc > 3) {
+        // Everything before the crash is in the file, as it would be after a while at the desk.
+        log.flush();
+        crash(argv[3]);
+    }
+    return 0;
+}
