@@ -29,10 +29,6 @@
 
 #ifdef Q_OS_WIN
 #include <io.h>
-#define dup _dup
-#define dup2 _dup2
-#define close _close
-#define fileno _fileno
 #else
 #include <unistd.h>
 #endif
@@ -46,6 +42,32 @@ const QString kWrongDbPassword = QStringLiteral("Wr0ng;Db}Pw-5519");
 const QString kWrongMailPassword = QStringLiteral("Wr0ng-Mail-Pw-7733");
 const QString kNewDbPassword = QStringLiteral("N3w-Db-Pw=8841");
 const QString kNewMailPassword = QStringLiteral("N3w-Mail-Pw-2206");
+
+// Descriptor calls by their names on either system.
+int duplicate(int fd)
+{
+#ifdef Q_OS_WIN
+    return ::_dup(fd);
+#else
+    return ::dup(fd);
+#endif
+}
+bool duplicateOnto(int fd, int onto)
+{
+#ifdef Q_OS_WIN
+    return ::_dup2(fd, onto) == 0;
+#else
+    return ::dup2(fd, onto) >= 0;
+#endif
+}
+void closeDescriptor(int fd)
+{
+#ifdef Q_OS_WIN
+    ::_close(fd);
+#else
+    ::close(fd);
+#endif
+}
 
 QByteArray contents(const QString& path)
 {
@@ -119,10 +141,10 @@ private slots:
         // Standard error into a file, and Qt's messages to it as a program's go (the test
         // library's own handler would send them to the test's output instead).
         std::fflush(stderr);
-        m_stderr = ::dup(2);
+        m_stderr = duplicate(2);
         FILE* captured = std::fopen(qPrintable(stderrPath()), "wb");
         QVERIFY(captured);
-        QVERIFY(::dup2(::fileno(captured), 2) >= 0);
+        QVERIFY(duplicateOnto(fileno(captured), 2));
         std::fclose(captured);
         qputenv("QT_FORCE_STDERR_LOGGING", "1");
         m_testHandler = qInstallMessageHandler(nullptr);
@@ -139,8 +161,8 @@ private slots:
         qInstallMessageHandler(m_testHandler);
         if (m_stderr >= 0) {
             std::fflush(stderr);
-            ::dup2(m_stderr, 2);
-            ::close(m_stderr);
+            duplicateOnto(m_stderr, 2);
+            closeDescriptor(m_stderr);
         }
         SmtpServer::stopShared();
         m_postgres.reset();
