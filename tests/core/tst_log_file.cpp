@@ -10,8 +10,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 
 namespace {
+
+// The file's own mode bits (Qt's "user" ones are the owner's when the test owns the file).
+const QFile::Permissions kUnixBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser |
+                                     QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                     QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
 
 QByteArray contents(const QString& path)
 {
@@ -76,10 +82,10 @@ private slots:
             "to 1 recipient\\(s\\) via smtp\\.example\\.org:587 \\| Server said: 250 OK$"));
         QVERIFY2(line.match(lines.first()).hasMatch(), qPrintable(lines.first()));
 #ifdef Q_OS_UNIX
-        QCOMPARE(QFile::permissions(folder + QStringLiteral("/frontwise.log")) & 0x0777,
-                 QFile::ReadOwner | QFile::WriteOwner);
-        QCOMPARE(QFile::permissions(folder) & 0x0777,
-                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(QFile::permissions(folder + QStringLiteral("/frontwise.log")) & kUnixBits,
+                 QFile::ReadUser | QFile::WriteUser);
+        QCOMPARE(QFile::permissions(folder) & kUnixBits,
+                 QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
 #endif
     }
 
@@ -97,7 +103,8 @@ private slots:
         LogFile log({dir.path()});
         log.write(QtInfoMsg, "frontwise.startup", QStringLiteral("next"));
         log.flush();
-        QCOMPARE(QFile::permissions(old.fileName()) & 0x0777, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(QFile::permissions(old.fileName()) & kUnixBits,
+                 QFile::ReadUser | QFile::WriteUser);
         QVERIFY(contents(old.fileName()).startsWith("an older line\n"));
 #endif
     }
@@ -110,7 +117,8 @@ private slots:
         options.files = 3;
         LogFile log(options);
         for (int i = 0; i < 200; ++i)
-            log.write(QtInfoMsg, "frontwise.search", QStringLiteral("line %1").arg(i, 3, 10, u'0'));
+            log.write(QtInfoMsg, "frontwise.search",
+                      QStringLiteral("line %1").arg(i, 3, 10, QLatin1Char('0')));
         log.flush();
         const QString base = dir.filePath(LogFile::fileName());
         QStringList all;
@@ -202,9 +210,10 @@ private slots:
         const QString text = runHelper(dir.path(), {level}, environment, nullptr, &code);
         QCOMPARE(code, 0);
         QStringList found;
-        for (const QString& word : {"debug", "info", "warning", "critical"}) {
-            if (text.contains(QStringLiteral("frontwise.startup: a %1 line").arg(word)))
-                found << word;
+        for (const char* word : {"debug", "info", "warning", "critical"}) {
+            if (text.contains(
+                    QStringLiteral("frontwise.startup: the %1 line").arg(QLatin1String(word))))
+                found << QLatin1String(word);
         }
         QCOMPARE(found, kept);
     }
@@ -245,7 +254,7 @@ private slots:
             runHelper(dir.path(), {QStringLiteral("info"), how}, environment, &status);
         // The crash went on as it would have: the process ended by the signal.
         QCOMPARE(status, QProcess::CrashExit);
-        QVERIFY2(text.contains(QLatin1String("frontwise.startup: a warning line")),
+        QVERIFY2(text.contains(QLatin1String("frontwise.startup: the warning line")),
                  qPrintable(text));
         static const QRegularExpression crashLine(
             QStringLiteral("\\n\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z critical "

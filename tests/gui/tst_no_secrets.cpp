@@ -242,7 +242,7 @@ private slots:
             QVERIFY2(logText.contains(expected), qPrintable(expected + u'\n' + logText));
         }
         QVERIFY2(errorText.contains(QLatin1String("could not open")), qPrintable(errorText));
-        for (const QString& expected : {QStringLiteral("Mail/Password = (set, not shown)"),
+        for (const QString& expected : {QStringLiteral("Mail/Address = ") + SmtpServer::userName(),
                                         QStringLiteral("frontwise.startup: start-up finished"),
                                         QStringLiteral("ODBC drivers installed: ")}) {
             QVERIFY2(diagnostics.contains(expected), qPrintable(expected + u'\n' + diagnostics));

@@ -52,10 +52,10 @@ int main(int argc, char* argv[])
     log.install();
     CrashLog::install(&log.descriptor());
     Logging::setLevel(QString::fromLocal8Bit(argv[2]));
-    qCDebug(logStartup, "a debug line");
-    qCInfo(logStartup, "an info line");
-    qCWarning(logStartup, "a warning line");
-    qCCritical(logStartup, "a critical line");
+    qCDebug(logStartup, "the debug line");
+    qCInfo(logStartup, "the info line");
+    qCWarning(logStartup, "the warning line");
+    qCCritical(logStartup, "the critical line");
     if (argc > 3) {
         // Everything before the crash is in the file, as it would be after a while at the desk.
         log.flush();
