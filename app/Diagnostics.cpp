@@ -33,6 +33,28 @@ QString keychainKind()
 #endif
 }
 
+QString compiler()
+{
+#if defined(__clang__)
+    return QStringLiteral("clang " __clang_version__);
+#elif defined(__GNUC__)
+    return QStringLiteral("GCC " __VERSION__);
+#elif defined(_MSC_VER)
+    return QStringLiteral("MSVC %1").arg(_MSC_VER);
+#else
+    return QStringLiteral("unknown compiler");
+#endif
+}
+
+QString buildType()
+{
+#ifdef NDEBUG
+    return QStringLiteral("optimised");
+#else
+    return QStringLiteral("with debug checks");
+#endif
+}
+
 } // namespace
 
 Diagnostics::Diagnostics(QString settingsPath, LocalCopy copy, LogFile* log,
@@ -76,18 +98,8 @@ QString Diagnostics::text() const
     text += tr("Frontwise diagnostics") + u'\n';
     line(tr("Taken"), QDateTime::currentDateTime().toString(Qt::ISODate));
     line(tr("Version"), QStringLiteral(FRONTWISE_VERSION));
-    line(tr("Build"), QStringLiteral("%1, %2, %3")
-                          .arg(QSysInfo::buildAbi(), QStringLiteral(__DATE__),
-#if defined(__clang__)
-                               QStringLiteral("clang " __clang_version__)
-#elif defined(__GNUC__)
-                               QStringLiteral("GCC " __VERSION__)
-#elif defined(_MSC_VER)
-                               QStringLiteral("MSVC %1").arg(_MSC_VER)
-#else
-                               QStringLiteral("unknown compiler")
-#endif
-                                   ));
+    line(tr("Build"),
+         QStringLiteral("%1, %2, %3").arg(QSysInfo::buildAbi(), compiler(), buildType()));
     line(tr("Qt"),
          tr("%1 (built with %2)").arg(QLatin1String(qVersion()), QStringLiteral(QT_VERSION_STR)));
     line(tr("System"), QStringLiteral("%1; kernel %2 %3; %4")

@@ -15,6 +15,7 @@
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <chrono>
 #include <csignal>
@@ -119,6 +120,7 @@ int main(int argc, char* argv[])
     LogFile log({LogFile::defaultFolder()});
     log.install();
     CrashLog::install(&log.descriptor());
+    const auto forgetLog = qScopeGuard(&CrashLog::forget);
     chooseLevel(options, settings);
     if (!log.isOpen())
         qCWarning(logStartup, "no log file: %s", qUtf8Printable(log.problem()));

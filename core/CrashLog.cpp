@@ -18,7 +18,7 @@
 
 namespace {
 
-const std::atomic_int* g_descriptor = nullptr;
+std::atomic<const std::atomic_int*> g_descriptor{nullptr};
 
 // What follows runs inside a crash: no allocation, no locks, no stdio; only write() on a
 // descriptor opened before.
@@ -113,7 +113,8 @@ const char* signalName(int number)
 
 void crashed(int number)
 {
-    const int fd = g_descriptor ? g_descriptor->load() : -1;
+    const std::atomic_int* descriptor = g_descriptor.load();
+    const int fd = descriptor ? descriptor->load() : -1;
     if (fd >= 0) {
         Line line;
         timespec now{};
@@ -143,7 +144,8 @@ void crashed(int number)
 
 LONG WINAPI crashed(EXCEPTION_POINTERS* exception)
 {
-    const int fd = g_descriptor ? g_descriptor->load() : -1;
+    const std::atomic_int* descriptor = g_descriptor.load();
+    const int fd = descriptor ? descriptor->load() : -1;
     if (fd >= 0 && exception && exception->ExceptionRecord) {
         Line line;
         FILETIME now;
@@ -169,9 +171,14 @@ LONG WINAPI crashed(EXCEPTION_POINTERS* exception)
 
 } // namespace
 
+void CrashLog::forget()
+{
+    g_descriptor.store(nullptr);
+}
+
 void CrashLog::install(const std::atomic_int* descriptor)
 {
-    g_descriptor = descriptor;
+    g_descriptor.store(descriptor);
 #if defined(Q_OS_UNIX)
 #ifdef FRONTWISE_HAVE_BACKTRACE
     // The first backtrace() loads the unwinder, which allocates: done here, not in a crash.

@@ -11,5 +11,8 @@ namespace CrashLog {
 // `descriptor`: the log file's, read at the moment of the crash (LogFile::descriptor()); it
 // must outlive the handlers. Called once, early in main.
 void install(const std::atomic_int* descriptor);
+// Before the descriptor's log goes: a crash after it (in the program's last clean-up) writes
+// nothing rather than into whatever the descriptor has become.
+void forget();
 
 } // namespace CrashLog

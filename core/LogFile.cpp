@@ -259,6 +259,7 @@ void LogFile::rotate()
         QFile::rename(base, base + QStringLiteral(".1"));
     else
         QFile::remove(base);
+    m_size = 0;
     openFile();
 }
 

@@ -2,14 +2,16 @@
 
 #include <QRegularExpression>
 
-Q_LOGGING_CATEGORY(logStartup, "frontwise.startup")
-Q_LOGGING_CATEGORY(logDatabase, "frontwise.database")
-Q_LOGGING_CATEGORY(logCopy, "frontwise.copy")
-Q_LOGGING_CATEGORY(logMail, "frontwise.mail")
-Q_LOGGING_CATEGORY(logSettings, "frontwise.settings")
-Q_LOGGING_CATEGORY(logKeychain, "frontwise.keychain")
-Q_LOGGING_CATEGORY(logSearch, "frontwise.search")
-Q_LOGGING_CATEGORY(logCrash, "frontwise.crash")
+// Debug lines only when a level or rule asks for them: programs that keep no log (the tests,
+// the fuzzers) stay quiet.
+Q_LOGGING_CATEGORY(logStartup, "frontwise.startup", QtInfoMsg)
+Q_LOGGING_CATEGORY(logDatabase, "frontwise.database", QtInfoMsg)
+Q_LOGGING_CATEGORY(logCopy, "frontwise.copy", QtInfoMsg)
+Q_LOGGING_CATEGORY(logMail, "frontwise.mail", QtInfoMsg)
+Q_LOGGING_CATEGORY(logSettings, "frontwise.settings", QtInfoMsg)
+Q_LOGGING_CATEGORY(logKeychain, "frontwise.keychain", QtInfoMsg)
+Q_LOGGING_CATEGORY(logSearch, "frontwise.search", QtInfoMsg)
+Q_LOGGING_CATEGORY(logCrash, "frontwise.crash", QtInfoMsg)
 
 namespace Logging {
 
