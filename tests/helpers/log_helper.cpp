@@ -16,14 +16,24 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#ifdef Q_OS_UNIX
+#include <sys/mman.h>
+#endif
 
 namespace {
 
 [[noreturn]] void crash(const char* how)
 {
     if (std::strcmp(how, "segv") == 0) {
+#ifdef Q_OS_UNIX
+        // A page no one may touch: a real fault, which a null pointer would not be under the
+        // undefined behaviour sanitizer (it stops the program first).
+        void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile int*>(page) = 1;
+#else
         volatile int* nowhere = nullptr;
         *nowhere = 1;
+#endif
     } else if (std::strcmp(how, "abort") == 0) {
         std::abort();
     }
