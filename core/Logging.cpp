@@ -43,9 +43,10 @@ void setLevel(const QString& level)
 
 QString masked(QString text)
 {
-    // A value runs to the next ';' or line end, or is braced ({...}, with '}}' for a '}').
+    // A value runs to the next ';' or line end, or is braced: then it ends at the first '}'
+    // that a ';' or the line's end follows (drivers differ on how a '}' inside is written).
     static const QRegularExpression secret(
-        QStringLiteral("\\b(PWD|Password|Pass)(\\s*=\\s*)(\\{(?:[^}]|\\}\\})*\\}?|[^;\\r\\n]*)"),
+        QStringLiteral("\\b(PWD|Password|Pass)(\\s*=\\s*)(\\{.*?\\}(?=;|\\r|\\n|$)|[^;\\r\\n]*)"),
         QRegularExpression::CaseInsensitiveOption);
     text.replace(secret, QStringLiteral("\\1\\2***"));
     return text;

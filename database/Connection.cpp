@@ -77,10 +77,13 @@ Outcome Connection::open(const DatabaseSettings& settings)
     QElapsedTimer clock;
     clock.start();
     if (settings.hasServer()) {
-        // The string as the driver gets it tells the IT person most, the password masked.
+        // The string as the driver gets it tells the IT person most; the password is left out
+        // before the string is made, whatever characters it has.
+        DatabaseSettings shown = settings;
+        if (!shown.password.isEmpty())
+            shown.password = QStringLiteral("***");
         qCInfo(logDatabase, "connecting through the ODBC driver \"%s\": %s",
-               qUtf8Printable(settings.odbcDriver),
-               qUtf8Printable(Logging::masked(ConnectionString::odbc(settings))));
+               qUtf8Printable(settings.odbcDriver), qUtf8Printable(ConnectionString::odbc(shown)));
     }
     const Outcome opened = openChosen(settings);
     if (opened) {

@@ -154,6 +154,9 @@ private slots:
         QTest::newRow("braced with ; and }") << "UID=sa;PWD={p;w}}d 1};APP=Frontwise"
                                              << "p;w"
                                              << "UID=sa;PWD=***;APP=Frontwise";
+        QTest::newRow("braced as FreeTDS takes it") << "UID=sa;PWD={a}b;c};APP=x"
+                                                    << "b;c"
+                                                    << "UID=sa;PWD=***;APP=x";
         QTest::newRow("last, lower case") << "uid=sa;pwd=abc"
                                           << "abc"
                                           << "uid=sa;pwd=***";
