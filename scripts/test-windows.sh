@@ -131,6 +131,8 @@ done
 [ -s "$work/postgres-keeper.port" ] ||
     fail "the PostgreSQL keeper did not start: $(cat "$work/postgres-keeper.log")"
 export FRONTWISE_POSTGRES_KEEPER="127.0.0.1:$(cat "$work/postgres-keeper.port")"
+# The same keeper runs the mail tests' SMTP server (a Python program) on the host.
+export FRONTWISE_SMTP_KEEPER="$FRONTWISE_POSTGRES_KEEPER"
 
 step "the test suite under Wine"
 status=0
