@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/DeskTexts.h"
+#include "app/Diagnostics.h"
 #include "app/FeatureGate.h"
 #include "database/PracticeData.h"
 #include "messages/HandlerGuard.h"
@@ -18,13 +19,17 @@
 #include "ui_MainWindow.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStatusBar>
+#include <QUrl>
 
 using HandlerGuard::guard;
 
@@ -136,6 +141,7 @@ const QList<MainWindow::MenuEntry>& MainWindow::menuEntries()
         {"EmailPreferences1", &MainWindow::openEmailPreferences},
         {"Documentation1", &MainWindow::openDocumentation},
         {"AboutFrontwise1", &MainWindow::showAbout},
+        {"CopyDiagnostics1", &MainWindow::copyDiagnostics},
     };
     return entries;
 }
@@ -398,7 +404,30 @@ void MainWindow::openDocumentation()
 
 void MainWindow::showAbout()
 {
-    MessageBoxes::plain(
-        this, DeskTexts::about(m_practiceData.isLoaded() ? m_practiceData.description() : QString(),
-                               m_settingsPath));
+    const QString about = DeskTexts::about(
+        m_practiceData.isLoaded() ? m_practiceData.description() : QString(), m_settingsPath);
+    const QString logFolder = m_diagnostics ? m_diagnostics->logFolder() : QString();
+    if (logFolder.isEmpty()) {
+        MessageBoxes::plain(this, about);
+        return;
+    }
+    if (MessageBoxes::plainWithChoice(
+            this, about + u'\n' + tr("Log folder: %1").arg(QDir::toNativeSeparators(logFolder)),
+            tr("Open Log Folder"))) {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(logFolder)))
+            MessageBoxes::error(this, tr("The log folder %1 could not be opened.")
+                                          .arg(QDir::toNativeSeparators(logFolder)));
+    }
+}
+
+void MainWindow::copyDiagnostics()
+{
+    if (!m_diagnostics) {
+        MessageBoxes::error(this, tr("There are no diagnostics to copy."));
+        return;
+    }
+    QGuiApplication::clipboard()->setText(m_diagnostics->text());
+    MessageBoxes::plain(this, tr("The diagnostics are on the clipboard: paste them into a mail "
+                                 "to whoever looks after this computer. They hold no "
+                                 "passwords."));
 }

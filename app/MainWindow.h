@@ -5,6 +5,7 @@
 #include <memory>
 
 class ComposeEmailScreen;
+class Diagnostics;
 class DocumentationScreen;
 class FeatureGate;
 class CodeMemory;
@@ -49,6 +50,9 @@ public:
     void showKeychainProblem(const QString& text);
     // Says in the status bar, until the next start, that the local copy could not be saved.
     void showCopyNotSaved(const QString& text);
+    // What Help > Copy Diagnostics copies and where About says the log is; none: the entry
+    // says there is nothing to copy.
+    void useDiagnostics(const Diagnostics* diagnostics) { m_diagnostics = diagnostics; }
 
     // The screens it owns, whether shown yet or not.
     MedicalAidListScreen* medicalAidList() const { return m_medicalAidList; }
@@ -91,6 +95,7 @@ private:
     void openEmailPreferences();
     void openDocumentation();
     void showAbout();
+    void copyDiagnostics();
     // Stock Lookup, List of Suppliers and Query: nothing behind them yet but the gate.
     void checkFeatureGate();
     // With the local copy in use, the look-up screens' titles say so.
@@ -124,4 +129,5 @@ private:
     DocumentationScreen* m_documentation = nullptr;
     bool m_quitAgreed = false;
     bool m_refocusQueued = false;
+    const Diagnostics* m_diagnostics = nullptr;
 };

@@ -97,6 +97,11 @@ void MessageBoxes::plain(QWidget* parent, const QString& text)
     ask(parent, Kind::Plain, text);
 }
 
+bool MessageBoxes::plainWithChoice(QWidget* parent, const QString& text, const QString& choice)
+{
+    return ask(parent, Kind::Plain, text, {choice, false, false, {}}) == Answer::Choice;
+}
+
 bool MessageBoxes::confirm(QWidget* parent, const QString& text)
 {
     return ask(parent, Kind::Confirm, text) == Answer::Yes;

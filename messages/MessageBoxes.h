@@ -37,6 +37,9 @@ public:
     };
 
     static void plain(QWidget* parent, const QString& text);
+    // A plain box that also offers one way on, a button with `choice` as its text beside OK
+    // (which stays the default): true only when that button is pressed.
+    static bool plainWithChoice(QWidget* parent, const QString& text, const QString& choice);
     // True only when the user answers Yes; No or closing the box count as no.
     static bool confirm(QWidget* parent, const QString& text);
     // As confirm, with No as the button Enter presses: for a question where a hasty Yes loses

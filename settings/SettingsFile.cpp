@@ -1,6 +1,7 @@
 #include "settings/SettingsFile.h"
 
 #include "core/AtomicFile.h"
+#include "core/Logging.h"
 #include "settings/SettingKeys.h"
 
 #include <QDir>
@@ -88,8 +89,17 @@ Outcome SettingsFile::change(const QString& path, const QList<Change>& changes)
     // Never QSaveFile: it can take a write that ran out of space for a finished one and put
     // the short file in the original's place.
     const AtomicFile::Written written = AtomicFile::write(path, file.toBytes(), permissions);
-    if (!written)
-        return fail(AtomicFile::explanation(written) +
-                    QStringLiteral(" The file was left as it was."));
+    if (!written) {
+        const Outcome failed = fail(AtomicFile::explanation(written) +
+                                    QStringLiteral(" The file was left as it was."));
+        qCWarning(logSettings, "%s", qUtf8Printable(failed.message()));
+        return failed;
+    }
+    // The keys alone: a value may be a password.
+    QStringList keys;
+    for (const Change& change : changes)
+        keys << change.key;
+    qCDebug(logSettings, "saved %s: %s", qUtf8Printable(QDir::toNativeSeparators(path)),
+            qUtf8Printable(keys.join(QStringLiteral(", "))));
     return Outcome::success();
 }
