@@ -367,7 +367,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QStringList, shown);
         trigger("Lookup2");
-        child<QComboBox>(mainWindow()->storeDirectory(), "cmbLookup")->setCurrentIndex(group);
+        // All groups come first, then the buying groups.
+        child<QComboBox>(mainWindow()->storeDirectory(), "cmbLookup")->setCurrentIndex(group + 1);
 
         type(findStore(), typed);
 
@@ -379,7 +380,7 @@ private slots:
     void aNarrowedStoreShowsWhatTheWholeListShows()
     {
         trigger("Lookup2");
-        child<QComboBox>(mainWindow()->storeDirectory(), "cmbLookup")->setCurrentIndex(0);
+        child<QComboBox>(mainWindow()->storeDirectory(), "cmbLookup")->setCurrentIndex(1);
         auto* details = child<QPlainTextEdit>(mainWindow()->storeDirectory(), "redStore");
         clickRow(storeList(), storeList()->model()->index(0, 0));
         const QString whole = details->toPlainText();
