@@ -1,6 +1,7 @@
 #include "screens/FindBox.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QAccessible>
 #include <QApplication>
 #include <QItemSelectionModel>

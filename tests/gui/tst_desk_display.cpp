@@ -1,6 +1,7 @@
 #include "EveryScreen.h"
 #include "GuiActions.h"
 #include "app/FrontwiseApplication.h"
+#include "screens/StoreDirectoryScreen.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -377,7 +377,7 @@ private slots:
         QVERIFY(screen && isShown(screen));
         QVERIFY(screen->isAncestorOf(QApplication::focusWidget()));
         if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-            box && !box->isReadOnly()) {
+            box && box->objectName().startsWith(QLatin1String("edtFind"))) {
             // Something typed in a find box is emptied first.
             QTest::keyClicks(box, QStringLiteral("x"));
             QTest::keyClick(box, Qt::Key_Escape);
