@@ -68,10 +68,7 @@ PreferencesScreen::PreferencesScreen(MailSender& mailSender, const AppSettings& 
     ui->cmbDbEncrypt->addItem(QStringLiteral("Strict (TDS 8)"), QStringLiteral("strict"));
     ui->prgBusy->hide();
     // What the security choices mean, in a line a desk can act on.
-    auto* securityHelp =
-        new QLabel(tr("Use what the mail provider says: usually STARTTLS with port 587, or "
-                      "SSL/TLS with port 465."),
-                   this);
+    auto* securityHelp = new QLabel(tr("As the provider says; most use STARTTLS, port 587."), this);
     securityHelp->setObjectName(QStringLiteral("lblMailSecurityHelp"));
     securityHelp->setWordWrap(true);
     securityHelp->setForegroundRole(QPalette::PlaceholderText);

@@ -110,7 +110,7 @@ private slots:
             QVERIFY(program.mainWindow().isVisible());
             QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copyPath()), 30000);
             QVERIFY(statusLine(QStringLiteral("lblCopyNotSaved")).isEmpty());
-            QVERIFY(!program.mainWindow().windowTitle().contains(u"copy"));
+            QVERIFY(!program.mainWindow().windowTitle().contains(u"copy", Qt::CaseInsensitive));
         }
 #ifdef Q_OS_UNIX
         QCOMPARE(QFile::permissions(copyPath()) & ~(QFile::ReadUser | QFile::WriteUser),
@@ -195,7 +195,7 @@ private slots:
         QVERIFY2(
             status.contains(QStringLiteral("copy from ") + LocalCopy::shownTime(data.readAt())),
             qPrintable(status));
-        QVERIFY(program.mainWindow().windowTitle().contains(u"copy"));
+        QVERIFY(program.mainWindow().windowTitle().contains(u"copy", Qt::CaseInsensitive));
 
         const QList<std::pair<QString, QString>> lookUps = {
             {QStringLiteral("frmMedicalAid"), QStringLiteral("MedicalAidLookup1")},
