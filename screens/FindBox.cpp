@@ -1,8 +1,8 @@
 #include "screens/FindBox.h"
 
 #include <QAbstractItemView>
-#include <QAccessible>
 #include <QAction>
+#include <QAccessible>
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -118,7 +118,7 @@ void FindBox::openLine()
 void FindBox::chooseTopLine()
 {
     const QAbstractItemModel* model = m_list->model();
-    if (!m_choosesTop || m_box->text().trimmed().isEmpty() || !model || model->rowCount() == 0 ||
+    if (m_box->text().trimmed().isEmpty() || !model || model->rowCount() == 0 ||
         m_list->selectionModel()->hasSelection())
         return;
     // Chosen without taking the focus from the box, where the desk is typing.

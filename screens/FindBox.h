@@ -27,8 +27,6 @@ public:
     // is also the box's accessible description, so a screen reader on the box hears it change.
     void setCountLabel(QLabel* label);
     void showCount(const QString& text);
-    // Whether the top line is chosen as the list shows what was found (it is unless turned off).
-    void setChoosesTopLine(bool chooses) { m_choosesTop = chooses; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,5 +42,4 @@ private:
     QLineEdit* m_box;
     QAbstractItemView* m_list;
     QPointer<QLabel> m_count;
-    bool m_choosesTop = true;
 };

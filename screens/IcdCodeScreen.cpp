@@ -80,9 +80,7 @@ IcdCodeScreen::IcdCodeScreen(const PracticeData& practiceData, CodeMemory& memor
     connect(ui->redText, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& link) { HandlerGuard::run(this, [&] { showRange(link); }); });
 
-    // The code search keeps its lines as it ranked them while the desk types: Enter opens the
-    // top one, Down enters the list on it.
-    (new FindBox(ui->edtFindCode, ui->tvCodes))->setChoosesTopLine(false);
+    new FindBox(ui->edtFindCode, ui->tvCodes);
     connect(ui->edtFindCode, &QLineEdit::textChanged, this, guard(this, &IcdCodeScreen::narrow));
 
     auto* copy = new QAction(tr("Copy"), ui->tvCodes);

@@ -256,16 +256,17 @@ private slots:
         QVERIFY(codeSearchReady());
         type(findCode(), QStringLiteral("diab"));
         QTRY_COMPARE(codeList()->model()->rowCount(), 2);
-        const QString before = entryText();
+        // The top line is chosen as the list shows what was found, and its entry shown; the
+        // keyboard stays in the box.
+        QTRY_VERIFY(entryText().contains(QStringLiteral("H36.0")));
+        QCOMPARE(QApplication::focusWidget(), findCode());
 
         QTest::keyClick(findCode(), Qt::Key_Down);
 
         QCOMPARE(QApplication::focusWidget(), codeList());
         QCOMPARE(codeList()->selectionModel()->selectedRows(),
                  QModelIndexList{codeList()->model()->index(0, 0)});
-        // The entry follows the selection, also a keyboard move; Enter shows it again.
-        QVERIFY(entryText() != before);
-        QVERIFY(entryText().contains(QStringLiteral("H36.0")));
+        // Enter shows the entry again.
         child<QTextEdit>(mainWindow()->icdCodes(), "redText")->clear();
         QTest::keyClick(codeList(), Qt::Key_Return);
         QVERIFY(entryText().contains(QStringLiteral("H36.0")));

@@ -283,12 +283,9 @@ private slots:
 
         QTest::keyClicks(box, typed);
 
-        // The top line is chosen as the list shows what was found; the code list keeps its
-        // ranked lines unchosen until Enter.
-        if (list != QLatin1String("tvCodes"))
-            QTRY_COMPARE(selectedLines(view), QList<int>{0});
-        QTRY_COMPARE(view->model()->rowCount(), 2);
+        QTRY_COMPARE(selectedLines(view), QList<int>{0});
         QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(view->model()->rowCount(), 2);
         if (chosen >= 0) {
             view->selectionModel()->setCurrentIndex(view->model()->index(chosen, 0),
                                                     QItemSelectionModel::ClearAndSelect |
