@@ -3,6 +3,7 @@
 #include "FrontwiseVersion.h"
 #include "database/LocalCopy.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
 #include <QtGlobal>
@@ -199,6 +200,46 @@ QString copyOffered(const QString& failure, const QDateTime& readAt, int maxAgeD
 QString useCopy(const QDateTime& readAt)
 {
     return QStringLiteral("Use the copy from %1").arg(LocalCopy::shownTime(readAt));
+}
+
+QString carryOnWithoutCopy()
+{
+    return QCoreApplication::translate("DeskTexts", "Carry on without it");
+}
+
+QString checkingCopy()
+{
+    return QCoreApplication::translate("DeskTexts",
+                                       "Checking the local copy of the look-up tables");
+}
+
+QString readingCopy()
+{
+    return QCoreApplication::translate("DeskTexts", "Reading the local copy of the look-up tables");
+}
+
+QString notInCopy(const QString& feature)
+{
+    return QCoreApplication::translate(
+               "DeskTexts",
+               "%1 is not in the local copy: while the practice database cannot be reached, "
+               "Frontwise shows only the medical aids, ICD-10 codes and stores from the copy. "
+               "Restart Frontwise when the practice database can be reached again to use %1.")
+        .arg(feature);
+}
+
+QString putLetterAside()
+{
+    return QCoreApplication::translate(
+        "DeskTexts", "The e-mail in Send an Email has not been sent. Close the screen? What you "
+                     "typed stays there until you start a new e-mail. (No goes back to it.)");
+}
+
+QString dropPreferenceChanges()
+{
+    return QCoreApplication::translate(
+        "DeskTexts", "Close Email Preferences without saving? What you changed will be lost. "
+                     "(No goes back to it, with everything kept.)");
 }
 
 QString copyRefused(const QString& failure, const QString& refusal)

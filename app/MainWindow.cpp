@@ -24,6 +24,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -94,6 +95,13 @@ MainWindow::MainWindow(const PracticeData& practiceData, MailSender& mailSender,
     m_copyNotSaved->setStyleSheet(m_databaseProblem->styleSheet());
     m_copyNotSaved->hide();
     statusBar()->addWidget(m_copyNotSaved, 1);
+    // One line each, so the strip stays one line high: a longer line is cut at the edge and
+    // read whole in its tooltip.
+    for (QLabel* line : {m_demoNotice, m_databaseProblem, m_keychainProblem, m_copyNotSaved}) {
+        line->setWordWrap(false);
+        line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        line->setMinimumWidth(0);
+    }
 
     m_medicalAidList = makeScreen<MedicalAidListScreen>(this, practiceData);
     m_medicalAidDetail = makeScreen<MedicalAidDetailScreen>(this);
@@ -134,9 +142,9 @@ const QList<MainWindow::MenuEntry>& MainWindow::menuEntries()
         {"Lookup2", &MainWindow::openStores},
         // Stock, suppliers and queries are not built: the gate still says when the practice
         // database is off.
-        {"Stock2", &MainWindow::checkFeatureGate},
-        {"ListofSuppliers1", &MainWindow::checkFeatureGate},
-        {"Query1", &MainWindow::checkFeatureGate},
+        {"Stock2", &MainWindow::openStock},
+        {"ListofSuppliers1", &MainWindow::openSuppliers},
+        {"Query1", &MainWindow::openQuery},
         {"Email2", &MainWindow::openComposeEmail},
         {"EmailPreferences1", &MainWindow::openEmailPreferences},
         {"Documentation1", &MainWindow::openDocumentation},
@@ -159,8 +167,8 @@ QMdiArea* MainWindow::mdiArea() const
 void MainWindow::showForSession()
 {
     const bool demo = m_featureGate.isOpen() && m_practiceData.isDemo();
-    setWindowTitle(demo ? QStringLiteral("Frontwise - demo practice database")
-                        : QStringLiteral("Frontwise"));
+    // The program's name last, as the desktop would add it: so it is not added a second time.
+    setWindowTitle(demo ? tr("Demo practice database \u2014 Frontwise") : tr("Frontwise"));
     // The title alone goes unread: made-up aids must never pass for the practice's own.
     m_demoNotice->setVisible(demo);
     // Until the next start, the desk can see why the look-ups are off and what would mend it.
@@ -170,10 +178,12 @@ void MainWindow::showForSession()
                                        ? DeskTexts::copyInUse(m_practiceData.readAt())
                                        : DeskTexts::databaseNotOpened(failure));
     }
+    m_databaseProblem->setToolTip(m_databaseProblem->text());
     m_databaseProblem->setVisible(!failure);
     if (m_featureGate.isOpen() && m_practiceData.isCopy()) {
-        setWindowTitle(QStringLiteral("Frontwise - copy of the look-up tables"));
+        setWindowTitle(tr("Copy of the look-up tables \u2014 Frontwise"));
         markCopyInTitles();
+        m_preferences->setCopyInUse(true);
     }
     // Where no window manager maximises it, the window still takes the whole screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -257,6 +267,15 @@ void MainWindow::hideScreen(QWidget* screen)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // Esc that nothing inside a screen took (a find box empties first, an open list closes)
+    // closes the screen.
+    if (event->type() == QEvent::KeyPress && qobject_cast<QMdiSubWindow*>(watched)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            HandlerGuard::run(this, [&] { closeOnEscape(static_cast<QMdiSubWindow*>(watched)); });
+            return true;
+        }
+    }
     // Once the hiding is over, whichever way the screen was closed (its Close button, the
     // title bar, Ctrl+F4): the area activates the next window on its own, or none.
     if (event->type() == QEvent::Hide && !m_refocusQueued &&
@@ -271,6 +290,19 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             Qt::QueuedConnection);
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeOnEscape(QMdiSubWindow* window)
+{
+    // Where closing would put work aside, the desk is asked first; No leaves it as it was.
+    const QWidget* screen = window->widget();
+    if (screen == m_composeEmail && m_composeEmail->hasUnsentLetter() &&
+        !MessageBoxes::confirmNoByDefault(this, DeskTexts::putLetterAside()))
+        return;
+    if (screen == m_preferences && m_preferences->hasUnsavedChanges() &&
+        !MessageBoxes::confirmNoByDefault(this, DeskTexts::dropPreferenceChanges()))
+        return;
+    window->close();
 }
 
 void MainWindow::focusScreenBeneath()
@@ -327,16 +359,38 @@ bool MainWindow::mayQuit()
                        this, DeskTexts::quitWithWorkOpen(letter, sending, testing));
     if (m_quitAgreed)
         return true;
-    if (letter || sending)
-        hostScreen(m_composeEmail);
+    QWidget* screen = letter || sending ? static_cast<QWidget*>(m_composeEmail) : m_preferences;
+    hostScreen(screen);
+    // Back in the box the desk was typing in there, not nowhere.
+    if (QWidget* last = screen->focusWidget(); last && last->isVisible())
+        last->setFocus(Qt::OtherFocusReason);
     else
-        hostScreen(m_preferences);
+        screen->nextInFocusChain()->setFocus(Qt::OtherFocusReason);
     return false;
 }
 
-void MainWindow::checkFeatureGate()
+void MainWindow::checkFeatureGate(const QString& feature)
 {
-    m_featureGate.check(this);
+    if (!m_featureGate.check(this))
+        return;
+    // The copy holds the look-up tables only: nothing else can come from it.
+    if (m_practiceData.isCopy())
+        MessageBoxes::plain(this, DeskTexts::notInCopy(feature));
+}
+
+void MainWindow::openStock()
+{
+    checkFeatureGate(tr("Stock Lookup"));
+}
+
+void MainWindow::openSuppliers()
+{
+    checkFeatureGate(tr("List of Suppliers"));
+}
+
+void MainWindow::openQuery()
+{
+    checkFeatureGate(tr("Query"));
 }
 
 void MainWindow::openMedicalAids()

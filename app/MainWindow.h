@@ -96,8 +96,14 @@ private:
     void openDocumentation();
     void showAbout();
     void copyDiagnostics();
-    // Stock Lookup, List of Suppliers and Query: nothing behind them yet but the gate.
-    void checkFeatureGate();
+    // Stock Lookup, List of Suppliers and Query: nothing behind them yet but the gate, and
+    // with the local copy in use the word that they are not in it.
+    void checkFeatureGate(const QString& feature);
+    void openStock();
+    void openSuppliers();
+    void openQuery();
+    // Esc on a screen: closed, after asking where work would be put aside or lost.
+    void closeOnEscape(QMdiSubWindow* window);
     // With the local copy in use, the look-up screens' titles say so.
     void markCopyInTitles();
 

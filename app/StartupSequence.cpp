@@ -198,7 +198,8 @@ void StartupSequence::failed(const Outcome& failure)
     }
     // The copy is checked whole before it is offered, in a worker like the read it stands in
     // for: a damaged one is never offered.
-    emit progress(QStringLiteral("Reading the local copy of the look-up tables"));
+    // Checked, not yet read for the look-ups: the desk has not chosen it.
+    emit progress(DeskTexts::checkingCopy());
     m_readingCopy = BackgroundTask::run(
         this, [copy = m_copy](const BackgroundTask::Control&) { return copy.read(); },
         [this, failure](Result<PracticeData>& copy) {
@@ -223,7 +224,9 @@ void StartupSequence::copyRead(const Outcome& failure, Result<PracticeData>& cop
     const bool recent = DeskTexts::ageInDays(readAt) <= maxAge;
     if (MessageBoxes::errorWithChoice(m_boxParent,
                                       DeskTexts::copyOffered(failureText(failure), readAt, maxAge),
-                                      DeskTexts::useCopy(readAt), recent, failure.details())) {
+                                      DeskTexts::useCopy(readAt), recent, failure.details(),
+                                      DeskTexts::carryOnWithoutCopy())) {
+        emit progress(DeskTexts::readingCopy());
         m_outcome.featuresOn = true;
         m_outcome.practiceData = std::move(copy).value();
         qCInfo(logCopy, "the desk uses the local copy read at %s",
