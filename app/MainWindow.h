@@ -47,8 +47,9 @@ public:
     void showForSession();
     // Says in the status bar, until the next start, why saved passwords could not be read.
     void showKeychainProblem(const QString& text);
-    // Says in the status bar, until the next start, that the local copy could not be saved.
-    void showCopyNotSaved(const QString& text);
+    // Says in the status bar, until the next start, that the local copy could not be saved;
+    // `details` (the system's own words) only where the pointer rests on it.
+    void showCopyNotSaved(const QString& text, const QString& details = QString());
 
     // The screens it owns, whether shown yet or not.
     MedicalAidListScreen* medicalAidList() const { return m_medicalAidList; }

@@ -44,6 +44,8 @@ public:
     void edit(Page page);
     // A test message is on its way (Test on the Email page), its outcome not yet told.
     bool isTestingMail() const { return m_testingMail; }
+    // Save pressed and not finished: the file or the keychain has not answered yet.
+    bool isSaving() const { return m_saving; }
     // How a failed Test Connection is put to the desk (the failure's message where unset); the
     // driver's own words go under the box's Details.
     void setDatabaseFailureWords(std::function<QString(const Outcome&, int)> words)
