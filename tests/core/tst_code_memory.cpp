@@ -295,8 +295,8 @@ private slots:
         // than stopping it.
         auto done = std::make_shared<std::atomic_bool>(false);
         auto written = std::make_shared<AtomicFile::Written>();
-        std::thread([folder = folder.path(), done, written] {
-            CodeMemory memory(folder);
+        std::thread([folder = folder.path().toStdString(), done, written] {
+            CodeMemory memory(QString::fromStdString(folder));
             memory.leadingLines();
             memory.used(QStringLiteral("A00"));
             *written = memory.flush();

@@ -18,6 +18,13 @@ public:
     explicit SmallFileSystem(const QString& folder, const QString& size = QStringLiteral("16k"))
         : m_folder(folder)
     {
+#if defined(__SANITIZE_THREAD__) || defined(__has_feature)
+#if defined(__SANITIZE_THREAD__) || __has_feature(thread_sanitizer)
+        // ThreadSanitizer's runtime stops at the clone QProcess starts mount with.
+        m_skip = QStringLiteral("mount cannot be started under ThreadSanitizer");
+        return;
+#endif
+#endif
 #ifdef Q_OS_UNIX
         if (geteuid() != 0) {
             m_skip = QStringLiteral("mounting a small file system takes root");
