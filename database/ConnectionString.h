@@ -15,5 +15,7 @@ bool isSqliteOdbcDriver(const QString& driver);
 // Microsoft's own SQL Server drivers ("ODBC Driver 18 for SQL Server", "SQL Server").
 bool isMicrosoftDriver(const QString& driver);
 bool isFreeTds(const QString& driver);
+// FreeTDS's own word for the Database/Encrypt setting ("require", "off"), empty for its default.
+QString freeTdsEncryption(const QString& encrypt);
 
 } // namespace ConnectionString
