@@ -64,7 +64,7 @@ void apply(const Step& step, QStringList* pinned, QStringList* recent)
 constexpr qint64 kLargestFile = 64 * 1024;
 // Waited for the file to be read before the lists are first shown; a file on a share that has
 // stopped answering is not waited for longer.
-constexpr std::chrono::milliseconds kReadWait{1000};
+constexpr std::chrono::milliseconds kReadWait{3000};
 // How long a write waits for another program's write to end.
 constexpr int kLockWaitMs = 3000;
 
@@ -118,11 +118,10 @@ struct CodeMemory::Shared
         QLockFile lock(path + QStringLiteral(".lock"));
         // A program that died holding the lock leaves it behind; one write takes milliseconds.
         lock.setStaleLockTime(10000);
-        // A lock that cannot even be made (a folder that cannot be written) is no reason to
-        // skip the write: it fails the same way and says why.
-        if (!lock.tryLock(kLockWaitMs) && lock.error() == QLockFile::LockFailedError)
-            return {AtomicFile::Reason::Other,
-                    QStringLiteral("another program kept the file locked")};
+        // A lock not had in time (its holder stopped, or one that cannot even be made in a
+        // folder that cannot be written) is no reason to drop this program's codes: the write
+        // goes ahead, merged all the same, and a folder that refuses it says why.
+        lock.tryLock(kLockWaitMs);
         readFile(merged, mergedRecent);
         for (const Step& step : steps)
             apply(step, merged, mergedRecent);
