@@ -170,7 +170,8 @@ struct CodeMemory::Shared
             }
             flushDone = flushing;
             settled.notify_all();
-            if (stop)
+            // Changes made while the last write was under way are written before the end too.
+            if (stop && (unwritten.isEmpty() || !written))
                 return;
         }
     }
