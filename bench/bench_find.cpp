@@ -212,8 +212,8 @@ int main(int argc, char** argv)
                 timer.nsecsElapsed() / 1e6);
 
     timer.restart();
-    const Result<IcdCodes> built =
-        IcdCodes::open(table).value().searchable(LayTerms::parse(u"short sight = H52.1\n"));
+    const Result<IcdCodes> built = IcdCodes::open(table).value().searchable(
+        LayTerms::parse(u"short sight = H52.1\npink eye = H10\n"));
     if (!built) {
         std::fprintf(stderr, "%s\n", qPrintable(built.message()));
         return 1;
@@ -239,6 +239,7 @@ int main(int argc, char** argv)
         QStringLiteral("myopea"),
         QStringLiteral("retinopahty"),
         QStringLiteral("short sight"),
+        QStringLiteral("pink eye"),
     };
     std::printf("each keystroke's query:\n");
     for (const QString& query : typed) {

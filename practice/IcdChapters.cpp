@@ -371,3 +371,12 @@ std::optional<IcdChapters::Placement> IcdChapters::placementOf(QStringView code)
     }
     return std::nullopt;
 }
+
+std::optional<IcdChapters::Range> IcdChapters::chapterNumbered(QStringView number)
+{
+    for (const Chapter& chapter : kChapters) {
+        if (number.compare(QLatin1String(chapter.number), Qt::CaseInsensitive) == 0)
+            return rangeOf(chapter.range);
+    }
+    return std::nullopt;
+}

@@ -31,4 +31,7 @@ std::optional<Placement> placementOf(QStringView code);
 // The three-character category of such a code ("H52" for "h52.1"), or an empty text.
 QString categoryOf(QStringView code);
 
+// The range of categories a chapter holds, by its Roman number ("VII": H00-H59), any case.
+std::optional<Range> chapterNumbered(QStringView number);
+
 } // namespace IcdChapters

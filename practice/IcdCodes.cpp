@@ -5,6 +5,7 @@
 #include "practice/SearchText.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 #include <thread>
@@ -19,11 +20,61 @@ const QString kTitle = QStringLiteral("ICDDescription");
 // Query words this long or longer may have one letter wrong.
 constexpr qsizetype kTypoLength = 5;
 
+// The categories a code can start with: a letter and two digits.
+constexpr int kCategories = 26 * 100;
+
+// The place of a compact code's category, filling what is cut short with `fill` ("h5" is h50
+// as a floor, h59 as a ceiling); -1 for a code that does not start as the classification's do.
+int categoryPlace(QStringView compact, int fill)
+{
+    if (compact.isEmpty() || compact.at(0) < u'a' || compact.at(0) > u'z')
+        return -1;
+    int place = (compact.at(0).unicode() - u'a') * 100;
+    for (qsizetype i = 1; i < 3; ++i) {
+        if (i >= compact.size()) {
+            place += (i == 1 ? 10 : 1) * fill;
+            continue;
+        }
+        const QChar c = compact.at(i);
+        if (c < u'0' || c > u'9')
+            return -1;
+        place += (i == 1 ? 10 : 1) * (c.unicode() - u'0');
+    }
+    return place;
+}
+
+int categoryFloor(QStringView compact)
+{
+    return categoryPlace(compact, 0);
+}
+
+int categoryCeiling(QStringView compact)
+{
+    return categoryPlace(compact, 9);
+}
+
+// A word typed as a plural, less its "s" ("eyes": "eye"); empty for other words.
+QStringView singular(QStringView word)
+{
+    return word.size() >= 4 && word.endsWith(u's') && !word.endsWith(u"ss") ? word.chopped(1)
+                                                                            : QStringView();
+}
+
+// The place of exactly this key among an index's keys, or -1.
+qsizetype exactKey(const RowPrefixIndex& index, QStringView key)
+{
+    if (key.isEmpty())
+        return -1;
+    const auto [first, last] = index.keysWithPrefix(key);
+    return first < last && index.key(first) == key ? first : -1;
+}
+
 // The ranks of find, best first.
 enum Rank : quint64
 {
     ExactCode,
     CodePrefix,
+    LayTerm,
     FirstTitleWord,
     OtherTitleWords,
     OneLetterWrong,
@@ -133,12 +184,60 @@ struct IcdCodes::Search
     std::vector<quint32> codeStarts;
     std::vector<quint16> titleLengths;
     LayTerms layTerms;
+    // The words of the patient's terms: its "rows" are the terms' places in layTerms.
+    RowPrefixIndex termWords;
+    // The rows by category (a letter and two digits: "h52"), each in table order, so the codes
+    // under a code, a range of them or a term's are found by looking only at the categories
+    // that can hold them; the rows whose code starts otherwise are kept apart.
+    std::vector<quint32> categoryStarts; // per category, where its rows begin; plus the end
+    std::vector<int> categoryRows;
+    std::vector<int> otherRows;
     qsizetype indexedBytes = 0;
 
     QStringView code(qsizetype row) const
     {
         return QStringView(codeChars.data() + codeStarts[size_t(row)],
                            qsizetype(codeStarts[size_t(row) + 1] - codeStarts[size_t(row)]));
+    }
+
+    void indexCategories(qsizetype rows);
+
+    // The rows of categories lo to hi (kCategories places), then every other row: a caller
+    // checks each code itself.
+    template <typename Each> void forRowsOfCategories(int lo, int hi, Each each) const
+    {
+        if (lo >= 0 && hi >= lo) {
+            for (quint32 i = categoryStarts[size_t(lo)]; i < categoryStarts[size_t(hi) + 1]; ++i)
+                each(categoryRows[i]);
+        }
+        for (const int row : otherRows)
+            each(row);
+    }
+    // The rows whose compact code may start with `prefix`.
+    template <typename Each> void forRowsWithPrefix(QStringView prefix, Each each) const
+    {
+        const int lo = categoryFloor(prefix);
+        // What cannot start a category's code ("52", "h5x") is only among the other rows.
+        if (lo < 0) {
+            for (const int row : otherRows)
+                each(row);
+            return;
+        }
+        forRowsOfCategories(lo, categoryCeiling(prefix), each);
+    }
+    // The rows whose compact code may lie between `first` and `last` (compact codes, either
+    // cut short: "h" to "h5" spans H00 to H59).
+    template <typename Each>
+    void forRowsBetween(QStringView first, QStringView last, Each each) const
+    {
+        const int lo = categoryFloor(first);
+        const int hi = categoryCeiling(last);
+        if (lo < 0 || hi < 0) {
+            for (qsizetype row = 0; row < qsizetype(codeStarts.size()) - 1; ++row)
+                each(int(row));
+            return;
+        }
+        forRowsOfCategories(lo, hi, each);
     }
 };
 
@@ -221,6 +320,31 @@ Share readShare(const Table& table, int codeColumn, int titleColumn, qsizetype f
 
 } // namespace
 
+// Two passes over the codes, counting then placing: linear in the rows.
+void IcdCodes::Search::indexCategories(qsizetype rows)
+{
+    Search& search = *this;
+    std::vector<int> places(static_cast<size_t>(rows));
+    search.categoryStarts.assign(kCategories + 1, 0);
+    for (qsizetype row = 0; row < rows; ++row) {
+        const QStringView code = search.code(row);
+        const int place = code.size() >= 3 ? categoryFloor(code) : -1;
+        places[size_t(row)] = place;
+        if (place >= 0)
+            ++search.categoryStarts[size_t(place) + 1];
+        else
+            search.otherRows.push_back(int(row));
+    }
+    for (int place = 0; place < kCategories; ++place)
+        search.categoryStarts[size_t(place) + 1] += search.categoryStarts[size_t(place)];
+    search.categoryRows.resize(search.categoryStarts.back());
+    std::vector<quint32> next(search.categoryStarts.begin(), search.categoryStarts.end() - 1);
+    for (qsizetype row = 0; row < rows; ++row) {
+        if (places[size_t(row)] >= 0)
+            search.categoryRows[next[size_t(places[size_t(row)])]++] = int(row);
+    }
+}
+
 Result<IcdCodes> IcdCodes::searchable(const LayTerms& layTerms) const
 {
     const Result<int> titles = titleColumn();
@@ -255,126 +379,301 @@ Result<IcdCodes> IcdCodes::searchable(const LayTerms& layTerms) const
                               first.codeEnds.end());
     for (const quint32 end : second.codeEnds)
         search->codeStarts.push_back(offset + end);
+    search->indexCategories(rows);
+    RowPrefixIndex::Builder termWords;
+    for (qsizetype term = 0; term < layTerms.terms().size(); ++term) {
+        for (const QString& word : layTerms.terms().at(term).words)
+            termWords.add(term, word);
+    }
+    search->termWords = termWords.finish(layTerms.terms().size());
 
     IcdCodes built = *this;
     built.m_search = std::move(search);
     return Result<IcdCodes>::success(std::move(built));
 }
 
-QList<qsizetype> IcdCodes::find(QStringView query) const
+std::optional<std::pair<QString, QString>> IcdCodes::rangeTyped(QStringView query)
+{
+    static const QRegularExpression block(
+        QStringLiteral("^\\s*([A-Za-z]\\d\\d)\\s*[-\u2013]\\s*([A-Za-z]\\d\\d)\\s*$"));
+    const QRegularExpressionMatch range = block.match(query.toString());
+    if (range.hasMatch()) {
+        const QString first = SearchText::compact(range.capturedView(1));
+        const QString last = SearchText::compact(range.capturedView(2));
+        if (first <= last)
+            return std::pair{first, last};
+        return std::nullopt;
+    }
+    // A chapter's number as the classification writes it, in capitals and of two letters or
+    // more (I, V and X alone start codes), or after the word "chapter" in any case.
+    static const QRegularExpression numbered(QStringLiteral(
+        "^\\s*(?:(?:[Cc][Hh][Aa][Pp][Tt][Ee][Rr]\\s+([IVXivx]+))|([IVX]{2,}))\\s*$"));
+    const QRegularExpressionMatch chapter = numbered.match(query.toString());
+    if (!chapter.hasMatch())
+        return std::nullopt;
+    const QStringView number =
+        chapter.capturedView(1).isEmpty() ? chapter.capturedView(2) : chapter.capturedView(1);
+    const std::optional<IcdChapters::Range> found = IcdChapters::chapterNumbered(number);
+    if (!found)
+        return std::nullopt;
+    return std::pair{SearchText::compact(found->first), SearchText::compact(found->last)};
+}
+
+QList<qsizetype> IcdCodes::scan(QStringView query) const
+{
+    // Before the search is built: no index, only a look at every row, which is slow on a large
+    // practice but lists no row the query does not name.
+    const QString code = readsAsCode(query) ? SearchText::compact(query) : QString();
+    const QStringList words = SearchText::words(query);
+    QList<qsizetype> found;
+    QString buffer;
+    for (qsizetype row = 0; row < rowCount(); ++row) {
+        if (!code.isEmpty() &&
+            SearchText::compact(cellText(*m_table, row, m_codeColumn, buffer)).startsWith(code)) {
+            found << row;
+            continue;
+        }
+        if (m_titleColumn < 0)
+            continue;
+        const QStringView title = cellText(*m_table, row, m_titleColumn, buffer);
+        if (std::all_of(words.begin(), words.end(), [&](const QString& word) {
+                return title.contains(word, Qt::CaseInsensitive);
+            }))
+            found << row;
+    }
+    return found;
+}
+
+IcdCodes::Found IcdCodes::findRanked(QStringView query, qsizetype screenful) const
 {
     const qsizetype rows = rowCount();
     const QStringList words = SearchText::words(query);
     const QString code = readsAsCode(query) ? SearchText::compact(query) : QString();
-    QList<qsizetype> found;
-    if (!m_search || (words.isEmpty() && code.isEmpty())) {
-        found.resize(rows);
+    Found found;
+    if (words.isEmpty() && code.isEmpty()) {
+        found.rows.resize(rows);
         for (qsizetype row = 0; row < rows; ++row)
-            found[row] = row;
+            found.rows[row] = row;
+        found.guessesFrom = rows;
+        return found;
+    }
+    if (!m_search) {
+        found.rows = scan(query);
+        found.guessesFrom = found.rows.size();
         return found;
     }
     const Search& search = *m_search;
+    // The rows come category by category, then the rows of other codes: only each category's
+    // rows need sorting (a few hundred at most), then the others merged in.
+    const auto inCodeOrder = [&](std::vector<int>& codeRows) {
+        const auto before = [&](int a, int b) {
+            const int order = search.code(a).compare(search.code(b));
+            return order != 0 ? order < 0 : a < b;
+        };
+        const auto categorised = [&](int row) {
+            const QStringView rowCode = search.code(row);
+            return rowCode.size() >= 3 && categoryFloor(rowCode) >= 0;
+        };
+        const auto others = std::partition_point(codeRows.begin(), codeRows.end(), categorised);
+        for (auto run = codeRows.begin(); run != others;) {
+            const QStringView category = search.code(*run).left(3);
+            const auto end = std::find_if(
+                run, others, [&](int row) { return search.code(row).left(3) != category; });
+            std::sort(run, end, before);
+            run = end;
+        }
+        std::sort(others, codeRows.end(), before);
+        std::inplace_merge(codeRows.begin(), others, codeRows.end(), before);
+        found.rows.reserve(qsizetype(codeRows.size()));
+        for (const int row : codeRows)
+            found.rows << row;
+    };
+
+    // A chapter or block: its codes, and nothing else.
+    if (const auto range = rangeTyped(query)) {
+        std::vector<int> inRange;
+        search.forRowsOfCategories(
+            categoryFloor(range->first), categoryCeiling(range->second), [&](int row) {
+                const QStringView rowCode = search.code(row).left(3);
+                if (rowCode.size() == 3 && rowCode >= range->first && rowCode <= range->second)
+                    inRange.push_back(row);
+            });
+        inCodeOrder(inRange);
+        found.guessesFrom = found.rows.size();
+        return found;
+    }
+
+    // The codes first, in code order: the exact code sorts before the codes under it.
+    std::vector<quint8> byCode(size_t(rows), 0);
+    if (!code.isEmpty()) {
+        std::vector<int> codeRows;
+        search.forRowsWithPrefix(code, [&](int row) {
+            if (search.code(row).startsWith(code)) {
+                codeRows.push_back(row);
+                byCode[size_t(row)] = 1;
+            }
+        });
+        inCodeOrder(codeRows);
+    }
 
     // hits[row] counts the query words matched so far, in order: a row moves from k to k + 1
     // only while word k is looked up, so one title word may serve several query words but a
-    // query word is counted once.
+    // query word is counted once. Only the rows the first word reached are looked at after:
+    // the cost follows the rows found, not the table.
     enum Flag : quint8
     {
         Typo = 1,
         FirstWord = 2,
     };
-    std::vector<quint8> hits(size_t(rows), 0);
-    std::vector<quint8> flags(size_t(rows), 0);
     const qsizetype wordCount = std::min<qsizetype>(words.size(), 250);
-    std::pair<qsizetype, qsizetype> firstWords{0, 0};
-    for (qsizetype k = 0; k < wordCount; ++k) {
-        const QString& word = words.at(k);
-        const auto advance = [&](qsizetype row, quint8 flag) {
-            if (hits[size_t(row)] == k) {
-                hits[size_t(row)] = quint8(k + 1);
-                flags[size_t(row)] |= flag;
+    struct Pass
+    {
+        std::vector<quint8> hits;
+        std::vector<quint8> flags;
+        std::vector<int> reached;
+        std::vector<int> wholeTerms; // terms that took every word typed
+    };
+    const auto match = [&](bool typos) {
+        Pass pass{
+            std::vector<quint8>(size_t(rows), 0), std::vector<quint8>(size_t(rows), 0), {}, {}};
+        std::pair<qsizetype, qsizetype> firstWords{0, 0};
+        for (qsizetype k = 0; k < wordCount; ++k) {
+            const QString& word = words.at(k);
+            const auto advance = [&](int row, quint8 flag) {
+                if (pass.hits[size_t(row)] == k) {
+                    pass.hits[size_t(row)] = quint8(k + 1);
+                    pass.flags[size_t(row)] |= flag;
+                    if (k == 0)
+                        pass.reached.push_back(row);
+                }
+            };
+            const auto [first, last] = search.words.keysWithPrefix(word);
+            if (k == 0)
+                firstWords = {first, last};
+            for (const int row : search.words.rowsOfKeys(first, last))
+                advance(row, 0);
+            // A plural typed finds the word written singular ("eyes": eye), that word only.
+            const QStringView stem = singular(word);
+            const qsizetype stemKey = exactKey(search.words, stem);
+            if (stemKey >= 0) {
+                for (const int row : search.words.rowsOfKeys(stemKey, stemKey + 1))
+                    advance(row, 0);
             }
-        };
-        const auto [first, last] = search.words.keysWithPrefix(word);
-        if (k == 0)
-            firstWords = {first, last};
-        for (const int row : search.words.rowsOfKeys(first, last))
-            advance(row, 0);
 
-        // The patient's words, and then one letter wrong, each only where the title did not
-        // already match.
-        QList<const LayTerms::Term*> terms;
-        QList<const LayTerms::Term*> typoTerms;
-        for (const LayTerms::Term& term : search.layTerms.terms()) {
-            const bool exact = std::any_of(term.words.begin(), term.words.end(),
-                                           [&](const QString& w) { return w.startsWith(word); });
-            if (exact && k == 0 && term.words.constFirst().startsWith(word)) {
-                // The term is how the patient says it: its first word counts as the title's.
-                for (qsizetype row = 0; row < rows; ++row) {
-                    if (LayTerms::means(term, search.code(row)))
-                        flags[size_t(row)] |= FirstWord;
+            // The patient's words: the terms with a word starting with this one (and with one
+            // letter wrong, where guesses are wanted), each listing the codes it means.
+            std::vector<int> terms;
+            const auto [firstTerm, lastTerm] = search.termWords.keysWithPrefix(word);
+            for (const int term : search.termWords.rowsOfKeys(firstTerm, lastTerm))
+                terms.push_back(term);
+            const qsizetype stemTerm = exactKey(search.termWords, stem);
+            if (stemTerm >= 0) {
+                for (const int term : search.termWords.rowsOfKeys(stemTerm, stemTerm + 1))
+                    terms.push_back(term);
+            }
+            // A term with two words alike is looked at once.
+            std::sort(terms.begin(), terms.end());
+            terms.erase(std::unique(terms.begin(), terms.end()), terms.end());
+            const qsizetype exactTerms = qsizetype(terms.size());
+            if (typos && word.size() >= kTypoLength) {
+                for (qsizetype key = 0; key < search.termWords.keyCount(); ++key) {
+                    if ((key < firstTerm || key >= lastTerm) &&
+                        SearchText::prefixWithinOneEdit(word, search.termWords.key(key)) >= 0) {
+                        for (const int term : search.termWords.rowsOfKeys(key, key + 1)) {
+                            if (!std::binary_search(terms.begin(), terms.begin() + exactTerms,
+                                                    term))
+                                terms.push_back(term);
+                        }
+                    }
+                }
+                std::sort(terms.begin() + exactTerms, terms.end());
+                terms.erase(std::unique(terms.begin() + exactTerms, terms.end()), terms.end());
+            }
+            for (qsizetype i = 0; i < qsizetype(terms.size()); ++i) {
+                const LayTerms::Term& term = search.layTerms.terms().at(terms[size_t(i)]);
+                // How the patient says it: the term's first word counts as the title's.
+                const bool firstWord =
+                    k == 0 && i < exactTerms && term.words.constFirst().startsWith(word);
+                for (const LayTerms::CodeRange& range : term.codes) {
+                    search.forRowsBetween(range.first, range.last, [&](int row) {
+                        if (LayTerms::means(term, search.code(row))) {
+                            advance(row, i < exactTerms ? 0 : Typo);
+                            if (firstWord)
+                                pass.flags[size_t(row)] |= FirstWord;
+                        }
+                    });
                 }
             }
-            if (exact)
-                terms << &term;
-            else if (word.size() >= kTypoLength &&
-                     std::any_of(term.words.begin(), term.words.end(), [&](const QString& w) {
-                         return SearchText::prefixWithinOneEdit(word, w) >= 0;
-                     }))
-                typoTerms << &term;
-        }
-        const auto byTerms = [&](const QList<const LayTerms::Term*>& matched, quint8 flag) {
-            if (matched.isEmpty())
-                return;
-            for (qsizetype row = 0; row < rows; ++row) {
-                if (hits[size_t(row)] == k &&
-                    std::any_of(matched.begin(), matched.end(), [&](const LayTerms::Term* t) {
-                        return LayTerms::means(*t, search.code(row));
-                    }))
-                    advance(row, flag);
+            std::sort(terms.begin(), terms.end());
+            terms.erase(std::unique(terms.begin(), terms.end()), terms.end());
+            if (k == 0) {
+                pass.wholeTerms = terms;
+            } else {
+                std::vector<int> kept;
+                std::set_intersection(pass.wholeTerms.begin(), pass.wholeTerms.end(), terms.begin(),
+                                      terms.end(), std::back_inserter(kept));
+                pass.wholeTerms = std::move(kept);
             }
-        };
-        byTerms(terms, 0);
-        if (word.size() >= kTypoLength) {
-            for (qsizetype key = 0; key < search.words.keyCount(); ++key) {
-                if (key >= first && key < last)
-                    continue;
-                const QStringView candidate = search.words.key(key);
-                if (candidate.size() >= word.size() - 1 &&
-                    SearchText::prefixWithinOneEdit(word, candidate) >= 0) {
-                    for (const int row : search.words.rowsOfKeys(key, key + 1))
-                        advance(row, Typo);
+
+            if (typos && word.size() >= kTypoLength) {
+                for (qsizetype key = 0; key < search.words.keyCount(); ++key) {
+                    if (key >= first && key < last)
+                        continue;
+                    const QStringView candidate = search.words.key(key);
+                    if (candidate.size() >= word.size() - 1 &&
+                        SearchText::prefixWithinOneEdit(word, candidate) >= 0) {
+                        for (const int row : search.words.rowsOfKeys(key, key + 1))
+                            advance(row, Typo);
+                    }
                 }
             }
-            byTerms(typoTerms, Typo);
         }
-    }
-
-    // Sorted by rank, then title length, then row: one integer each.
-    std::vector<quint64> ranked;
-    for (qsizetype row = 0; row < rows; ++row) {
-        Rank rank = NoMatch;
-        const QStringView rowCode = search.code(row);
-        if (!code.isEmpty() && rowCode.startsWith(code))
-            rank = rowCode.size() == code.size() ? ExactCode : CodePrefix;
-        else if (wordCount > 0 && hits[size_t(row)] == wordCount) {
+        // The rows a term took whole are the term's hits: the term is what they show.
+        for (const int index : pass.wholeTerms) {
+            const LayTerms::Term& term = search.layTerms.terms().at(index);
+            for (const LayTerms::CodeRange& range : term.codes) {
+                search.forRowsBetween(range.first, range.last, [&](int row) {
+                    if (pass.hits[size_t(row)] == wordCount && !found.terms.contains(row) &&
+                        (!typos || (pass.flags[size_t(row)] & Typo)) &&
+                        LayTerms::means(term, search.code(row))) {
+                        found.terms.insert(row, term.text);
+                    }
+                });
+            }
+        }
+        // Sorted by rank, then title length, then row: one integer each.
+        std::vector<quint64> ranked;
+        for (const int row : pass.reached) {
+            if (byCode[size_t(row)] || pass.hits[size_t(row)] != wordCount)
+                continue;
+            const quint8 flags = pass.flags[size_t(row)];
+            if (typos != bool(flags & Typo))
+                continue;
             const qsizetype firstKey = search.words.firstKey(row);
-            if (flags[size_t(row)] & Typo)
+            Rank rank = OtherTitleWords;
+            if (typos)
                 rank = OneLetterWrong;
+            else if (found.terms.contains(row))
+                rank = LayTerm;
             else if ((firstKey >= firstWords.first && firstKey < firstWords.second) ||
-                     (flags[size_t(row)] & FirstWord))
+                     (flags & FirstWord))
                 rank = FirstTitleWord;
-            else
-                rank = OtherTitleWords;
-        }
-        if (rank != NoMatch)
             ranked.push_back((quint64(rank) << 60) |
                              (quint64(search.titleLengths[size_t(row)]) << 32) | quint64(row));
-    }
-    std::sort(ranked.begin(), ranked.end());
-    found.reserve(qsizetype(ranked.size()));
-    for (const quint64 key : ranked)
-        found << qsizetype(key & 0xffffffffu);
+        }
+        std::sort(ranked.begin(), ranked.end());
+        for (const quint64 key : ranked)
+            found.rows << qsizetype(key & 0xffffffffu);
+    };
+    if (wordCount > 0)
+        match(false);
+    found.guessesFrom = found.rows.size();
+    // Guesses only where what was typed finds too little to fill the list, and after it all.
+    const bool guessable =
+        std::any_of(words.begin(), words.begin() + wordCount,
+                    [](const QString& word) { return word.size() >= kTypoLength; });
+    if (found.rows.size() < screenful && guessable)
+        match(true);
     return found;
 }
 
@@ -416,7 +715,9 @@ QList<IcdCodes::Span> IcdCodes::titleSpans(QStringView query, QStringView title)
         const QString folded = SearchText::fold(original);
         qsizetype longest = 0;
         for (const QString& word : words) {
-            qsizetype length = folded.startsWith(word) ? word.size() : 0;
+            qsizetype length = folded.startsWith(word)                           ? word.size()
+                               : (folded == singular(word) && !folded.isEmpty()) ? folded.size()
+                                                                                 : 0;
             if (length == 0 && word.size() >= kTypoLength)
                 length = std::max<qsizetype>(0, SearchText::prefixWithinOneEdit(word, folded));
             longest = std::max(longest, length);
@@ -474,14 +775,8 @@ QStringList IcdCodes::placement(const QString& code) const
                            ? QStringLiteral("Category:\t%1").arg(category)
                            : QStringLiteral("Category:\t%1 %2").arg(category, titles.constFirst()));
     }
-    // Codes one character longer, written as the table writes this one: with a dot after the
-    // category, or without.
+    const bool divided = isDivided(code);
     const QString trimmed = code.trimmed();
-    const QString under = trimmed.size() == 3 ? trimmed + QLatin1Char('.') : trimmed;
-    static const QString kMore = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    const bool divided = std::any_of(kMore.begin(), kMore.end(), [&](QChar c) {
-        return hasRowsOf(under + c) || (under != trimmed && hasRowsOf(trimmed + c));
-    });
     if (divided) {
         paragraphs << QStringLiteral("Note:\t%1 is divided into more specific codes in this list: "
                                      "too unspecific to claim. Choose one of the codes under it.")
@@ -490,14 +785,53 @@ QStringList IcdCodes::placement(const QString& code) const
     return paragraphs;
 }
 
+QStringList IcdCodes::layTermNotes() const
+{
+    return m_search ? m_search->layTerms.notes() : QStringList();
+}
+
+bool IcdCodes::isDivided(const QString& code) const
+{
+    if (!m_table)
+        return false;
+    // Codes one character longer, written as the table writes this one: with a dot after the
+    // category, or without.
+    const QString trimmed = code.trimmed();
+    const QString under = trimmed.size() == 3 ? trimmed + QLatin1Char('.') : trimmed;
+    static const QString kMore = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    return std::any_of(kMore.begin(), kMore.end(), [&](QChar c) {
+        return hasRowsOf(under + c) || (under != trimmed && hasRowsOf(trimmed + c));
+    });
+}
+
+bool IcdCodes::isDivided(qsizetype row) const
+{
+    if (!m_search || row < 0 || row >= rowCount())
+        return false;
+    const Search& search = *m_search;
+    const QStringView code = search.code(row);
+    if (code.isEmpty())
+        return false;
+    bool divided = false;
+    search.forRowsWithPrefix(code, [&](int other) {
+        const QStringView otherCode = search.code(other);
+        divided = divided || (otherCode.size() > code.size() && otherCode.startsWith(code));
+    });
+    return divided;
+}
+
 qsizetype IcdCodes::searchBytes() const
 {
     if (!m_search)
         return 0;
     const Search& search = *m_search;
-    return search.words.heldBytes() + qsizetype(search.codeChars.capacity() * sizeof(char16_t) +
-                                                search.codeStarts.capacity() * sizeof(quint32) +
-                                                search.titleLengths.capacity() * sizeof(quint16));
+    return search.words.heldBytes() +
+           qsizetype(search.codeChars.capacity() * sizeof(char16_t) +
+                     search.codeStarts.capacity() * sizeof(quint32) +
+                     search.titleLengths.capacity() * sizeof(quint16) +
+                     search.categoryStarts.capacity() * sizeof(quint32) +
+                     (search.categoryRows.capacity() + search.otherRows.capacity()) * sizeof(int)) +
+           search.termWords.heldBytes();
 }
 
 qsizetype IcdCodes::indexedTextBytes() const

@@ -4,11 +4,14 @@
 #include "database/PracticeData.h"
 #include "practice/LayTerms.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <memory>
+#include <optional>
+#include <utility>
 
 // The ICD-10 code table and everything the code browser asks of it: its rows as the list shows
 // them (code and title, in table order, duplicates kept), what the detail of a code says, and
@@ -19,12 +22,13 @@
 // for a worker thread); afterwards everything is only read, so a copy may be handed to any
 // thread.
 //
-// What find ranks first: the code typed exactly, then codes starting with it, then titles
-// whose first word starts with the first word typed, then other titles with every word typed
-// (a title word starting with each), then titles found with one letter wrong in a word typed
-// of five or more letters. Within each, shorter titles first, ties in table order. The
-// patient's words (LayTerms) are searched with the titles: a term matched lists its codes.
-// Case, accents and the dot of a code do not count.
+// What find ranks first: the code typed exactly, then codes starting with it, in code order;
+// then codes a patient's term (LayTerms) typed means, then titles whose first word starts with
+// the first word typed, then other titles with every word typed (a title word starting with
+// each); within each, shorter titles first, ties in table order. Only when these are fewer than
+// a screenful come titles found with one letter wrong in a word typed of five or more letters,
+// after them all, as guesses. A chapter or block typed ("H49-H52", "VII") lists its codes in
+// code order. Case, accents and the dot of a code do not count.
 class IcdCodes
 {
 public:
@@ -52,9 +56,31 @@ public:
     // This table with its search built (fails when the table lacks the title column).
     Result<IcdCodes> searchable(const LayTerms& layTerms = {}) const;
     bool canFind() const { return bool(m_search); }
+    // What reading the patient's terms skipped or refused, for the desk (empty: nothing).
+    QStringList layTermNotes() const;
+    // How many lines a list shows at once, where the caller does not say.
+    static constexpr qsizetype kScreenful = 25;
+    struct Found
+    {
+        QList<qsizetype> rows; // best first
+        // rows from this place on are guesses (one letter wrong); rows.size() for none
+        qsizetype guessesFrom = 0;
+        // The rows a patient's term found, with the term as the file writes it.
+        QHash<qsizetype, QString> terms;
+    };
     // The rows to list for a query, best first; every row in table order for a query without
-    // letters or digits, or before the search is built.
-    QList<qsizetype> find(QStringView query) const;
+    // letters or digits. Before the search is built, a plain scan: rows whose code starts with
+    // the query or whose title holds every word typed, in table order.
+    Found findRanked(QStringView query, qsizetype screenful = kScreenful) const;
+    QList<qsizetype> find(QStringView query) const { return findRanked(query).rows; }
+    // The categories a query names as a chapter or block ("H49-H52", "h00 - h59", "VII",
+    // "chapter vii"), compact and folded ("h49", "h52"); nothing for any other query.
+    static std::optional<std::pair<QString, QString>> rangeTyped(QStringView query);
+    // Does the table hold codes under this row's code, so that it is too unspecific to claim?
+    // Known once the search is built (false before).
+    bool isDivided(qsizetype row) const;
+    // The same for a code as written, from the table alone.
+    bool isDivided(const QString& code) const;
     // What of a code or title a query matched.
     static QList<Span> codeSpans(QStringView query, QStringView code);
     static QList<Span> titleSpans(QStringView query, QStringView title);
@@ -77,6 +103,7 @@ private:
     struct Search;
 
     Result<int> titleColumn() const;
+    QList<qsizetype> scan(QStringView query) const;
     bool hasRowsOf(const QString& code) const;
 
     std::shared_ptr<const Table> m_table;

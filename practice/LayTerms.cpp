@@ -4,9 +4,11 @@
 #include "practice/SearchText.h"
 #include "settings/Settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
@@ -17,7 +19,20 @@ const QString kFileName = QStringLiteral("lay-terms.txt");
 
 LayTerms LayTerms::parse(QStringView text, LayTerms base)
 {
+    parseInto(text, base);
+    return base;
+}
+
+qsizetype LayTerms::parseInto(QStringView text, LayTerms& base)
+{
+    qsizetype skipped = 0;
     static const QRegularExpression separators(QStringLiteral("[\\s,;]+"));
+    // Where each term's words stand, so a term written again replaces the one before without
+    // a search through all of them: what keeps reading linear in the file.
+    QHash<QString, qsizetype> known;
+    known.reserve(base.m_terms.size());
+    for (qsizetype i = 0; i < base.m_terms.size(); ++i)
+        known.insert(base.m_terms.at(i).words.join(u' '), i);
     for (const QStringView line : text.split(u'\n')) {
         const QStringView trimmed = line.trimmed();
         const qsizetype equals = trimmed.indexOf(u'=');
@@ -36,19 +51,67 @@ LayTerms LayTerms::parse(QStringView text, LayTerms base)
         }
         if (term.words.isEmpty() || term.codes.isEmpty())
             continue;
-        base.m_terms.removeIf([&](const Term& known) { return known.words == term.words; });
-        base.m_terms.append(std::move(term));
+        const QString key = term.words.join(u' ');
+        const auto same = known.constFind(key);
+        if (same != known.cend()) {
+            base.m_terms[*same] = std::move(term);
+        } else if (base.m_terms.size() >= kMaxTerms) {
+            ++skipped;
+        } else {
+            known.insert(key, base.m_terms.size());
+            base.m_terms.append(std::move(term));
+        }
     }
-    return base;
+    return skipped;
 }
 
 LayTerms LayTerms::read(const QStringList& files)
 {
     LayTerms terms;
     for (const QString& path : files) {
+        const QFileInfo info(path);
+        if (path.isEmpty() || !info.exists())
+            continue;
+        const QString name = QDir::toNativeSeparators(path);
+        // A FIFO would block the read for good, a device never end: only a plain file is read.
+        if (!info.isFile()) {
+            terms.m_notes << QCoreApplication::translate(
+                                 "LayTerms", "%1 is not an ordinary file: its patient's words "
+                                             "are not used.")
+                                 .arg(name);
+            continue;
+        }
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            terms = parse(QString::fromUtf8(file.readAll()), std::move(terms));
+        if (!file.open(QIODevice::ReadOnly)) {
+            terms.m_notes << QCoreApplication::translate(
+                                 "LayTerms", "%1 could not be read (%2): its patient's words are "
+                                             "not used.")
+                                 .arg(name, file.errorString());
+            continue;
+        }
+        QByteArray bytes = file.read(kMaxBytes + 1);
+        const bool cut = bytes.size() > kMaxBytes;
+        if (cut) {
+            // Up to the last whole line within the bound.
+            bytes.truncate(kMaxBytes);
+            bytes.truncate(bytes.lastIndexOf('\n') + 1);
+        }
+        const qsizetype skipped = parseInto(QString::fromUtf8(bytes), terms);
+        if (cut) {
+            terms.m_notes << QCoreApplication::translate(
+                                 "LayTerms", "%1 is larger than %2 MB: only its first %2 MB of "
+                                             "patient's words are used.")
+                                 .arg(name)
+                                 .arg(kMaxBytes / (1024 * 1024));
+        }
+        if (skipped > 0) {
+            terms.m_notes << QCoreApplication::translate(
+                                 "LayTerms", "%1 holds more patient's words than the %L2 the "
+                                             "search takes: %L3 of them are not used.")
+                                 .arg(name)
+                                 .arg(kMaxTerms)
+                                 .arg(skipped);
+        }
     }
     return terms;
 }

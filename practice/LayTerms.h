@@ -14,9 +14,16 @@
 // or commas. A code stands for itself and every code under it ("H10" is also H10.0 to H10.9),
 // and "H25-H26" for every code from H25 to H26 and those under them. Lines starting with '#'
 // and blank lines are skipped, as are lines without "=" or without codes.
+//
+// A practice's file is the practice's to edit, so it is read within bounds: at most kMaxBytes
+// of each file and kMaxTerms terms in all, the rest skipped and said once (notes()); a path
+// that is not an ordinary file (a FIFO, a device, a folder) is not opened at all.
 class LayTerms
 {
 public:
+    static constexpr qsizetype kMaxBytes = 1024 * 1024;
+    static constexpr qsizetype kMaxTerms = 20000;
+
     struct CodeRange
     {
         QString first; // compact and folded, as SearchText::compact gives it: "h25"
@@ -29,7 +36,8 @@ public:
         QList<CodeRange> codes;
     };
 
-    // Terms from the text of a lay-terms file, added to (or replacing those of) `base`.
+    // Terms from the text of a lay-terms file, added to (or replacing those of) `base`, in time
+    // linear in the text.
     static LayTerms parse(QStringView text, LayTerms base = {});
     // The terms of these files, later ones over earlier ones; a missing file adds nothing.
     static LayTerms read(const QStringList& files);
@@ -37,9 +45,15 @@ public:
     static QStringList files();
 
     const QList<Term>& terms() const { return m_terms; }
+    // What was skipped or refused while reading, in the desk's words (empty: nothing).
+    const QStringList& notes() const { return m_notes; }
     // Does a term mean the code (compact and folded)?
     static bool means(const Term& term, QStringView compactCode);
 
 private:
     QList<Term> m_terms;
+    QStringList m_notes;
+
+    // Adds a file's terms; how many the cap left out.
+    static qsizetype parseInto(QStringView text, LayTerms& terms);
 };

@@ -1,6 +1,7 @@
 #include "screens/IcdCodeScreen.h"
 
 #include "messages/HandlerGuard.h"
+#include "messages/MessageBoxes.h"
 #include "practice/CodeMemory.h"
 #include "practice/LayTerms.h"
 #include "practice/SearchText.h"
@@ -11,6 +12,7 @@
 #include "screens/TextBoxes.h"
 #include "ui_IcdCodeScreen.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QFont>
@@ -24,17 +26,23 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 
 using HandlerGuard::guard;
 
 namespace {
 // The list's columns: the code, then its title.
 constexpr int kCodeColumn = 0;
-// How long the selection rests on a code before it counts as used.
-constexpr int kDwellMs = 1000;
+// The links of the entry's chapter and block: "range:H49-H52".
+const QString kRangeScheme = QStringLiteral("range");
 } // namespace
 
 IcdCodeScreen::IcdCodeScreen(const PracticeData& practiceData, CodeMemory& memory, QWidget* parent)
@@ -66,10 +74,16 @@ IcdCodeScreen::IcdCodeScreen(const PracticeData& practiceData, CodeMemory& memor
                          ui->tvCodes->fontMetrics().horizontalAdvance(QStringLiteral("W00.0000")) +
                          12);
 
+    // Several codes may be chosen and copied at once.
+    ui->tvCodes->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ui->redText->setOpenLinks(false);
+    connect(ui->redText, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& link) { HandlerGuard::run(this, [&] { showRange(link); }); });
+
     new FindBox(ui->edtFindCode, ui->tvCodes);
     connect(ui->edtFindCode, &QLineEdit::textChanged, this, guard(this, &IcdCodeScreen::narrow));
 
-    auto* copy = new QAction(QStringLiteral("Copy"), ui->tvCodes);
+    auto* copy = new QAction(tr("Copy"), ui->tvCodes);
     copy->setObjectName(QStringLiteral("actCopyCode"));
     copy->setShortcut(QKeySequence::Copy);
     // Only while the list itself has the focus: an edit in place copies its own selection.
@@ -77,7 +91,7 @@ IcdCodeScreen::IcdCodeScreen(const PracticeData& practiceData, CodeMemory& memor
     connect(copy, &QAction::triggered, this, guard(this, &IcdCodeScreen::copySelectedCode));
     ui->tvCodes->addAction(copy);
 
-    m_pin = new QAction(QStringLiteral("Pin to the top"), ui->tvCodes);
+    m_pin = new QAction(tr("Pin to the top"), ui->tvCodes);
     m_pin->setObjectName(QStringLiteral("actPinCode"));
     m_pin->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     m_pin->setShortcutContext(Qt::WidgetShortcut);
@@ -86,11 +100,6 @@ IcdCodeScreen::IcdCodeScreen(const PracticeData& practiceData, CodeMemory& memor
     if (m_memory.isKept())
         ui->tvCodes->addAction(m_pin);
     ui->tvCodes->setContextMenuPolicy(Qt::ActionsContextMenu);
-
-    m_dwell = new QTimer(this);
-    m_dwell->setSingleShot(true);
-    m_dwell->setInterval(kDwellMs);
-    connect(m_dwell, &QTimer::timeout, this, guard(this, &IcdCodeScreen::rememberSelectedCode));
 
     // The entry follows the selection, however it moves; every mouse click in the tree shows
     // the selected code again, also on a node already selected or on empty space below the
@@ -138,13 +147,17 @@ bool IcdCodeScreen::eventFilter(QObject* watched, QEvent* event)
         m_selectedAtPress = selectedRow();
     if (type == QEvent::MouseButtonRelease && selectedRow() == m_selectedAtPress)
         HandlerGuard::run(this, [this] { showSelectedCode(); });
-    // A click is a choice: the code counts as used.
-    if (type == QEvent::MouseButtonRelease)
-        HandlerGuard::run(this, [this] { rememberSelectedCode(); });
+    // A double click opens the code: it counts as used. A single click only looks at it.
+    const QModelIndex at = ui->tvCodes->indexAt(mouse->position().toPoint());
+    if (type == QEvent::MouseButtonDblClick && at.isValid()) {
+        HandlerGuard::run(this, [&] {
+            // The node's text as it stands now, edits included.
+            remember(at.siblingAtColumn(kCodeColumn).data(Qt::EditRole).toString());
+        });
+    }
     // A press on empty space below the codes keeps the selected code, as a Windows tree view
     // does, instead of clearing it; the click then shows that code again.
-    if (type != QEvent::MouseButtonRelease &&
-        !ui->tvCodes->indexAt(mouse->position().toPoint()).isValid())
+    if (type != QEvent::MouseButtonRelease && !at.isValid())
         return true;
     return QWidget::eventFilter(watched, event);
 }
@@ -160,6 +173,7 @@ void IcdCodeScreen::listCodes()
         m_codes = valueOrThrow(IcdCodes::open(m_practiceData));
         // Table order, duplicates kept: the tree mirrors the table row for row.
         m_list->setRows(m_codes.rowCount(), columns());
+        ui->edtFindCode->setPlaceholderText(tr("Preparing the search \u2026"));
         // The search is built once the list has shown: building it competes with laying the
         // list out for the processor and the memory.
         QMetaObject::invokeMethod(
@@ -180,6 +194,10 @@ void IcdCodeScreen::buildSearch()
 {
     ui->edtFindCode->setEnabled(true);
     ui->edtFindCode->setToolTip(QString());
+    // Until it is built the list is narrowed by looking at every row, which is slow: the desk
+    // is told why.
+    ui->edtFindCode->setPlaceholderText(tr("Preparing the search \u2026"));
+    showCount();
     // The work holds its own copy of the codes, and with it the table: the screen may close,
     // or the program end, before it is done.
     m_building.drop();
@@ -204,22 +222,36 @@ void IcdCodeScreen::searchBuilt(Result<IcdCodes> built)
     if (built.value().table() != m_codes.table())
         return;
     m_codes = std::move(built).value();
+    ui->edtFindCode->setPlaceholderText(tr("Find a code, or words of its title"));
+    const QStringList notes = m_codes.layTermNotes();
+    if (!notes.isEmpty() && !m_toldLayTermNotes) {
+        m_toldLayTermNotes = true;
+        MessageBoxes::plain(this, notes.join(u'\n'));
+    }
     // What was typed while the search was built narrows the list now.
     narrow();
 }
 
 void IcdCodeScreen::narrow()
 {
-    if (!m_codes.canFind()) {
-        showCount();
-        return;
-    }
     const QString query = ui->edtFindCode->text();
+    m_found = {};
+    m_guesses.clear();
     if (SearchText::words(query).isEmpty()) {
         m_list->showAllRows();
-        showLeadingLines();
+        if (m_codes.canFind())
+            showLeadingLines();
     } else {
-        m_list->showRows(m_codes.find(query));
+        // A screenful: as many lines as the list shows at once.
+        const int lineHeight =
+            std::max(1, ui->tvCodes->sizeHintForRow(0) > 0 ? ui->tvCodes->sizeHintForRow(0)
+                                                           : ui->tvCodes->fontMetrics().height());
+        const qsizetype screenful =
+            std::max<qsizetype>(10, ui->tvCodes->viewport()->height() / lineHeight);
+        m_found = m_codes.findRanked(query, screenful);
+        for (qsizetype i = m_found.guessesFrom; i < m_found.rows.size(); ++i)
+            m_guesses.insert(m_found.rows.at(i));
+        m_list->showRows(m_found.rows);
     }
     // The same rows may show for a longer query: what is marked changes all the same.
     ui->tvCodes->viewport()->update();
@@ -231,11 +263,27 @@ void IcdCodeScreen::showCount()
     const QString query = ui->edtFindCode->text().trimmed();
     // The leading lines repeat codes of the list: they are not counted again.
     const int count = m_list->rowCount() - m_list->leadingLineCount();
-    if (count == 0 && !query.isEmpty() && m_codes.canFind())
-        ui->lblCodeCount->setText(QStringLiteral("No codes match \u201c%1\u201d.").arg(query));
-    else
-        ui->lblCodeCount->setText(count == 1 ? QStringLiteral("1 code")
-                                             : QStringLiteral("%L1 codes").arg(count));
+    QString said = count == 0 && !query.isEmpty()
+                       ? tr("No codes match \u201c%1\u201d.").arg(query)
+                       : (count == 1 ? tr("1 code") : tr("%L1 codes").arg(count));
+    // Until the search is built the list is narrowed by a slow look at every row.
+    if (!m_codes.canFind() && ui->edtFindCode->isEnabled())
+        said = tr("%1 (preparing the search \u2026)").arg(said);
+    ui->lblCodeCount->setText(said);
+    // The count is what a screen reader hears of the find box, and hears again when it
+    // changes.
+    const QString spoken = ui->lblCodeCount->text();
+    if (spoken == m_spokenCount)
+        return;
+    m_spokenCount = spoken;
+    ui->edtFindCode->setAccessibleDescription(spoken);
+    ui->lblCodeCount->setAccessibleName(ui->lblCodeCount->text());
+    if (QAccessible::isActive()) {
+        QAccessibleEvent described(ui->edtFindCode, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&described);
+        QAccessibleEvent named(ui->lblCodeCount, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+    }
 }
 
 QList<TableRowsModel::Column> IcdCodeScreen::columns()
@@ -249,10 +297,30 @@ QList<TableRowsModel::Column> IcdCodeScreen::columns()
         };
     };
     // The code is editable in place, as the desk may try a variant before showing it.
-    return {{QStringLiteral("Code"), [this](qsizetype row) { return m_codes.code(row); }, true,
-             false, marks(&IcdCodes::codeSpans)},
-            {QStringLiteral("Title"), [this](qsizetype row) { return m_codes.title(row); }, false,
-             true, marks(&IcdCodes::titleSpans)}};
+    const auto spoken = [this](qsizetype row) { return spokenLine(row); };
+    return {{tr("Code"), [this](qsizetype row) { return m_codes.code(row); }, true, false,
+             marks(&IcdCodes::codeSpans), spoken},
+            {tr("Title"), [this](qsizetype row) { return shownTitle(row); }, false, true,
+             marks(&IcdCodes::titleSpans), spoken}};
+}
+
+QString IcdCodeScreen::shownTitle(qsizetype row) const
+{
+    QString title = m_codes.title(row);
+    const auto term = m_found.terms.constFind(row);
+    if (term != m_found.terms.cend())
+        title = tr("%1 \u2192 %2", "a patient's term and the title it found").arg(*term, title);
+    if (m_guesses.contains(row))
+        title = tr("Did you mean %1?").arg(title);
+    return title;
+}
+
+QString IcdCodeScreen::spokenLine(qsizetype row) const
+{
+    const QString line = m_codes.code(row) + u' ' + shownTitle(row);
+    return m_codes.isDivided(row)
+               ? tr("%1, too unspecific to claim: choose a code under it").arg(line)
+               : line;
 }
 
 qsizetype IcdCodeScreen::selectedRow() const
@@ -279,15 +347,61 @@ void IcdCodeScreen::showSelectedCode()
             paragraphs << QString() << placement;
     }
     TextBoxes::addParagraphs(ui->redText->document(), paragraphs);
+    linkRanges();
+}
+
+void IcdCodeScreen::linkRanges()
+{
+    // "(H00-H59)" on the chapter's line and "H49-H52" at the start of the block's.
+    static const QRegularExpression range(QStringLiteral("[A-Z]\\d\\d-[A-Z]\\d\\d"));
+    QTextDocument* document = ui->redText->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        if (!text.startsWith(QStringLiteral("Chapter:\t")) &&
+            !text.startsWith(QStringLiteral("Block:\t")))
+            continue;
+        const QRegularExpressionMatch match = range.match(text);
+        if (!match.hasMatch())
+            continue;
+        QTextCursor cursor(block);
+        cursor.setPosition(block.position() + int(match.capturedStart()));
+        cursor.setPosition(block.position() + int(match.capturedEnd()), QTextCursor::KeepAnchor);
+        QTextCharFormat link;
+        link.setAnchor(true);
+        link.setAnchorHref(kRangeScheme + u':' + match.captured());
+        link.setForeground(ui->redText->palette().link());
+        link.setFontUnderline(true);
+        link.setToolTip(tr("List the codes %1").arg(match.captured()));
+        cursor.mergeCharFormat(link);
+    }
+}
+
+void IcdCodeScreen::showRange(const QUrl& link)
+{
+    if (link.scheme() != kRangeScheme)
+        return;
+    ui->edtFindCode->setText(link.path());
+    ui->edtFindCode->setFocus();
 }
 
 void IcdCodeScreen::copySelectedCode()
 {
-    const QModelIndexList selected = ui->tvCodes->selectionModel()->selectedRows();
+    QModelIndexList selected = ui->tvCodes->selectionModel()->selectedRows();
     if (selected.isEmpty())
         return;
-    QGuiApplication::clipboard()->setText(m_list->rowText(selected.constFirst().row()));
-    rememberSelectedCode();
+    std::sort(selected.begin(), selected.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList lines;
+    QStringList codes;
+    for (const QModelIndex& index : selected) {
+        // The code as edited, the title as the table holds it (without a term or guess).
+        const QString code = m_list->text(index.row(), kCodeColumn);
+        lines << code + u'\t' + m_codes.title(m_list->tableRow(index.row()));
+        codes << code;
+    }
+    QGuiApplication::clipboard()->setText(lines.join(u'\n'));
+    for (const QString& code : codes)
+        remember(code);
 }
 
 QString IcdCodeScreen::selectedCode() const
@@ -299,20 +413,26 @@ QString IcdCodeScreen::selectedCode() const
 
 void IcdCodeScreen::selectionMoved()
 {
+    // Looking at a code is not using it: only Enter, a double click, copying or pinning is.
     showSelectedCode();
     namePinFor(selectedCode());
-    m_dwell->start();
 }
 
 void IcdCodeScreen::rememberSelectedCode()
 {
-    m_dwell->stop();
-    const QString code = selectedCode();
+    remember(selectedCode());
+}
+
+void IcdCodeScreen::remember(const QString& code)
+{
     // Only codes the table holds: a variant typed in place and never found is no code used.
     if (code.isEmpty())
         return;
     const Result<QStringList> entry = m_codes.entry(code);
     if (!entry || entry.value().size() < 2)
+        return;
+    // A category with codes under it is not claimed: it would push used codes out.
+    if (m_codes.isDivided(code))
         return;
     m_memory.used(code);
 }
@@ -322,10 +442,12 @@ void IcdCodeScreen::pinSelectedCode()
     const QString code = selectedCode();
     if (code.isEmpty())
         return;
-    if (m_memory.isPinned(code))
+    if (m_memory.isPinned(code)) {
         m_memory.unpin(code);
-    else
+    } else {
         m_memory.pin(code);
+        remember(code);
+    }
     const qsizetype row = selectedRow();
     if (m_list->showsAllRows() && m_codes.canFind()) {
         // The pinned lines change at once; the selection stays on the code, wherever it now
@@ -341,8 +463,7 @@ void IcdCodeScreen::pinSelectedCode()
 
 void IcdCodeScreen::namePinFor(const QString& code)
 {
-    m_pin->setText(m_memory.isPinned(code) ? QStringLiteral("Unpin")
-                                           : QStringLiteral("Pin to the top"));
+    m_pin->setText(m_memory.isPinned(code) ? tr("Unpin") : tr("Pin to the top"));
 }
 
 void IcdCodeScreen::showLeadingLines()
@@ -354,8 +475,8 @@ void IcdCodeScreen::showLeadingLines()
         for (const qsizetype row : m_codes.find(line.code)) {
             if (m_codes.code(row) != line.code)
                 break;
-            lines.append({row, line.kind == CodeMemory::Kind::Pinned ? QStringLiteral("Pinned")
-                                                                     : QStringLiteral("Recent")});
+            lines.append(
+                {row, line.kind == CodeMemory::Kind::Pinned ? tr("Pinned") : tr("Recent")});
             break;
         }
     }

@@ -136,6 +136,9 @@ QVariant TableRowsModel::data(const QModelIndex& index, int role) const
         return column.toolTip ? QVariant(text(index.row(), index.column())) : QVariant();
     case TableRowRole:
         return qlonglong(tableRow(index.row()));
+    case Qt::AccessibleTextRole:
+        return column.accessibleText ? QVariant(column.accessibleText(tableRow(index.row())))
+                                     : QVariant();
     case HighlightRole:
         return column.highlights
                    ? QVariant::fromValue(column.highlights(text(index.row(), index.column())))

@@ -37,6 +37,9 @@ public:
         bool toolTip = true;
         // What of the text shown to mark (HighlightRole); none when not given.
         std::function<Spans(const QString& text)> highlights = {};
+        // What a screen reader says for a cell of a table row (Qt::AccessibleTextRole), where
+        // the text alone says too little; the text itself when not given.
+        std::function<QString(qsizetype row)> accessibleText = {};
     };
 
     explicit TableRowsModel(QObject* parent = nullptr);

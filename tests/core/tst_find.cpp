@@ -8,11 +8,15 @@
 #include "practice/SearchText.h"
 #include "practice/Stores.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 // Find as you type: which rows each list keeps for what is typed, on one small practice file
 // whose values keep the types their INSERTs give them, as the drivers deliver them.
@@ -123,13 +127,14 @@ private slots:
         QTest::addColumn<Rows>("rows");
         QTest::newRow("empty shows every row") << "" << everyRow(12);
         QTest::newRow("blank shows every row") << "  " << everyRow(12);
-        // Ranked: the code typed, codes starting with it, titles starting with the first word,
-        // other titles; shorter titles first, then table order.
+        // Ranked: the code typed, codes starting with it in code order (one code's rows in table
+        // order), titles starting with the first word, other titles; shorter titles first, then
+        // table order.
         QTest::newRow("code prefix or title word, duplicates and NULL title kept")
-            << "h52" << Rows{2, 0, 6, 1, 10};
-        QTest::newRow("code with trailing dot") << "H52." << Rows{2, 0, 6, 1, 10};
-        QTest::newRow("code without its dot") << "H521" << Rows{2, 0, 6};
-        QTest::newRow("whole code, also as words of a title") << "h52.1" << Rows{2, 0, 6, 10};
+            << "h52" << Rows{1, 0, 2, 6, 10};
+        QTest::newRow("code with trailing dot") << "H52." << Rows{1, 0, 2, 6, 10};
+        QTest::newRow("code without its dot") << "H521" << Rows{0, 2, 6};
+        QTest::newRow("whole code, also as words of a title") << "h52.1" << Rows{0, 2, 6, 10};
         QTest::newRow("letter alone reads as a code and as a word") << "e" << Rows{8, 4, 10};
         QTest::newRow("letters read as a word, not a code") << "hy" << Rows{1, 8};
         QTest::newRow("word prefix, any case, NULL title never matches") << "MYOP" << Rows{0, 6, 7};
@@ -167,6 +172,29 @@ private slots:
         QCOMPARE(search.value().find(query), rows);
     }
 
+    // Before its search is built the list is narrowed all the same, by a look at every row:
+    // never shown whole for a query.
+    void codesBeforeTheSearchIsBuilt_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<Rows>("rows");
+        QTest::newRow("empty shows every row") << "" << everyRow(12);
+        QTest::newRow("a title word") << "MYOP" << Rows{0, 6, 7};
+        QTest::newRow("a code, and a title holding it") << "h52" << Rows{0, 1, 2, 6, 10};
+        QTest::newRow("every word") << "diab retin" << Rows{4, 5};
+        QTest::newRow("nothing") << "zz" << Rows{};
+    }
+
+    void codesBeforeTheSearchIsBuilt()
+    {
+        QFETCH(QString, query);
+        QFETCH(Rows, rows);
+        const Result<IcdCodes> codes = IcdCodes::open(m_data);
+        QVERIFY2(codes.ok(), qPrintable(codes.message()));
+        QVERIFY(!codes.value().canFind());
+        QCOMPARE(codes.value().find(query), rows);
+    }
+
     // The ranking on codes alike enough to need it, and the patient's words.
     void codesRanked_data()
     {
@@ -174,8 +202,27 @@ private slots:
         QTest::addColumn<QStringList>("codes"); // the codes listed, in order
         QTest::newRow("the title starting with the word first, shorter first")
             << "myop" << QStringList{"H52.1", "H52.2", "G72.9", "G73.7", "H44.2", "G72.8"};
-        QTest::newRow("exact code, then codes under it by title length")
-            << "h52" << QStringList{"H52", "H52.1", "H52.4", "H52.0", "H52.2"};
+        QTest::newRow("exact code, then codes under it in code order")
+            << "h52" << QStringList{"H52", "H52.0", "H52.1", "H52.2", "H52.4"};
+        QTest::newRow("a code cut short, in code order")
+            << "H5"
+            << QStringList{"H52", "H52.0", "H52.1", "H52.2", "H52.4", "H53.0", "H53.5", "H57.1"};
+        QTest::newRow("a block") << "H49-H52"
+                                 << QStringList{"H52", "H52.0", "H52.1", "H52.2", "H52.4"};
+        QTest::newRow("a range written loosely")
+            << "h52 \u2013 h53"
+            << QStringList{"H52", "H52.0", "H52.1", "H52.2", "H52.4", "H53.0", "H53.5"};
+        QTest::newRow("a chapter")
+            << "H00-H59"
+            << QStringList{"H04.1", "H10.3", "H25.9", "H26.9", "H27.0", "H40.1", "H44.2", "H52",
+                           "H52.0", "H52.1", "H52.2", "H52.4", "H53.0", "H53.5", "H57.1"};
+        QTest::newRow("a chapter by its number")
+            << "VII"
+            << QStringList{"H04.1", "H10.3", "H25.9", "H26.9", "H27.0", "H40.1", "H44.2", "H52",
+                           "H52.0", "H52.1", "H52.2", "H52.4", "H53.0", "H53.5", "H57.1"};
+        QTest::newRow("a chapter named in small letters")
+            << "chapter vi" << QStringList{"G71.0", "G72.8", "G72.9", "G73.7"};
+        QTest::newRow("a range backwards is none") << "H52-H49" << QStringList{};
         QTest::newRow("exact words before one letter wrong, however short")
             << "myopia" << QStringList{"H52.1", "H44.2", "H52.2"};
         QTest::newRow("one letter wrong finds Myopia, not myopathies")
@@ -190,6 +237,12 @@ private slots:
         QTest::newRow("lay term and title word together")
             << "colour blindness" << QStringList{"H53.5"};
         QTest::newRow("no lay term of other words") << "short eye" << QStringList{};
+        QTest::newRow("a plural typed finds the term written singular")
+            << "sore eyes" << QStringList{"H57.1"};
+        QTest::newRow("a lay term before titles with its words")
+            << "eye infection" << QStringList{"H10.3", "A54.3"};
+        QTest::newRow("exact words, then guesses however few")
+            << "open angle" << QStringList{"H40.1", "S91.0"};
     }
 
     void codesRanked()
@@ -208,7 +261,8 @@ private slots:
             "('H25.9', 'Senile cataract, unspecified'), ('H26.9', 'Cataract, unspecified'), "
             "('H27.0', 'Aphakia'), ('H52.4', 'Presbyopia'), "
             "('H53.5', 'Colour vision deficiencies'), ('H52.2', 'Myopic astigmatism'), "
-            "('H40.1', 'Primary open-angle glaucoma')")}));
+            "('H40.1', 'Primary open-angle glaucoma'), ('A54.3', 'Gonococcal infection of eye'), "
+            "('H57.1', 'Ocular pain'), ('S91.0', 'Open wound of ankle')")}));
         Result<PracticeData> loaded = PracticeData::load(db.settings().database);
         QVERIFY2(loaded.ok(), qPrintable(loaded.message()));
         const LayTerms terms = LayTerms::parse(u"short sight = H52.1\n"
@@ -216,13 +270,84 @@ private slots:
                                                u"pink eye = H10\n"
                                                u"cataract = H25-H26\n"
                                                u"glaucoma = H40\n"
-                                               u"colour blindness = H53.5\n");
+                                               u"colour blindness = H53.5\n"
+                                               u"eye infection = H10\n"
+                                               u"sore eye = H57.1\n");
         const Result<IcdCodes> search = IcdCodes::open(loaded.value()).value().searchable(terms);
         QVERIFY2(search.ok(), qPrintable(search.message()));
         QStringList found;
         for (const qsizetype row : search.value().find(query))
             found << search.value().code(row);
         QCOMPARE(found, codes);
+    }
+
+    // What a search found besides its rows: the guesses after the rest, only while the rest
+    // is less than a screenful, and the patient's term each line was found by.
+    void codesFoundHow_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("screenful");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<int>("guessesFrom");
+        QTest::addColumn<QStringList>("terms"); // per code listed; empty where none
+        QTest::newRow("guesses after the words typed")
+            << "open angle" << 25 << QStringList{"H40.1", "S91.0"} << 1 << QStringList{"", ""};
+        QTest::newRow("no guesses beside a screenful")
+            << "open angle" << 1 << QStringList{"H40.1"} << 1 << QStringList{""};
+        QTest::newRow("only guesses")
+            << "myopea" << 25 << QStringList{"H52.1", "H44.2"} << 0 << QStringList{"", ""};
+        QTest::newRow("the term that found the line")
+            << "pink eye" << 25 << QStringList{"H10.3"} << 1 << QStringList{"pink eye"};
+        QTest::newRow("the term as written, for a plural typed")
+            << "sore eyes" << 25 << QStringList{"H57.1"} << 1 << QStringList{"sore eye"};
+        QTest::newRow("a title word is no term")
+            << "myopia" << 2 << QStringList{"H52.1", "H44.2"} << 2 << QStringList{"", ""};
+        QTest::newRow("a guessed term")
+            << "glaukoma" << 25 << QStringList{"H40.1"} << 0 << QStringList{"glaucoma"};
+    }
+
+    void codesFoundHow()
+    {
+        QFETCH(QString, query);
+        QFETCH(int, screenful);
+        QFETCH(QStringList, codes);
+        QFETCH(int, guessesFrom);
+        QFETCH(QStringList, terms);
+        FixtureDatabase db;
+        QVERIFY(db.create({QStringLiteral(
+            "INSERT INTO Codes_ICD (ICDCode, ICDDescription) VALUES "
+            "('H52.1', 'Myopia'), ('H44.2', 'Degenerative myopia'), "
+            "('H10.3', 'Acute conjunctivitis, unspecified'), ('H57.1', 'Ocular pain'), "
+            "('H40.1', 'Primary open-angle glaucoma'), ('S91.0', 'Open wound of ankle'), "
+            "('H52', 'Disorders of refraction and accommodation')")}));
+        Result<PracticeData> loaded = PracticeData::load(db.settings().database);
+        QVERIFY2(loaded.ok(), qPrintable(loaded.message()));
+        const Result<IcdCodes> search =
+            IcdCodes::open(loaded.value())
+                .value()
+                .searchable(LayTerms::parse(u"pink eye = H10\nsore eye = H57.1\nglaucoma = H40\n"));
+        QVERIFY2(search.ok(), qPrintable(search.message()));
+        const IcdCodes::Found found = search.value().findRanked(query, screenful);
+        QStringList listed;
+        QStringList termsListed;
+        for (const qsizetype row : found.rows) {
+            listed << search.value().code(row);
+            termsListed << found.terms.value(row);
+        }
+        QCOMPARE(listed, codes);
+        QCOMPARE(found.guessesFrom, qsizetype(guessesFrom));
+        QCOMPARE(termsListed, terms);
+        // A category with codes under it is too unspecific to claim; the codes under it are not.
+        const auto rowOf = [&](const QString& code) {
+            for (qsizetype row = 0; row < search.value().rowCount(); ++row) {
+                if (search.value().code(row) == code)
+                    return row;
+            }
+            return qsizetype(-1);
+        };
+        QVERIFY(search.value().isDivided(rowOf(QStringLiteral("H52"))));
+        QVERIFY(!search.value().isDivided(rowOf(QStringLiteral("H52.1"))));
+        QVERIFY(!search.value().isDivided(rowOf(QStringLiteral("H57.1"))));
     }
 
     // The demo practice with the shipped lay terms, as the desk meets them first.
@@ -248,6 +373,37 @@ private slots:
                                   << "H43.3";
         QTest::newRow("colour blindness") << "colour blindness"
                                           << "H53.5";
+        // What patients say at the desk, as they say it: one word or two, plural or not.
+        const QList<std::pair<const char*, const char*>> said = {
+            {"itchy eyes", "H01.0"},
+            {"itchy", "H01.0"},
+            {"scratched eye", "S05.0"},
+            {"black eye", "S00.1"},
+            {"sore eyes", "H57.1"},
+            {"twitching eyelid", "G24.5"},
+            {"crossed eyes", "H50.5"},
+            {"tunnel vision", "H53.4"},
+            {"something in my eye", "T15.0"},
+            {"foreign body", "T15.0"},
+            {"bloodshot eyes", "H11.3"},
+            {"bloodshot", "H11.3"},
+            {"shortsighted", "H52.1"},
+            {"short sighted", "H52.1"},
+            {"eye strain", "H53.1"},
+            {"night blindness", "H53.6"},
+            {"halos", "H53.1"},
+            {"flashes", "H53.1"},
+            {"eye infection", "H10"},
+            {"pink eye", "H10"},
+        };
+        for (const auto& [query, code] : said)
+            QTest::newRow(query) << query << code;
+        QTest::newRow("a code cut short, in code order") << "h5"
+                                                         << "H50";
+        QTest::newRow("a block, in code order") << "H49-H52"
+                                                << "H49";
+        QTest::newRow("a chapter by its number") << "VII"
+                                                 << "H00";
     }
 
     void demoPractice()
@@ -268,6 +424,74 @@ private slots:
         QCOMPARE(codes.value().code(found.first()), first);
         QCOMPARE(codes.value().placement(QStringLiteral("H52.1")).at(2),
                  QStringLiteral("Category:\tH52 Disorders of refraction and accommodation"));
+    }
+
+    // A practice's lay-terms file is read within bounds, and what is skipped or refused is
+    // said.
+    void layTermsFileBounds_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("terms");
+        QTest::addColumn<QString>("note"); // what the one note says in part; empty: none
+        QTest::newRow("within bounds") << "small" << 2 << "";
+        QTest::newRow("more terms than taken")
+            << "many" << int(LayTerms::kMaxTerms) << "are not used";
+        QTest::newRow("larger than taken") << "large" << -1 << "larger than 1 MB";
+        QTest::newRow("a folder") << "folder" << 0 << "not an ordinary file";
+#ifdef Q_OS_UNIX
+        QTest::newRow("a FIFO") << "fifo" << 0 << "not an ordinary file";
+#endif
+    }
+
+    void layTermsFileBounds()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, terms);
+        QFETCH(QString, note);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("lay-terms.txt"));
+        QByteArray text = "short sight = H52.1\nlazy eye = H53.0\n";
+        if (kind == QLatin1String("many") || kind == QLatin1String("large")) {
+            // Each term its own words: the cap counts terms, not lines.
+            for (int i = 0; text.size() <= (kind == QLatin1String("large") ? 1100000 : 0) ||
+                            (kind == QLatin1String("many") && i < LayTerms::kMaxTerms + 5);
+                 ++i)
+                text +=
+                    "term number " + QByteArray::number(i) +
+                    (kind == QLatin1String("large") ? ' ' + QByteArray(80, 'x') : QByteArray()) +
+                    " = H52.1\n";
+        }
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("lay-terms.txt")));
+        } else if (kind == QLatin1String("fifo")) {
+#ifdef Q_OS_UNIX
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(text), text.size());
+        }
+        const LayTerms read = LayTerms::read({path});
+        if (terms >= 0)
+            QCOMPARE(read.terms().size(), qsizetype(terms));
+        else
+            QVERIFY(read.terms().size() > 2 && read.terms().size() < LayTerms::kMaxTerms);
+        if (note.isEmpty()) {
+            QCOMPARE(read.notes(), QStringList());
+        } else {
+            QCOMPARE(read.notes().size(), 1);
+            QVERIFY2(read.notes().constFirst().contains(note), qPrintable(read.notes().join('|')));
+            QVERIFY(read.notes().constFirst().contains(QDir::toNativeSeparators(path)));
+        }
+        // Written again further on, a term replaces the one before in its place.
+        const LayTerms again = LayTerms::parse(u"lazy eye = H53.1\nshort  Sight = H52.2\n", read);
+        if (read.terms().size() >= 2) {
+            QCOMPARE(again.terms().size(), read.terms().size());
+            QCOMPARE(again.terms().at(0).text, QStringLiteral("short  Sight"));
+            QVERIFY(LayTerms::means(again.terms().at(1), u"h531"));
+        }
     }
 
     // An index read in two halves and joined is the index read at once, wherever the halves

@@ -121,6 +121,16 @@ QString entryText()
     return child<QTextEdit>(mainWindow()->icdCodes(), "redText")->toPlainText();
 }
 
+// The code screen's search is built: until then a plain scan narrows the list in table order,
+// and the find box says the search is being prepared.
+bool codeSearchReady()
+{
+    return QTest::qWaitFor([] {
+        return findCode()->placeholderText() ==
+               QStringLiteral("Find a code, or words of its title");
+    });
+}
+
 } // namespace
 
 class TestFindBoxes : public QObject
@@ -151,12 +161,12 @@ private slots:
         const QString myopia = QStringLiteral("H52.1 | Myopia");
         const QString untitled = QStringLiteral("H52.1 | ");
         const QString exam = QStringLiteral("Z01.0 | Eye exam, see also H52.1");
-        // Ranked: the code, codes under it, titles starting with the words, other titles;
-        // shorter titles first.
+        // Ranked: the code, codes under it in code order (one code's rows in table order),
+        // titles starting with the words, other titles; shorter titles first.
         QTest::newRow("a code without its dot, duplicates kept")
-            << "h521" << QStringList{untitled, myopia};
+            << "h521" << QStringList{myopia, untitled};
         QTest::newRow("a code's start")
-            << "H52." << QStringList{untitled, myopia, "H52.0 | Hypermetropia", exam};
+            << "H52." << QStringList{"H52.0 | Hypermetropia", myopia, untitled, exam};
         QTest::newRow("words of the title")
             << "diab retin"
             << QStringList{"H36.0 | Diabetic retinopathy",
@@ -197,8 +207,9 @@ private slots:
                              << "1 code" << Spans{} << Spans{{0, 6}};
         QTest::newRow("title words") << "diab retin"
                                      << "2 codes" << Spans{} << Spans{{0, 4}, {9, 5}};
+        // A guess says it is one: "Did you mean Myopia?".
         QTest::newRow("one letter wrong") << "myopea"
-                                          << "1 code" << Spans{} << Spans{{0, 6}};
+                                          << "1 code" << Spans{} << Spans{{13, 6}};
         QTest::newRow("no match") << " zzz "
                                   << "No codes match \u201czzz\u201d." << Spans{} << Spans{};
     }
@@ -212,6 +223,7 @@ private slots:
         trigger("MedicalAidLookup2");
         auto* label = child<QLabel>(mainWindow()->icdCodes(), "lblCodeCount");
         QVERIFY(label && label->isVisible());
+        QVERIFY(codeSearchReady());
 
         type(findCode(), typed);
 
@@ -241,6 +253,7 @@ private slots:
     void downMovesIntoTheListOnItsFirstRow()
     {
         trigger("MedicalAidLookup2");
+        QVERIFY(codeSearchReady());
         type(findCode(), QStringLiteral("diab"));
         QTRY_COMPARE(codeList()->model()->rowCount(), 2);
         const QString before = entryText();

@@ -2,15 +2,19 @@
 #include "screens/IcdCodeScreen.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -148,6 +152,32 @@ const QStringList& clickRows()
         codeRow(quoted(QStringLiteral("É11")), quoted(QStringLiteral("Épisode Ωmega"))),
     };
     return rows;
+}
+
+QLineEdit* findBox()
+{
+    return mainWindow()->icdCodes()->findChild<QLineEdit*>(QStringLiteral("edtFindCode"));
+}
+
+// Codes for what counts as used: a category with codes under it, two of those codes, another.
+const QStringList& usedRows()
+{
+    static const QStringList rows = {
+        codeRow(QStringLiteral("'H52'"), QStringLiteral("'Disorders of refraction and "
+                                                        "accommodation'")),
+        codeRow(QStringLiteral("'H52.1'"), QStringLiteral("'Myopia'")),
+        codeRow(QStringLiteral("'H52.0'"), QStringLiteral("'Hypermetropia'")),
+        codeRow(QStringLiteral("'A00'"), QStringLiteral("'Cholera'")),
+    };
+    return rows;
+}
+
+// Waits for the code screen's search to be built (the find box takes its usual words again).
+bool searchReady()
+{
+    return QTest::qWaitFor([] {
+        return findBox()->placeholderText() == QStringLiteral("Find a code, or words of its title");
+    });
 }
 
 } // namespace
@@ -424,12 +454,15 @@ private slots:
             QVERIFY(practice.openActive(rows));
             chooseMenuEntry();
             // Once the search is built, nothing used yet leads the list.
+            QVERIFY(searchReady());
             QTest::keyClicks(find(), "myop");
             QTRY_COMPARE(nodes(), QStringList{"H52.1"});
             find()->clear();
             QCOMPARE(nodes(), table);
 
+            // Opened with Enter: used. Only looked at: not.
             clickNode(1);
+            QTest::keyClick(tree(), Qt::Key_Return);
             clickNode(2);
             QCOMPARE(shownText(), entry(pair("B01", "Varicella"), kB01));
             tree()->setFocus();
@@ -462,6 +495,233 @@ private slots:
         QTRY_COMPARE(nodes(), leading + table);
         QCOMPARE(title(0), QStringLiteral("Pinned \u00b7 Varicella"));
         QCOMPARE(title(1), QStringLiteral("Recent \u00b7 Cholera"));
+    }
+
+    // Recent means used: opened with Enter or a double click, copied or pinned; a code looked
+    // at by a click or the arrows is not, nor a category with codes under it.
+    void onlyACodeUsedBecomesRecent_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("leading"); // the codes leading the list afterwards
+        QTest::newRow("arrowed onto and rested on") << "arrows" << 1 << QStringList{};
+        QTest::newRow("clicked once") << "click" << 1 << QStringList{};
+        QTest::newRow("Enter") << "enter" << 1 << QStringList{"H52.1"};
+        QTest::newRow("double click") << "double" << 1 << QStringList{"H52.1"};
+        QTest::newRow("copied") << "copy" << 1 << QStringList{"H52.1"};
+        QTest::newRow("pinned") << "pin" << 1 << QStringList{"H52.1"};
+        QTest::newRow("a category with codes under it, Enter") << "enter" << 0 << QStringList{};
+        QTest::newRow("a category with codes under it, copied") << "copy" << 0 << QStringList{};
+    }
+
+    void onlyACodeUsedBecomesRecent()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, row);
+        QFETCH(QStringList, leading);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        Practice practice;
+        practice.codeFolder = folder.path();
+        QVERIFY(practice.openActive(usedRows()));
+        chooseMenuEntry();
+        QVERIFY(searchReady());
+
+        if (how == QLatin1String("arrows")) {
+            tree()->setFocus();
+            QTest::keyClick(tree(), Qt::Key_Home);
+            for (int down = 0; down < row; ++down)
+                QTest::keyClick(tree(), Qt::Key_Down);
+            QCOMPARE(selectedNodes(), QModelIndexList{node(row)});
+            // Resting there writes nothing down: the memory's file never appears.
+            QVERIFY(!QTest::qWaitFor(
+                [&] { return !QDir(folder.path()).entryList(QDir::Files).isEmpty(); }, 2500));
+        } else if (how == QLatin1String("double")) {
+            clickNode(row);
+            QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, {},
+                               tree()->visualRect(node(row)).center());
+        } else {
+            clickNode(row);
+            tree()->setFocus();
+            if (how == QLatin1String("enter"))
+                QTest::keyClick(tree(), Qt::Key_Return);
+            else if (how == QLatin1String("copy"))
+                QTest::keyClick(tree(), Qt::Key_C, Qt::ControlModifier);
+            else if (how == QLatin1String("pin"))
+                QTest::keyClick(tree(), Qt::Key_D, Qt::ControlModifier);
+        }
+
+        chooseMenuEntry();
+        const QStringList listed = nodes();
+        QCOMPARE(listed.mid(0, listed.size() - usedRows().size()), leading);
+    }
+
+    // --- finding, as the desk and a screen reader meet it ----------------------------------
+
+    // A line found by a patient's term says which; a guess says it is one, after the rest.
+    void linesSayHowTheyWereFound_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("a patient's term")
+            << "pink eye" << QStringList{"H10.3"}
+            << QStringList{"pink eye \u2192 Acute conjunctivitis, unspecified"};
+        QTest::newRow("a patient's term before a title with its words")
+            << "eye infection" << QStringList{"H10.3", "A54.3"}
+            << QStringList{"eye infection \u2192 Acute conjunctivitis, unspecified",
+                           "Gonococcal infection of eye"};
+        QTest::newRow("a guess after what matched")
+            << "open angle" << QStringList{"H40.1", "S91.0"}
+            << QStringList{"Primary open-angle glaucoma", "Did you mean Open wound of ankle?"};
+    }
+
+    void linesSayHowTheyWereFound()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, codes);
+        QFETCH(QStringList, titles);
+        Practice practice;
+        QVERIFY(practice.open(
+            {codeRow(QStringLiteral("'A54.3'"), QStringLiteral("'Gonococcal infection of eye'")),
+             codeRow(QStringLiteral("'S91.0'"), QStringLiteral("'Open wound of ankle'")),
+             codeRow(QStringLiteral("'H10.3'"),
+                     QStringLiteral("'Acute conjunctivitis, unspecified'")),
+             codeRow(QStringLiteral("'H40.1'"), QStringLiteral("'Primary open-angle glaucoma'"))}));
+        chooseMenuEntry();
+        QVERIFY(searchReady());
+        QTest::keyClicks(findBox(), query);
+        QCOMPARE(nodes(), codes);
+        QStringList shown;
+        for (int line = 0; line < tree()->model()->rowCount(); ++line)
+            shown << tree()->model()->index(line, 1).data().toString();
+        QCOMPARE(shown, titles);
+        // What is copied is the code's own title.
+        clickNode(int(codes.size()) - 1);
+        tree()->setFocus();
+        QTest::keyClick(tree(), Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(!QApplication::clipboard()->text().contains(QStringLiteral("Did you")));
+        QVERIFY(!QApplication::clipboard()->text().contains(QStringLiteral("\u2192")));
+    }
+
+    // The count is the find box's description, so it is heard as it changes; each line is
+    // read as its code and title, and a category too unspecific to claim says so.
+    void aScreenReaderHearsTheCountAndEachLine()
+    {
+        Practice practice;
+        QVERIFY(practice.open(usedRows()));
+        chooseMenuEntry();
+        QVERIFY(searchReady());
+        QCOMPARE(findBox()->accessibleDescription(), QStringLiteral("4 codes"));
+        QTest::keyClicks(findBox(), "myop");
+        QCOMPARE(findBox()->accessibleDescription(), QStringLiteral("1 code"));
+        QTest::keyClicks(findBox(), "zz");
+        QCOMPARE(findBox()->accessibleDescription(),
+                 QStringLiteral("No codes match \u201cmyopzz\u201d."));
+        findBox()->clear();
+
+        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(tree());
+        QVERIFY(view && view->tableInterface());
+        const auto spoken = [&](int line, int column) {
+            QAccessibleInterface* cell = view->tableInterface()->cellAt(line, column);
+            return cell ? cell->text(QAccessible::Name) : QString();
+        };
+        // The tree lays its lines out for a reader once control is back in the event loop.
+        for (const int column : {0, 1}) {
+            QTRY_COMPARE(spoken(1, column), QStringLiteral("H52.1 Myopia"));
+            QCOMPARE(spoken(0, column),
+                     QStringLiteral("H52 Disorders of refraction and accommodation, too "
+                                    "unspecific to claim: choose a code under it"));
+        }
+    }
+
+    // Until the search is built the list is narrowed all the same, and the find box says why
+    // it may be slow.
+    void beforeTheSearchIsBuiltTheListIsNarrowedAndSaysSo()
+    {
+        Practice practice;
+        QVERIFY(practice.open(usedRows()));
+        // Nothing here lets the finished search in before it is looked for.
+        chooseMenuEntry();
+        QCOMPARE(findBox()->placeholderText(), QStringLiteral("Preparing the search \u2026"));
+        QTest::keyClicks(findBox(), "chol");
+        QCOMPARE(nodes(), QStringList{"A00"});
+        QCOMPARE(findBox()->accessibleDescription(),
+                 QStringLiteral("1 code (preparing the search \u2026)"));
+        QTRY_COMPARE(findBox()->placeholderText(),
+                     QStringLiteral("Find a code, or words of its title"));
+        QCOMPARE(nodes(), QStringList{"A00"});
+        QCOMPARE(findBox()->accessibleDescription(), QStringLiteral("1 code"));
+    }
+
+    // A practice's lay-terms file that is no ordinary file is refused, and the desk told once;
+    // the search is built all the same.
+    void aLayTermsFileThatIsNoFileIsRefusedWithAWord()
+    {
+        const QString own = QFileInfo(AppSettings::defaultFilePath())
+                                .dir()
+                                .filePath(QStringLiteral("lay-terms.txt"));
+        QVERIFY(!QFileInfo::exists(own));
+        QVERIFY(QDir().mkpath(own));
+        const auto removed = qScopeGuard([&] { QDir(own).removeRecursively(); });
+        Practice practice;
+        QVERIFY(practice.open(usedRows()));
+        chooseMenuEntry();
+        QVERIFY(searchReady());
+        QTRY_COMPARE(MessageBoxes::shown().size(), 1);
+        QVERIFY2(MessageBoxes::shown().constFirst().text.contains(
+                     QStringLiteral("not an ordinary file")),
+                 qPrintable(MessageBoxes::shown().constFirst().text));
+        QTest::keyClicks(findBox(), "myop");
+        QCOMPARE(nodes(), QStringList{"H52.1"});
+        findBox()->clear();
+        chooseMenuEntry();
+        QCOMPARE(MessageBoxes::shown().size(), 1);
+    }
+
+    // The entry's chapter and block are links that list their codes.
+    void theChapterAndBlockListTheirCodes_data()
+    {
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("chapter") << 1 << "H00-H59" << QStringList{"H52", "H52.0", "H52.1"};
+        QTest::newRow("block") << 2 << "H49-H52" << QStringList{"H52", "H52.0", "H52.1"};
+    }
+
+    void theChapterAndBlockListTheirCodes()
+    {
+        QFETCH(int, tabs);
+        QFETCH(QString, range);
+        QFETCH(QStringList, codes);
+        Practice practice;
+        QVERIFY(practice.openActive(usedRows()));
+        chooseMenuEntry();
+        QVERIFY(searchReady());
+        clickNode(1);
+        textBox()->setFocus();
+        for (int tab = 0; tab < tabs; ++tab)
+            QTest::keyClick(textBox(), Qt::Key_Tab);
+        QTest::keyClick(textBox(), Qt::Key_Return);
+        QCOMPARE(findBox()->text(), range);
+        QCOMPARE(nodes(), codes);
+    }
+
+    // Several codes chosen are copied at once, one line each in list order.
+    void severalCodesAreCopiedAtOnce()
+    {
+        Practice practice;
+        QVERIFY(practice.openActive(clickRows()));
+        chooseMenuEntry();
+        clickNode(1);
+        tree()->scrollTo(node(3));
+        clickAt(tree()->visualRect(node(3)).center(), Qt::ControlModifier);
+        clickAt(tree()->visualRect(node(0)).center(), Qt::ControlModifier);
+        tree()->setFocus();
+        QApplication::clipboard()->clear();
+        QTest::keyClick(tree(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("A00\tCholera\nB01\tVaricella\nC10\t"));
     }
 
     void theEntryCanBeSelectedAndCopied()

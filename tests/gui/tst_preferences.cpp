@@ -332,7 +332,7 @@ void TestPreferences::testMail()
     const QByteArray file = "[Mail]\nServer=old.example.org\n";
     F fixture(file);
     F::open();
-    F::type("edtMailServer", QStringLiteral("127.0.0.1"));
+    F::type("edtMailServer", SmtpServer::host());
     F::control<QSpinBox>("spnMailPort")->setValue(server.port());
     F::type("edtMailAddress", SmtpServer::userName());
     F::type("edtMailPassword", password);

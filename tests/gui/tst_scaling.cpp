@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QScreen>
@@ -73,6 +75,19 @@ private slots:
         QVERIFY(display);
         QCOMPARE(display->geometry().size() * display->devicePixelRatio(), QSize(1600, 1000));
         QCOMPARE(display->devicePixelRatio(), 2.0);
+    }
+
+    void deskFontIsSansSerif()
+    {
+        const QFont desk = FrontwiseApplication::deskFont();
+        QCOMPARE(desk.styleHint(), QFont::SansSerif);
+        if (QFontDatabase::hasFamily(desk.family()))
+            return; // the face itself is there and is a sans-serif one
+        // Where it is missing, the face chosen instead is the one a sans-serif request gets.
+        QFont sans;
+        sans.setStyleHint(QFont::SansSerif);
+        sans.setFamily(QStringLiteral("frontwise-no-such-face"));
+        QCOMPARE(QFontInfo(desk).family(), QFontInfo(sans).family());
     }
 
     void everyButtonIsWithinReach_data()

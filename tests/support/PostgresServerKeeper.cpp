@@ -1,10 +1,5 @@
+#include "KeeperConnection.h"
 #include "PostgresServer.h"
-
-#include <QDeadlineTimer>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QTcpSocket>
-#include <algorithm>
 
 // A Windows test cannot run the server's Linux programs, so the Windows test command starts
 // tests/support/postgres_keeper.py on the host and names it in FRONTWISE_POSTGRES_KEEPER
@@ -18,43 +13,21 @@ namespace {
 // The keeper's initdb and first start take as long as on Linux (see PostgresServerLocal.cpp).
 constexpr int kStartSeconds = 90;
 constexpr int kAnswerSeconds = 60;
-const char* const kKeeperVariable = "FRONTWISE_POSTGRES_KEEPER";
 
-bool keeperAddress(QString& host, quint16& port)
+KeeperConnection keeperConnection()
 {
-    const QString named = qEnvironmentVariable(kKeeperVariable);
-    const qsizetype colon = named.lastIndexOf(QLatin1Char(':'));
-    bool number = false;
-    port = colon > 0 ? named.mid(colon + 1).toUShort(&number) : 0;
-    host = named.left(colon);
-    return number && port != 0;
+    return {"FRONTWISE_POSTGRES_KEEPER", QStringLiteral("the PostgreSQL server")};
 }
 
 } // namespace
 
 struct PostgresServer::Cluster
 {
-    QTcpSocket keeper;
+    KeeperConnection keeper = keeperConnection();
 
-    // One request, one answer line, within the time given; the answer's "ok" decides.
     Result<QJsonObject> ask(const QJsonObject& request, int seconds)
     {
-        if (keeper.state() != QAbstractSocket::ConnectedState)
-            return Result<QJsonObject>::failure(QStringLiteral("no cluster is running"));
-        keeper.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-        const QDeadlineTimer deadline(seconds * 1000);
-        while (!keeper.canReadLine()) {
-            if (deadline.hasExpired() || keeper.state() != QAbstractSocket::ConnectedState)
-                return Result<QJsonObject>::failure(
-                    QStringLiteral("the PostgreSQL keeper did not answer \"%1\" within %2 s")
-                        .arg(request.value(QStringLiteral("op")).toString())
-                        .arg(seconds));
-            keeper.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
-        }
-        const QJsonObject answer = QJsonDocument::fromJson(keeper.readLine()).object();
-        if (!answer.value(QStringLiteral("ok")).toBool())
-            return Result<QJsonObject>::failure(answer.value(QStringLiteral("error")).toString());
-        return Result<QJsonObject>::success(answer);
+        return keeper.ask(request, seconds);
     }
 
     bool simple(const char* op, QString& error)
@@ -72,40 +45,18 @@ PostgresServer::PostgresServer() : m_cluster(std::make_unique<Cluster>()) {}
 PostgresServer::~PostgresServer()
 {
     // Closing the connection is what ends the cluster; the keeper removes it at once.
-    m_cluster->keeper.abort();
+    m_cluster->keeper.close();
 }
 
 QString PostgresServer::missingReason()
 {
-    QString host;
-    quint16 port = 0;
-    if (!keeperAddress(host, port))
-        return QStringLiteral("a Windows test cannot run the PostgreSQL server (Linux programs); "
-                              "scripts/test-windows.sh starts tests/support/postgres_keeper.py "
-                              "on the host and names it in %1, which is not set here")
-            .arg(QLatin1String(kKeeperVariable));
-    QTcpSocket probe;
-    probe.connectToHost(host, port);
-    if (!probe.waitForConnected(5000))
-        return QStringLiteral("the PostgreSQL keeper at %1 does not answer: %2")
-            .arg(qEnvironmentVariable(kKeeperVariable), probe.errorString());
-    return QString();
+    return keeperConnection().missingReason();
 }
 
 bool PostgresServer::bringUp()
 {
-    QString host;
-    quint16 port = 0;
-    if (!keeperAddress(host, port)) {
-        m_error = missingReason();
+    if (!m_cluster->keeper.open(m_error))
         return false;
-    }
-    m_cluster->keeper.connectToHost(host, port);
-    if (!m_cluster->keeper.waitForConnected(5000)) {
-        m_error = QStringLiteral("the PostgreSQL keeper does not answer: ") +
-                  m_cluster->keeper.errorString();
-        return false;
-    }
     const Result<QJsonObject> started =
         m_cluster->ask({{QStringLiteral("op"), QStringLiteral("start")}}, kStartSeconds);
     if (!started) {

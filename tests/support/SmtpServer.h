@@ -4,10 +4,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <map>
 #include <memory>
 
@@ -15,7 +13,10 @@
 // port. It keeps every message it accepts and every command line it reads, so a test can check
 // both what arrived and what the client said on the way. Starting Python costs a good part of a
 // second, so a test program usually starts one server per mode and calls clear() between cases;
-// the certificates are made once per test program and shared.
+// the certificates are made once per test program and shared. A Windows test under Wine cannot
+// wait for a Linux program, so there the server runs on the host, kept by the keeper that the
+// Windows test command starts (FRONTWISE_SMTP_KEEPER); the test trusts its certificate all the
+// same, by the file caFile() names.
 class SmtpServer
 {
 public:
@@ -60,7 +61,10 @@ public:
     QString errorString() const { return m_error; }
 
     quint16 port() const { return m_port; }
-    QString address() const; // "127.0.0.1:port", the form the mail settings take
+    // The name the tests reach the server by: 127.0.0.1, or on Windows localhost, because libcurl
+    // 7.88 on Schannel, once given a CA file, matches a certificate by its DNS names only.
+    static QString host();
+    QString address() const; // "host:port", the form the mail settings take
     QString caFile() const;  // the self-signed certificate it presents; empty without TLS
 
     static QString userName();
@@ -83,17 +87,21 @@ public:
     QStringList commands() const;
 
 private:
+    // Where the server runs: a child process here (SmtpServerLocal.cpp), or on the host for a
+    // Windows test (SmtpServerKeeper.cpp).
+    struct Peer;
+
     bool usesTls() const { return m_mode == Mode::StartTls || m_mode == Mode::ImplicitTls; }
-    QString serverLog() const;
+    static QString modeName(Mode mode);
 
     static std::map<QString, std::unique_ptr<SmtpServer>>& sharedServers();
 
     Mode m_mode;
     QString m_certificateNames;
-    QString m_certificate; // the PEM certificate and its key, both in one shared file
+    QString m_certificate; // the PEM certificate the server presents, in a file
     double m_replyDelay = 0;
-    QTemporaryDir m_dir;
-    QProcess m_process;
+    std::unique_ptr<Peer> m_peer;
+    QString m_folder; // where the server writes each message and the commands it read
     quint16 m_port = 0;
     QString m_error;
 };

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Throwaway PostgreSQL clusters for test programs that cannot run Linux programs themselves.
+"""Throwaway PostgreSQL clusters and SMTP servers for test programs that cannot run Linux
+programs themselves.
 
 A Windows test under Wine reaches the host's PostgreSQL ODBC driver through Wine's ODBC, but it
 cannot make a cluster: initdb and postgres are Linux programs that a Windows program can start
@@ -16,9 +17,18 @@ number in "session", until "release" names it; "pause" stops the server's proces
 stand, "resume" lets them go on, "stop" shuts it down. A
 failure answers {"ok": false, "error": "..."}. When the connection closes (the test ended, or
 died) the cluster is stopped and removed, and when the keeper is told to end, all of them are.
+
+The mail tests' SMTP server (smtp_server.py, on the host's Python with aiosmtpd) is kept the
+same way, one per connection whose first request is {"op": "smtp"} with "mode" (as
+smtp_server.py takes it), "names" (what its certificate is valid for, for the TLS modes),
+"user" and "password" (the login it accepts) and "reply_delay". It answers "port",
+"certificate", the PEM text the test must trust (empty without TLS), and "dir", the host folder
+where the server writes what it received (which the test reads through Wine's drive Z:, from
+any thread); "stop" ends the server, after which its port refuses.
 """
 
 import glob
+import itertools
 import json
 import os
 import pwd
@@ -209,46 +219,147 @@ class Cluster:
         self.stop()
         shutil.rmtree(self.dir, ignore_errors=True)
 
-
-clusters = set()
-clusters_lock = threading.Lock()
-
-
-class Keeper(socketserver.StreamRequestHandler):
-    def handle(self):
-        cluster = Cluster(self.server.bin_dir)
-        with clusters_lock:
-            clusters.add(cluster)
-        try:
-            for line in self.rfile:
-                answer = self.answer(cluster, json.loads(line))
-                self.wfile.write(json.dumps(answer).encode() + b"\n")
-                self.wfile.flush()
-        finally:
-            with clusters_lock:
-                clusters.discard(cluster)
-            cluster.remove()
-
-    @staticmethod
-    def answer(cluster, request):
+    def answer(self, request):
         try:
             op = request.get("op")
             if op == "start":
-                cluster.start()
-                return {"ok": True, "port": cluster.port}
+                self.start()
+                return {"ok": True, "port": self.port}
             if op == "query":
-                return {"ok": True, "output": cluster.query(request["database"], request["sql"])}
+                return {"ok": True, "output": self.query(request["database"], request["sql"])}
             if op == "hold":
-                return {"ok": True, "session": cluster.hold(request["database"], request["sql"])}
+                return {"ok": True, "session": self.hold(request["database"], request["sql"])}
             if op == "release":
-                cluster.release(request["session"])
+                self.release(request["session"])
                 return {"ok": True}
             if op in ("pause", "resume", "stop"):
-                getattr(cluster, op)()
+                getattr(self, op)()
                 return {"ok": True}
             return {"ok": False, "error": f"no such request: {op}"}
         except (RuntimeError, OSError, KeyError) as error:
             return {"ok": False, "error": str(error)}
+
+
+# What each open connection keeps, so that ending the keeper removes them all.
+peers = set()
+peers_lock = threading.Lock()
+
+
+class Certificates:
+    """Self-signed certificates, one per set of names, made once for the keeper's life."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="frontwise-smtp-certificates-")
+        self.made = {}
+        self.lock = threading.Lock()
+
+    def for_names(self, names):
+        with self.lock:
+            if names not in self.made:
+                path = os.path.join(self.dir, f"cert-{len(self.made)}.pem")
+                # An EC key takes milliseconds where RSA takes the better part of a second.
+                done = subprocess.run(
+                    ["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                     "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", path + ".key",
+                     "-out", path, "-days", "30", "-subj", "/CN=frontwise-test", "-addext",
+                     "subjectAltName=" + names], capture_output=True, timeout=TOOL_SECONDS)
+                if done.returncode != 0:
+                    raise RuntimeError("openssl could not make the test certificate: "
+                                       + done.stderr.decode(errors="replace").strip())
+                self.made[names] = path
+            return self.made[names]
+
+    def remove(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+certificates = Certificates()
+
+
+class SmtpPeer:
+    """smtp_server.py for one Windows test, writing into a folder of its own."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="frontwise-smtp-")
+        self.server = None
+
+    def start(self, request):
+        mode = request["mode"]
+        command = [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                "smtp_server.py"),
+                   "--mode", mode, "--dir", self.dir, "--user", request.get("user", "")]
+        certificate = ""
+        if mode in ("starttls", "implicit"):
+            path = certificates.for_names(request["names"])
+            command += ["--cert", path, "--key", path + ".key"]
+            with open(path) as pem:
+                certificate = pem.read()
+        if request.get("reply_delay", 0):
+            command += ["--reply-delay", str(request["reply_delay"])]
+        environment = dict(os.environ, FRONTWISE_TEST_SMTP_PASSWORD=request.get("password", ""),
+                           PYTHONDONTWRITEBYTECODE="1")
+        with open(os.path.join(self.dir, "server.log"), "wb") as log:
+            self.server = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                           stderr=log, env=environment)
+        # "READY <port>" once it listens; a server that ends first has said why in its log.
+        line = self.server.stdout.readline().decode(errors="replace").split()
+        if len(line) != 2 or line[0] != "READY":
+            self.stop()
+            with open(os.path.join(self.dir, "server.log"), errors="replace") as log:
+                raise RuntimeError("the test SMTP server did not report READY: "
+                                   + " ".join(line) + log.read())
+        return {"port": int(line[1]), "certificate": certificate, "dir": self.dir}
+
+    def stop(self):
+        if self.server is None or self.server.poll() is not None:
+            return
+        # Closing its input is the server's signal to end; kill it if it lingers.
+        self.server.stdin.close()
+        try:
+            self.server.wait(STOP_SECONDS)
+        except subprocess.TimeoutExpired:
+            self.server.kill()
+            self.server.wait(STOP_SECONDS)
+
+    def remove(self):
+        self.stop()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def answer(self, request):
+        try:
+            op = request.get("op")
+            if op == "smtp":
+                return dict(ok=True, **self.start(request))
+            if op == "stop":
+                self.stop()
+                return {"ok": True}
+            return {"ok": False, "error": f"no such request: {op}"}
+        except (RuntimeError, OSError, KeyError, ValueError) as error:
+            return {"ok": False, "error": str(error)}
+
+
+class Keeper(socketserver.StreamRequestHandler):
+    def handle(self):
+        first = self.rfile.readline()
+        if not first:
+            return
+        request = json.loads(first)
+        # The first request says what this connection keeps: an SMTP server or a cluster.
+        if request.get("op") == "smtp":
+            peer = SmtpPeer()
+        else:
+            peer = Cluster(self.server.bin_dir)
+        with peers_lock:
+            peers.add(peer)
+        try:
+            for line in itertools.chain([first], self.rfile):
+                answer = peer.answer(json.loads(line))
+                self.wfile.write(json.dumps(answer).encode() + b"\n")
+                self.wfile.flush()
+        finally:
+            with peers_lock:
+                peers.discard(peer)
+            peer.remove()
 
 
 class KeeperServer(socketserver.ThreadingTCPServer):
@@ -265,9 +376,10 @@ def main():
     server.bin_dir = bin_dir
 
     def end(*_):
-        with clusters_lock:
-            for cluster in list(clusters):
-                cluster.remove()
+        with peers_lock:
+            for peer in list(peers):
+                peer.remove()
+        certificates.remove()
         os._exit(0)
 
     signal.signal(signal.SIGTERM, end)
