@@ -270,7 +270,7 @@ QString newLetterOverUnsent()
                           "you typed will be lost. (No goes back to it, with everything kept.)");
 }
 
-QString quitWithWorkOpen(bool unsentLetter, bool sending, bool testingMail)
+QString quitWithWorkOpen(bool unsentLetter, bool sending, bool testingMail, bool savingPreferences)
 {
     QStringList open;
     if (sending)
@@ -281,6 +281,9 @@ QString quitWithWorkOpen(bool unsentLetter, bool sending, bool testingMail)
                                "will be lost.");
     if (testingMail)
         open << QStringLiteral("The test message from Email Preferences is still being sent.");
+    if (savingPreferences)
+        open << QStringLiteral("The preferences are still being saved: quitting now may lose "
+                               "what you changed, a new password too.");
     open << QStringLiteral("Quit Frontwise anyway? (No goes back, with everything kept.)");
     return open.join(QLatin1Char(' '));
 }

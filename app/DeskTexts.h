@@ -64,8 +64,10 @@ QString copyNotSaved(const Outcome& written);
 // How many whole days ago a copy was read.
 qint64 ageInDays(const QDateTime& readAt);
 // Asked before the program ends with work of the desk's still open: a letter typed in the
-// compose screen and not sent, an e-mail on its way, a test message on its way.
-QString quitWithWorkOpen(bool unsentLetter, bool sending, bool testingMail);
+// compose screen and not sent, an e-mail on its way, a test message on its way, Preferences
+// still saving (a new password not yet in the keychain or the file).
+QString quitWithWorkOpen(bool unsentLetter, bool sending, bool testingMail,
+                         bool savingPreferences = false);
 // Asked when Send Email is chosen while the letter in it is typed and not sent.
 QString newLetterOverUnsent();
 

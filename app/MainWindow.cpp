@@ -198,10 +198,12 @@ void MainWindow::showKeychainProblem(const QString& text)
     m_keychainProblem->show();
 }
 
-void MainWindow::showCopyNotSaved(const QString& text)
+void MainWindow::showCopyNotSaved(const QString& text, const QString& details)
 {
     m_copyNotSaved->setText(text);
-    m_copyNotSaved->setToolTip(text);
+    // The system's own words are for whoever looks after the computer.
+    m_copyNotSaved->setToolTip(
+        details.isEmpty() ? text : text + QStringLiteral("\n\nDetails: ") + details);
     m_copyNotSaved->show();
 }
 
@@ -354,9 +356,11 @@ bool MainWindow::mayQuit()
     const bool letter = m_composeEmail->hasUnsentLetter();
     const bool sending = m_composeEmail->isSending();
     const bool testing = m_preferences->isTestingMail();
-    m_quitAgreed = (!letter && !sending && !testing) ||
+    // A save waits on the keychain, which may be behind an unlock prompt for seconds.
+    const bool saving = m_preferences->isSaving();
+    m_quitAgreed = (!letter && !sending && !testing && !saving) ||
                    MessageBoxes::confirmNoByDefault(
-                       this, DeskTexts::quitWithWorkOpen(letter, sending, testing));
+                       this, DeskTexts::quitWithWorkOpen(letter, sending, testing, saving));
     if (m_quitAgreed)
         return true;
     QWidget* screen = letter || sending ? static_cast<QWidget*>(m_composeEmail) : m_preferences;

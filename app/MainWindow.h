@@ -48,8 +48,9 @@ public:
     void showForSession();
     // Says in the status bar, until the next start, why saved passwords could not be read.
     void showKeychainProblem(const QString& text);
-    // Says in the status bar, until the next start, that the local copy could not be saved.
-    void showCopyNotSaved(const QString& text);
+    // Says in the status bar, until the next start, that the local copy could not be saved;
+    // `details` (the system's own words) only where the pointer rests on it.
+    void showCopyNotSaved(const QString& text, const QString& details = QString());
     // What Help > Copy Diagnostics copies and where About says the log is; none: the entry
     // says there is nothing to copy.
     void useDiagnostics(const Diagnostics* diagnostics) { m_diagnostics = diagnostics; }

@@ -91,6 +91,6 @@ void Program::saveCopy()
         },
         [this](const Outcome& written) {
             if (!written)
-                m_mainWindow->showCopyNotSaved(DeskTexts::copyNotSaved(written));
+                m_mainWindow->showCopyNotSaved(DeskTexts::copyNotSaved(written), written.details());
         });
 }

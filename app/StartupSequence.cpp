@@ -163,6 +163,9 @@ void StartupSequence::tableStarted(const QString& text)
     m_watchdog.start(seconds(limit + kMarginSeconds));
 }
 
+// `read` is the worker's result, handed over whole: BackgroundTask gives the step that carries
+// it the only reference, so what is moved from here is also destroyed on this thread, never in
+// the worker after it.
 void StartupSequence::readDone(Result<PracticeData>& read)
 {
     m_watchdog.stop();

@@ -13,11 +13,24 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
 
 namespace {
+
+// When this program started. Scratch older than that belongs to a program that has ended
+// (quit, or stopped, while writing its copy): the next start removes it.
+const QDateTime kStarted = QDateTime::currentDateTimeUtc();
+
+// Room left over beside a new copy, for the rest of the computer: a tenth of the copy and
+// some.
+constexpr qint64 kRoomToSpare = 8 * 1024 * 1024;
+
+// A copy read later than now by more than a clock's drift was not read by this computer's
+// clock as it is: its age cannot be told.
+constexpr qint64 kClockDriftSeconds = 10 * 60;
 
 // The copy's own tables, beside the practice tables (whose names never start like this).
 const QString kAbout = QStringLiteral("frontwise_copy");
@@ -232,6 +245,13 @@ Result<About> readAbout(const QSqlDatabase& db)
     }
     if (!about.readAt.isValid())
         return Result<About>::failure(QStringLiteral("it does not say when it was read."));
+    // Offered as fresh, it would be taken over a copy of known age for as long as the clock
+    // takes to catch up.
+    if (QDateTime::currentDateTimeUtc().secsTo(about.readAt) > kClockDriftSeconds)
+        return Result<About>::failure(
+            QStringLiteral("it says it was read on %1, which has not come yet: this computer's "
+                           "clock or the copy is wrong, so how old it is cannot be told.")
+                .arg(LocalCopy::shownTime(about.readAt)));
     return Result<About>::success(about);
 }
 
@@ -294,40 +314,103 @@ Result<Table> readTable(const QSqlDatabase& db, const PracticeData::Source& sour
 
 } // namespace
 
+void LocalCopy::removeLeftovers() const
+{
+    if (m_folder.isEmpty())
+        return;
+    // The work folders and the half-written files of a program that ended while writing; a
+    // program running now touches its own as it writes, so they are newer than this start.
+    const QDir folder(m_folder);
+    const QFileInfoList found = folder.entryInfoList(
+        {QStringLiteral("copy-*"), QStringLiteral("lookup-copy-*.sqlite.*")},
+        QDir::Dirs | QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : found) {
+        if (entry.lastModified().toUTC() >= kStarted)
+            continue;
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.absoluteFilePath()).removeRecursively();
+        else
+            QFile::remove(entry.absoluteFilePath());
+    }
+}
+
 Outcome LocalCopy::write(const PracticeData& data, const std::atomic_bool* cancelled) const
 {
     const QString target = path();
-    const auto failed = [&](const QString& why) {
+    const auto failed = [&](const QString& why, const QString& details = QString()) {
         return Outcome::failure(
-            QStringLiteral("The local copy of the look-up tables could not be saved in %1: %2")
-                .arg(QDir::toNativeSeparators(target), why));
+                   QStringLiteral("The local copy of the look-up tables could not be saved in "
+                                  "%1: %2")
+                       .arg(QDir::toNativeSeparators(target), why))
+            .withDetails(details);
     };
+    const QString fullDisk = AtomicFile::explanation({AtomicFile::Reason::DiskFull, QString()});
     if (!wanted(data))
         return failed(QStringLiteral("only tables read from a practice server are copied."));
     if (!QDir().mkpath(m_folder))
         return failed(QStringLiteral("its folder could not be made."));
+    removeLeftovers();
+    // The copy is built beside the target and renamed into its place, so the disk needs room
+    // for one copy (the one it replaces goes at the rename), and a margin.
+    // About the last copy's size, or half what the tables hold in memory (UTF-16 text and
+    // indexes) for a first one.
+    qint64 held = 0;
+    for (const PracticeData::Source& source : shownTables()) {
+        if (const Table* table = data.table(source.id))
+            held += table->heldBytes();
+    }
+    const qint64 expected = std::max(QFileInfo(target).size(), held / 2);
+    const qint64 needed = expected + expected / 10 + kRoomToSpare;
+    const QStorageInfo disk(m_folder);
+    if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < needed) {
+        return failed(QStringLiteral("there is not enough room on its disk (it needs about "
+                                     "%1 MB, and %2 MB are free): ")
+                          .arg((needed + 999999) / 1000000)
+                          .arg(disk.bytesAvailable() / 1000000) +
+                      fullDisk);
+    }
     // Built in a folder of its own beside the target, which only this user may enter, and put
     // in place whole.
     QTemporaryDir scratch(QDir(m_folder).filePath(QStringLiteral("copy-XXXXXX")));
     if (!scratch.isValid())
-        return failed(scratch.errorString());
+        return failed(QStringLiteral("a folder to build it in could not be made (%1). Try "
+                                     "again; if it keeps failing, ask whoever looks after this "
+                                     "computer.")
+                          .arg(scratch.errorString()));
     const QString built = scratch.filePath(QStringLiteral("copy.sqlite"));
+    {
+        // Made readable by this user only before SQLite writes a byte into it.
+        QFile made(built);
+        if (!made.open(QIODevice::WriteOnly) ||
+            !made.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return failed(QStringLiteral("a file to build it in could not be made (%1). Try "
+                                         "again; if it keeps failing, ask whoever looks after "
+                                         "this computer.")
+                              .arg(made.errorString()));
+    }
     {
         SqliteConnection connection;
         QString problem;
         QSqlDatabase db = connection.open(built, QString(), &problem);
         if (problem.isEmpty())
             problem = fill(db, data, m_origin, cancelled);
-        if (!problem.isEmpty())
-            return failed(problem);
+        if (!problem.isEmpty()) {
+            if (cancelled && cancelled->load())
+                return failed(QStringLiteral("the program was ending."));
+            // SQLite's own words are for whoever looks after the computer, under Details.
+            const QStorageInfo after(m_folder);
+            if (problem.contains(QLatin1String("disk is full")) ||
+                (after.isValid() && after.bytesAvailable() >= 0 &&
+                 after.bytesAvailable() < kRoomToSpare / 8))
+                return failed(fullDisk, problem);
+            return failed(QStringLiteral("writing it failed. Try again later; if it keeps "
+                                         "failing, ask whoever looks after this computer."),
+                          problem);
+        }
     }
-    QFile file(built);
-    if (!file.open(QIODevice::ReadOnly))
-        return failed(file.errorString());
-    const AtomicFile::Written written =
-        AtomicFile::write(target, file.readAll(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const AtomicFile::Written written = AtomicFile::replaceWith(built, target);
     if (!written)
-        return failed(AtomicFile::explanation(written));
+        return failed(AtomicFile::explanation(written), written.detail);
     return Outcome::success();
 }
 
@@ -345,6 +428,10 @@ auto openChecked(const QString& path, const LocalCopy::Origin& origin, bool whol
                                               "be used: %2")
                                    .arg(QDir::toNativeSeparators(path), why));
     };
+    // The copy is the program's own: a link or a pipe in its place is not followed, and a pipe
+    // is never opened (it would wait for a writer for ever).
+    if (AtomicFile::isOtherThanOrdinary(path))
+        return refused(QStringLiteral("it is not an ordinary file."));
     if (!QFileInfo(path).isFile())
         return refused(QStringLiteral("there is none."));
     const QString header = checkHeader(path);
@@ -392,6 +479,7 @@ Result<LocalCopy::Facts> LocalCopy::facts() const
 
 Result<PracticeData> LocalCopy::read() const
 {
+    removeLeftovers();
     const QString file = path();
     const Origin origin = m_origin;
     return openChecked(file, m_origin, true, [&](const QSqlDatabase& db, const About& about) {

@@ -342,15 +342,17 @@ void PreferencesScreen::save()
     ui->btnCancel->setEnabled(false);
     inBackground(
         QStringLiteral("Saving ..."),
-        [path = m_settingsPath, values, passwords](const BackgroundTask::Control&) {
+        // Only what was changed on the screen is written: a key another program saved since
+        // the screen was filled stays as that program left it.
+        [path = m_settingsPath, changes = values.changesFrom(m_saved),
+         passwords](const BackgroundTask::Control&) {
             SaveReport report;
             const Result<IniFile> file = SettingsFile::read(path);
             if (!file) {
                 report.file = file.outcome();
                 return report;
             }
-            report.file =
-                SettingsFile::change(path, values.changesFrom(AppSettings::fromIni(file.value())));
+            report.file = SettingsFile::change(path, changes);
             if (!report.file)
                 return report;
             const PasswordStore store;

@@ -49,6 +49,8 @@ public:
     // The look-ups show the local copy this session, which the Practice Database page says
     // beside it.
     void setCopyInUse(bool inUse);
+    // Save pressed and not finished: the file or the keychain has not answered yet.
+    bool isSaving() const { return m_saving; }
     // How a failed Test Connection is put to the desk (the failure's message where unset); the
     // driver's own words go under the box's Details.
     void setDatabaseFailureWords(std::function<QString(const Outcome&, int)> words)
