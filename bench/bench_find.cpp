@@ -5,7 +5,9 @@
 // (built on the first click); each beside its anchors from the same run: a bare scan of the code
 // column and of the titles, and SQLite's full-text search (FTS5) over the same titles. Every
 // figure is the median of at least five rounds, with their spread (lowest-highest).
-// Run: bench_find [codes]   (offscreen unless QT_QPA_PLATFORM says otherwise)
+// Run: bench_find [codes] [--builds]   (offscreen unless QT_QPA_PLATFORM says otherwise);
+// --builds times only what is built once per table, e.g. to count instructions with callgrind:
+//   valgrind --tool=callgrind --toggle-collect='IcdCodes::searchable*' bench_find 410000 --builds
 
 #include "bench/Figures.h"
 #include "database/ColumnIndex.h"
@@ -25,6 +27,9 @@
 #include <cstdio>
 #include <functional>
 #include <random>
+#ifdef Q_OS_UNIX
+#include <time.h>
+#endif
 
 namespace {
 
@@ -191,23 +196,41 @@ QString shown(const Figure& figure)
         .arg(figure.high, 0, 'f', 2);
 }
 
-// A figure over kRepeats rounds; `prepare` runs untimed before each round.
+// The processor time the whole process has used, in milliseconds: on a machine shared with
+// other work it moves far less than the time on the clock, which counts the waits for a core.
+double processorMs()
+{
+#ifdef Q_OS_UNIX
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+#else
+    return 0;
+#endif
+}
+
+// A figure over kRepeats rounds, on the clock and in processor time; `prepare` runs untimed
+// before each round.
 Figure report(const QString& what, const std::function<qsizetype()>& run,
               const std::function<void()>& prepare = {}, int rounds = kRepeats)
 {
     QList<double> times;
+    QList<double> processor;
     qsizetype found = 0;
     for (int i = 0; i < std::max(rounds, 5); ++i) {
         if (prepare)
             prepare();
         QElapsedTimer timer;
+        const double processorStart = processorMs();
         timer.start();
         found = run();
         times << timer.nsecsElapsed() / 1e6;
+        processor << processorMs() - processorStart;
     }
     const Figure figure(times);
-    std::printf("  %-44s %7lld rows   %s\n", qPrintable(what), qlonglong(found),
-                qPrintable(shown(figure)));
+    const Figure cpu(processor);
+    std::printf("  %-44s %7lld rows   %s   processor %.2f ms (%.2f-%.2f)\n", qPrintable(what),
+                qlonglong(found), qPrintable(shown(figure)), cpu.median, cpu.low, cpu.high);
     return figure;
 }
 
@@ -233,8 +256,9 @@ public:
         QSqlQuery query(db);
         const int title = m_codes.columnIndex(QStringLiteral("ICDDescription"));
         if (!m_ok || !query.exec(QStringLiteral("DROP TABLE IF EXISTS titles")) ||
-            !query.exec(QStringLiteral("CREATE VIRTUAL TABLE titles USING "
-                                       "fts5(title, tokenize = 'unicode61 remove_diacritics 2')")) ||
+            !query.exec(
+                QStringLiteral("CREATE VIRTUAL TABLE titles USING "
+                               "fts5(title, tokenize = 'unicode61 remove_diacritics 2')")) ||
             !db.transaction() ||
             !query.prepare(QStringLiteral("INSERT INTO titles(rowid, title) VALUES (?, ?)"))) {
             std::fprintf(stderr, "FTS5: %s\n", qPrintable(query.lastError().text()));
@@ -280,7 +304,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 410000;
+    QStringList arguments = app.arguments().mid(1);
+    const bool onlyBuilds = arguments.removeAll(QStringLiteral("--builds")) > 0;
+    const int count = arguments.isEmpty() ? 410000 : arguments.first().toInt();
 
     QElapsedTimer timer;
     timer.start();
@@ -305,13 +331,16 @@ int main(int argc, char** argv)
         },
         {}, 5);
     const IcdCodes& search = built.value();
-    std::printf("  %-44s %7.1f MiB   UTF-16 codes and titles %.1f MiB (%.2fx)\n",
-                "the search holds", search.searchBytes() / 1048576.0,
-                search.indexedTextBytes() / 1048576.0,
-                double(search.searchBytes()) / double(std::max<qsizetype>(1, search.indexedTextBytes())));
+    std::printf(
+        "  %-44s %7.1f MiB   UTF-16 codes and titles %.1f MiB (%.2fx)\n", "the search holds",
+        search.searchBytes() / 1048576.0, search.indexedTextBytes() / 1048576.0,
+        double(search.searchBytes()) / double(std::max<qsizetype>(1, search.indexedTextBytes())));
     Fts5Titles fts5(codes);
-    report(QStringLiteral("anchor: SQLite FTS5 over the titles"),
-           [&] { return fts5.build() ? codes.rowCount() : qsizetype(-1); }, {}, 5);
+    if (!onlyBuilds) {
+        report(
+            QStringLiteral("anchor: SQLite FTS5 over the titles"),
+            [&] { return fts5.build() ? codes.rowCount() : qsizetype(-1); }, {}, 5);
+    }
     {
         // The code column as the table keeps it, for its index alone (the first click).
         const int codeColumn = codes.columnIndex(QStringLiteral("ICDCode"));
@@ -319,18 +348,26 @@ int main(int argc, char** argv)
         for (qsizetype row = 0; row < codes.rowCount(); ++row)
             column.append(codes.value(row, codeColumn), codes.isNull(row, codeColumn));
         column.squeeze();
-        report(QStringLiteral("the code column's index (first click)"), [&] {
-            const ColumnIndex index(column);
-            return qsizetype(index.heldBytes() > 0 ? column.size() : 0);
-        }, {}, 5);
-        report(QStringLiteral("anchor: bare scan of the code column"), [&] {
-            qsizetype equal = 0;
-            const QString last = column.text(column.size() - 1);
-            for (qsizetype row = 0; row < column.size(); ++row)
-                equal += column.textView(row) == last;
-            return equal;
-        }, {}, 5);
+        report(
+            QStringLiteral("the code column's index (first click)"),
+            [&] {
+                const ColumnIndex index(column);
+                return qsizetype(index.heldBytes() > 0 ? column.size() : 0);
+            },
+            {}, 5);
+        report(
+            QStringLiteral("anchor: bare scan of the code column"),
+            [&] {
+                qsizetype equal = 0;
+                const QString last = column.text(column.size() - 1);
+                for (qsizetype row = 0; row < column.size(); ++row)
+                    equal += column.textView(row) == last;
+                return equal;
+            },
+            {}, 5);
     }
+    if (onlyBuilds)
+        return 0;
 
     const QStringList typed = {
         QStringLiteral("m"),

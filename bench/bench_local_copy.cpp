@@ -106,11 +106,10 @@ bool runScale(const QString& dataDir, int scale)
                 "  anchor: start-up from the practice file       %-24s %7.1f MiB held\n"
                 "  copy / practice file                          %7.2fx time   %7.2fx memory\n"
                 "  copy written (in the background)              %-24s %7.1f MiB file\n",
-                scale, qlonglong(generator.codeCount()),
-                qlonglong(PracticeGenerator::storeCount()),
+                scale, qlonglong(generator.codeCount()), qlonglong(PracticeGenerator::storeCount()),
                 qlonglong(PracticeGenerator::aidCount()), qPrintable(shown(read)),
-                backBytes / 1048576.0, qPrintable(shown(load)), liveBytes / 1048576.0,
-                read / load, double(backBytes) / double(std::max<qint64>(1, liveBytes)),
+                backBytes / 1048576.0, qPrintable(shown(load)), liveBytes / 1048576.0, read / load,
+                double(backBytes) / double(std::max<qint64>(1, liveBytes)),
                 qPrintable(shown(write)), double(QFileInfo(copy.path()).size()) / 1048576.0);
     return true;
 }

@@ -17,10 +17,10 @@
 #include "bench/PracticeGenerator.h"
 #include "core/BackgroundTask.h"
 #include "database/PracticeData.h"
+#include "practice/CodeMemory.h"
 #include "practice/IcdCodes.h"
 #include "practice/MedicalAids.h"
 #include "practice/Stores.h"
-#include "practice/CodeMemory.h"
 #include "screens/IcdCodeScreen.h"
 #include "screens/TableRowsModel.h"
 
