@@ -166,11 +166,23 @@ Outcome Connection::openOdbc(const DatabaseSettings& settings)
                    FailureKind::Installation)
             .withDetails(DriverErrors::ownWords(db.lastError(), m_secret));
     }
-    if (!db.isOpen())
+    if (!db.isOpen()) {
+        // FreeTDS says no more than that the connection failed when the server offers no
+        // encryption and the settings require it.
+        const QString encryption =
+            ConnectionString::isFreeTds(settings.odbcDriver) &&
+                    ConnectionString::freeTdsEncryption(settings.encrypt) ==
+                        QLatin1String("require")
+                ? QStringLiteral(" The settings require an encrypted connection "
+                                 "(Database/Encrypt), which this server may not offer; for an "
+                                 "old server without encryption choose \"No\" there.")
+                : QString();
         return Outcome::failure(errorText(QStringLiteral("Could not connect to"), db.lastError()) +
+                                    encryption +
                                     connectFailureAdvice(db.lastError().databaseText()),
                                 FailureKind::Settings)
             .withDetails(DriverErrors::ownWords(db.lastError(), m_secret));
+    }
     return Outcome::success();
 }
 

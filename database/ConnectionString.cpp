@@ -7,15 +7,18 @@ namespace ConnectionString {
 namespace {
 
 // A connection string value is braced when it could otherwise end the value early or add an
-// attribute; plain values stay bare, since some drivers read braces literally.
-QString quoted(const QString& value)
+// attribute; plain values stay bare, since some drivers read braces literally. ODBC doubles a
+// closing brace inside braces, but FreeTDS does not undo that: it reads a braced value up to
+// the first "};" as it stands.
+QString quoted(const QString& value, bool freeTds = false)
 {
     const bool plain = !value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{')) &&
                        !value.contains(QLatin1Char('}')) && value.trimmed() == value;
     if (plain)
         return value;
     QString escaped = value;
-    escaped.replace(QLatin1Char('}'), QLatin1String("}}"));
+    if (!freeTds)
+        escaped.replace(QLatin1Char('}'), QLatin1String("}}"));
     return QLatin1Char('{') + escaped + QLatin1Char('}');
 }
 
@@ -75,15 +78,20 @@ QString odbc(const DatabaseSettings& s)
         parts << QStringLiteral("SERVER=") + quoted(server);
     }
     parts << QStringLiteral("DATABASE=") + quoted(s.name);
+    const bool freeTds = isFreeTds(s.odbcDriver);
     if (!s.user.isEmpty())
-        parts << QStringLiteral("UID=") + quoted(s.user);
+        parts << QStringLiteral("UID=") + quoted(s.user, freeTds);
     if (!s.password.isEmpty())
-        parts << QStringLiteral("PWD=") + quoted(s.password);
-    if (isFreeTds(s.odbcDriver)) {
+        parts << QStringLiteral("PWD=") + quoted(s.password, freeTds);
+    if (freeTds) {
         // A fixed protocol version: left to guess, FreeTDS tries one version after another
         // against a silent server, each for the whole login time-out.
-        parts << QStringLiteral("TDS_Version=") + quoted(s.tdsVersion);
+        parts << QStringLiteral("TDS_Version=") + quoted(s.tdsVersion, true);
         parts << QStringLiteral("ClientCharset=UTF-8");
+        // Asked for encryption, a desk must not quietly talk in the clear to a server that
+        // offers none.
+        if (const QString encryption = freeTdsEncryption(s.encrypt); !encryption.isEmpty())
+            parts << QStringLiteral("Encryption=") + encryption;
     }
     if (isSqliteOdbcDriver(s.odbcDriver)) {
         // A missing file is an error rather than a new empty database; a locked one is waited
@@ -106,6 +114,20 @@ QString odbc(const DatabaseSettings& s)
                      (s.trustServerCertificate ? QLatin1String("yes") : QLatin1String("no"));
     }
     return parts.join(QLatin1Char(';')) + QLatin1Char(';');
+}
+
+// Microsoft's Encrypt in FreeTDS's words: "yes" (or "mandatory", or "strict", which
+// FreeTDS 1.3 cannot do) requires encryption, "no" (or "optional") leaves it off.
+QString freeTdsEncryption(const QString& encrypt)
+{
+    const QString word = encrypt.trimmed().toLower();
+    if (word == QLatin1String("yes") || word == QLatin1String("mandatory") ||
+        word == QLatin1String("true") || word == QLatin1String("strict"))
+        return QStringLiteral("require");
+    if (word == QLatin1String("no") || word == QLatin1String("optional") ||
+        word == QLatin1String("false"))
+        return QStringLiteral("off");
+    return QString();
 }
 
 } // namespace ConnectionString

@@ -19,5 +19,7 @@ bool isSqliteOdbcDriver(const QString& driver);
 bool isMicrosoftDriver(const QString& driver);
 bool isFreeTds(const QString& driver);
 bool isPostgres(const QString& driver);
+// FreeTDS's own word for the Database/Encrypt setting ("require", "off"), empty for its default.
+QString freeTdsEncryption(const QString& encrypt);
 
 } // namespace ConnectionString

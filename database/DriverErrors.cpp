@@ -45,6 +45,10 @@ bool isTimeout(const QSqlError& error)
 // The connection to the server broke during the read.
 bool isConnectionLost(const QSqlError& error)
 {
+    // FreeTDS's words when the server closed the connection or the network dropped it.
+    static const QRegularExpression freeTdsCutOff(
+        QStringLiteral("Unexpected EOF from the server|(Read from|Write to) the server failed"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QStringList codes = {QStringLiteral("08S01"), QStringLiteral("08003"),
                                       QStringLiteral("08006"), QStringLiteral("57P01")};
     const QString text = error.databaseText();
@@ -52,7 +56,8 @@ bool isConnectionLost(const QSqlError& error)
                                [](const QString& code) { return codes.contains(code); }) ||
            text.contains(QLatin1String("terminating connection"), Qt::CaseInsensitive) ||
            text.contains(QLatin1String("server closed the connection"), Qt::CaseInsensitive) ||
-           text.contains(QLatin1String("communication link failure"), Qt::CaseInsensitive);
+           text.contains(QLatin1String("communication link failure"), Qt::CaseInsensitive) ||
+           text.contains(freeTdsCutOff);
 }
 
 Fault faultOf(const QString& driverText, const QStringList& codes)
@@ -95,7 +100,8 @@ Fault faultOf(const QString& driverText, const QStringList& codes)
         coded({"HYT00", "HYT01", "57014", "55P03", "5", "6"}))
         return Fault::TimedOut;
     if (says("communication link failure|terminating connection|server closed the connection|"
-             "connection.*(reset|broken|lost)") ||
+             "connection.*(reset|broken|lost)|Unexpected EOF from the server|"
+             "(Read from|Write to) the server failed") ||
         coded({"08S01", "08003", "08006", "57P01"}))
         return Fault::ConnectionLost;
     return Fault::Other;

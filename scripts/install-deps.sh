@@ -15,6 +15,8 @@ packages=(
     clang libclang-rt-dev
     # test peers and tools
     python3 python3-aiosmtpd openssl postgresql xvfb xauth
+    # tsql, to try the TDS peer (tests/support/tds_server.py) by hand
+    freetds-bin
     dbus-daemon gnome-keyring
 )
 

@@ -359,11 +359,11 @@ private slots:
             << "FreeTDS"
             << "DESK\\SQLEXPRESS" << 0
             << "DRIVER={FreeTDS};SERVER=DESK\\SQLEXPRESS;DATABASE=Pellora;UID=sa;"
-               "PWD={S3cret;Pa}}ss};TDS_Version=7.3;ClientCharset=UTF-8;";
+               "PWD={S3cret;Pa}ss};TDS_Version=7.3;ClientCharset=UTF-8;";
         QTest::newRow("port skips instance") << "FreeTDS"
                                              << "DESK\\SQLEXPRESS" << 1433
                                              << "DRIVER={FreeTDS};SERVER=DESK;PORT=1433;"
-                                                "DATABASE=Pellora;UID=sa;PWD={S3cret;Pa}}ss};"
+                                                "DATABASE=Pellora;UID=sa;PWD={S3cret;Pa}ss};"
                                                 "TDS_Version=7.3;ClientCharset=UTF-8;";
         QTest::newRow("microsoft driver port")
             << "ODBC Driver 18 for SQL Server"
@@ -398,7 +398,7 @@ private slots:
         QCOMPARE(ConnectionString::odbc(settings), expected);
     }
 
-    // Encryption is Microsoft's driver's business: FreeTDS and others never see these words.
+    // Microsoft's words go to Microsoft's driver only; FreeTDS gets Encrypt in its own word.
     void connectionStringEncryption_data()
     {
         QTest::addColumn<QString>("driver");
@@ -416,9 +416,15 @@ private slots:
         QTest::newRow("older Microsoft driver")
             << "SQL Server"
             << "yes" << true << "Encrypt=yes;TrustServerCertificate=yes;";
-        QTest::newRow("FreeTDS ignores them")
+        QTest::newRow("FreeTDS requires it in its own word")
             << "FreeTDS"
-            << "strict" << true << "TDS_Version=7.3;ClientCharset=UTF-8;";
+            << "yes" << true << "TDS_Version=7.3;ClientCharset=UTF-8;Encryption=require;";
+        QTest::newRow("FreeTDS leaves it off")
+            << "FreeTDS"
+            << "no" << true << "TDS_Version=7.3;ClientCharset=UTF-8;Encryption=off;";
+        QTest::newRow("FreeTDS keeps its default")
+            << "FreeTDS"
+            << "" << true << "TDS_Version=7.3;ClientCharset=UTF-8;";
         QTest::newRow("PostgreSQL ignores them") << "PostgreSQL Unicode"
                                                  << "yes" << true << "Fetch=2000;";
     }
@@ -438,7 +444,7 @@ private slots:
         const QString connection = ConnectionString::odbc(settings);
         QVERIFY2(connection.endsWith(expectedEnd), qPrintable(connection));
         if (!driver.contains(QLatin1String("SQL Server"))) {
-            QVERIFY2(!connection.contains(QLatin1String("Encrypt")), qPrintable(connection));
+            QVERIFY2(!connection.contains(QLatin1String("Encrypt=")), qPrintable(connection));
             QVERIFY2(!connection.contains(QLatin1String("Trust")), qPrintable(connection));
         }
     }
