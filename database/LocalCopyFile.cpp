@@ -218,14 +218,28 @@ QString checkHeader(const QString& path)
     return QString();
 }
 
+// SQLite's own word for a file whose pages do not hold together (SQLITE_CORRUPT, SQLITE_NOTADB).
+bool isDamage(const QSqlError& error)
+{
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("11") || code == QLatin1String("26");
+}
+
 Result<About> readAbout(const QSqlDatabase& db)
 {
     QSqlQuery query(db);
+    const auto unread = [&] {
+        return isDamage(query.lastError())
+                   ? QStringLiteral("it is damaged (%1).").arg(query.lastError().text())
+                   : QStringLiteral("it is not a copy Frontwise wrote.");
+    };
     if (!query.exec(QStringLiteral("SELECT key, value FROM %1").arg(kAbout)))
-        return Result<About>::failure(QStringLiteral("it is not a copy Frontwise wrote."));
+        return Result<About>::failure(unread());
     QHash<QString, QString> values;
     while (query.next())
         values.insert(query.value(0).toString(), query.value(1).toString());
+    if (query.lastError().isValid())
+        return Result<About>::failure(unread());
     About about;
     bool number = false;
     about.formatVersion = values.value(QStringLiteral("format_version")).toInt(&number);
@@ -416,10 +430,11 @@ Outcome LocalCopy::write(const PracticeData& data, const std::atomic_bool* cance
 
 namespace {
 
-// Opens the copy read-only and checks it as far as `whole` asks (SQLite's own check of every
-// page too), then what it says about itself.
+// Opens the copy read-only and checks what it says about itself. Damage inside it is found by
+// reading it: SQLite checks every page a read passes through, and reading a copy reads every
+// row of every table in it, so a check of every page first would only read it all twice.
 template <typename Then>
-auto openChecked(const QString& path, const LocalCopy::Origin& origin, bool whole, Then then)
+auto openChecked(const QString& path, const LocalCopy::Origin& origin, Then then)
     -> decltype(then(QSqlDatabase(), About()))
 {
     using Answer = decltype(then(QSqlDatabase(), About()));
@@ -447,13 +462,6 @@ auto openChecked(const QString& path, const LocalCopy::Origin& origin, bool whol
         connection.open(uri, QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"), &problem);
     if (!problem.isEmpty())
         return refused(QStringLiteral("it cannot be opened (%1).").arg(problem));
-    if (whole) {
-        QSqlQuery check(db);
-        if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next())
-            return refused(QStringLiteral("it is damaged (%1).").arg(check.lastError().text()));
-        if (check.value(0).toString() != QLatin1String("ok"))
-            return refused(QStringLiteral("it is damaged (%1).").arg(check.value(0).toString()));
-    }
     const Result<About> about = readAbout(db);
     if (!about)
         return refused(about.message());
@@ -472,7 +480,7 @@ auto openChecked(const QString& path, const LocalCopy::Origin& origin, bool whol
 Result<LocalCopy::Facts> LocalCopy::facts() const
 {
     const QString file = path();
-    return openChecked(file, m_origin, false, [&](const QSqlDatabase&, const About& about) {
+    return openChecked(file, m_origin, [&](const QSqlDatabase&, const About& about) {
         return Result<Facts>::success(Facts{about.readAt, QFileInfo(file).size()});
     });
 }
@@ -482,7 +490,7 @@ Result<PracticeData> LocalCopy::read() const
     removeLeftovers();
     const QString file = path();
     const Origin origin = m_origin;
-    return openChecked(file, m_origin, true, [&](const QSqlDatabase& db, const About& about) {
+    return openChecked(file, m_origin, [&](const QSqlDatabase& db, const About& about) {
         std::array<std::optional<Table>, PracticeData::TableCount> tables;
         for (const PracticeData::Source& source : shownTables()) {
             Result<Table> table = readTable(db, source);
