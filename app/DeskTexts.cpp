@@ -3,6 +3,7 @@
 #include "FrontwiseVersion.h"
 #include "database/LocalCopy.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
 #include <QtGlobal>
@@ -201,6 +202,46 @@ QString useCopy(const QDateTime& readAt)
     return QStringLiteral("Use the copy from %1").arg(LocalCopy::shownTime(readAt));
 }
 
+QString carryOnWithoutCopy()
+{
+    return QCoreApplication::translate("DeskTexts", "Carry on without it");
+}
+
+QString checkingCopy()
+{
+    return QCoreApplication::translate("DeskTexts",
+                                       "Checking the local copy of the look-up tables");
+}
+
+QString readingCopy()
+{
+    return QCoreApplication::translate("DeskTexts", "Reading the local copy of the look-up tables");
+}
+
+QString notInCopy(const QString& feature)
+{
+    return QCoreApplication::translate(
+               "DeskTexts",
+               "%1 is not in the local copy: while the practice database cannot be reached, "
+               "Frontwise shows only the medical aids, ICD-10 codes and stores from the copy. "
+               "Restart Frontwise when the practice database can be reached again to use %1.")
+        .arg(feature);
+}
+
+QString putLetterAside()
+{
+    return QCoreApplication::translate(
+        "DeskTexts", "The e-mail in Send an Email has not been sent. Close the screen? What you "
+                     "typed stays there until you start a new e-mail. (No goes back to it.)");
+}
+
+QString dropPreferenceChanges()
+{
+    return QCoreApplication::translate(
+        "DeskTexts", "Close Email Preferences without saving? What you changed will be lost. "
+                     "(No goes back to it, with everything kept.)");
+}
+
 QString copyRefused(const QString& failure, const QString& refusal)
 {
     return failure + QStringLiteral("\n\n") + refusal +
@@ -229,7 +270,7 @@ QString newLetterOverUnsent()
                           "you typed will be lost. (No goes back to it, with everything kept.)");
 }
 
-QString quitWithWorkOpen(bool unsentLetter, bool sending, bool testingMail)
+QString quitWithWorkOpen(bool unsentLetter, bool sending, bool testingMail, bool savingPreferences)
 {
     QStringList open;
     if (sending)
@@ -240,6 +281,9 @@ QString quitWithWorkOpen(bool unsentLetter, bool sending, bool testingMail)
                                "will be lost.");
     if (testingMail)
         open << QStringLiteral("The test message from Email Preferences is still being sent.");
+    if (savingPreferences)
+        open << QStringLiteral("The preferences are still being saved: quitting now may lose "
+                               "what you changed, a new password too.");
     open << QStringLiteral("Quit Frontwise anyway? (No goes back, with everything kept.)");
     return open.join(QLatin1Char(' '));
 }

@@ -42,8 +42,19 @@ QString keychainUnread(const QString& problem);
 // be opened (`failure` says why): the failure box's text with the offer, told the copy's age
 // when it is older than `maxAgeDays` ...
 QString copyOffered(const QString& failure, const QDateTime& readAt, int maxAgeDays);
-// ... and the offer's button, "Use the copy from <date, time>".
+// ... and the offer's buttons, "Use the copy from <date, time>" and the one that declines it.
 QString useCopy(const QDateTime& readAt);
+QString carryOnWithoutCopy();
+// The splash while the copy is checked before it is offered, and once the desk chose it.
+QString checkingCopy();
+QString readingCopy();
+// Stock Lookup, List of Suppliers or Query (`feature`) asked for while the look-ups show the
+// local copy, which holds only the medical aids, codes and stores.
+QString notInCopy(const QString& feature);
+// Asked when Esc would close Send an Email over a letter typed and not sent.
+QString putLetterAside();
+// Asked when Esc would close Preferences over changes not saved.
+QString dropPreferenceChanges();
 // The copy could not be used (`refusal` says why): the failure box's text.
 QString copyRefused(const QString& failure, const QString& refusal);
 // The status bar line while the copy stands in for the practice database.
@@ -53,8 +64,10 @@ QString copyNotSaved(const Outcome& written);
 // How many whole days ago a copy was read.
 qint64 ageInDays(const QDateTime& readAt);
 // Asked before the program ends with work of the desk's still open: a letter typed in the
-// compose screen and not sent, an e-mail on its way, a test message on its way.
-QString quitWithWorkOpen(bool unsentLetter, bool sending, bool testingMail);
+// compose screen and not sent, an e-mail on its way, a test message on its way, Preferences
+// still saving (a new password not yet in the keychain or the file).
+QString quitWithWorkOpen(bool unsentLetter, bool sending, bool testingMail,
+                         bool savingPreferences = false);
 // Asked when Send Email is chosen while the letter in it is typed and not sent.
 QString newLetterOverUnsent();
 

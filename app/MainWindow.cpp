@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/DeskTexts.h"
+#include "app/Diagnostics.h"
 #include "app/FeatureGate.h"
 #include "database/PracticeData.h"
 #include "messages/HandlerGuard.h"
@@ -18,13 +19,18 @@
 #include "ui_MainWindow.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStatusBar>
+#include <QUrl>
 
 using HandlerGuard::guard;
 
@@ -89,6 +95,13 @@ MainWindow::MainWindow(const PracticeData& practiceData, MailSender& mailSender,
     m_copyNotSaved->setStyleSheet(m_databaseProblem->styleSheet());
     m_copyNotSaved->hide();
     statusBar()->addWidget(m_copyNotSaved, 1);
+    // One line each, so the strip stays one line high: a longer line is cut at the edge and
+    // read whole in its tooltip.
+    for (QLabel* line : {m_demoNotice, m_databaseProblem, m_keychainProblem, m_copyNotSaved}) {
+        line->setWordWrap(false);
+        line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        line->setMinimumWidth(0);
+    }
 
     m_medicalAidList = makeScreen<MedicalAidListScreen>(this, practiceData);
     m_medicalAidDetail = makeScreen<MedicalAidDetailScreen>(this);
@@ -129,13 +142,14 @@ const QList<MainWindow::MenuEntry>& MainWindow::menuEntries()
         {"Lookup2", &MainWindow::openStores},
         // Stock, suppliers and queries are not built: the gate still says when the practice
         // database is off.
-        {"Stock2", &MainWindow::checkFeatureGate},
-        {"ListofSuppliers1", &MainWindow::checkFeatureGate},
-        {"Query1", &MainWindow::checkFeatureGate},
+        {"Stock2", &MainWindow::openStock},
+        {"ListofSuppliers1", &MainWindow::openSuppliers},
+        {"Query1", &MainWindow::openQuery},
         {"Email2", &MainWindow::openComposeEmail},
         {"EmailPreferences1", &MainWindow::openEmailPreferences},
         {"Documentation1", &MainWindow::openDocumentation},
         {"AboutFrontwise1", &MainWindow::showAbout},
+        {"CopyDiagnostics1", &MainWindow::copyDiagnostics},
     };
     return entries;
 }
@@ -153,8 +167,8 @@ QMdiArea* MainWindow::mdiArea() const
 void MainWindow::showForSession()
 {
     const bool demo = m_featureGate.isOpen() && m_practiceData.isDemo();
-    setWindowTitle(demo ? QStringLiteral("Frontwise - demo practice database")
-                        : QStringLiteral("Frontwise"));
+    // The program's name last, as the desktop would add it: so it is not added a second time.
+    setWindowTitle(demo ? tr("Demo practice database \u2014 Frontwise") : tr("Frontwise"));
     // The title alone goes unread: made-up aids must never pass for the practice's own.
     m_demoNotice->setVisible(demo);
     // Until the next start, the desk can see why the look-ups are off and what would mend it.
@@ -164,10 +178,12 @@ void MainWindow::showForSession()
                                        ? DeskTexts::copyInUse(m_practiceData.readAt())
                                        : DeskTexts::databaseNotOpened(failure));
     }
+    m_databaseProblem->setToolTip(m_databaseProblem->text());
     m_databaseProblem->setVisible(!failure);
     if (m_featureGate.isOpen() && m_practiceData.isCopy()) {
-        setWindowTitle(QStringLiteral("Frontwise - copy of the look-up tables"));
+        setWindowTitle(tr("Copy of the look-up tables \u2014 Frontwise"));
         markCopyInTitles();
+        m_preferences->setCopyInUse(true);
     }
     // Where no window manager maximises it, the window still takes the whole screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -182,10 +198,12 @@ void MainWindow::showKeychainProblem(const QString& text)
     m_keychainProblem->show();
 }
 
-void MainWindow::showCopyNotSaved(const QString& text)
+void MainWindow::showCopyNotSaved(const QString& text, const QString& details)
 {
     m_copyNotSaved->setText(text);
-    m_copyNotSaved->setToolTip(text);
+    // The system's own words are for whoever looks after the computer.
+    m_copyNotSaved->setToolTip(
+        details.isEmpty() ? text : text + QStringLiteral("\n\nDetails: ") + details);
     m_copyNotSaved->show();
 }
 
@@ -251,6 +269,15 @@ void MainWindow::hideScreen(QWidget* screen)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // Esc that nothing inside a screen took (a find box empties first, an open list closes)
+    // closes the screen.
+    if (event->type() == QEvent::KeyPress && qobject_cast<QMdiSubWindow*>(watched)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            HandlerGuard::run(this, [&] { closeOnEscape(static_cast<QMdiSubWindow*>(watched)); });
+            return true;
+        }
+    }
     // Once the hiding is over, whichever way the screen was closed (its Close button, the
     // title bar, Ctrl+F4): the area activates the next window on its own, or none.
     if (event->type() == QEvent::Hide && !m_refocusQueued &&
@@ -265,6 +292,19 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             Qt::QueuedConnection);
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeOnEscape(QMdiSubWindow* window)
+{
+    // Where closing would put work aside, the desk is asked first; No leaves it as it was.
+    const QWidget* screen = window->widget();
+    if (screen == m_composeEmail && m_composeEmail->hasUnsentLetter() &&
+        !MessageBoxes::confirmNoByDefault(this, DeskTexts::putLetterAside()))
+        return;
+    if (screen == m_preferences && m_preferences->hasUnsavedChanges() &&
+        !MessageBoxes::confirmNoByDefault(this, DeskTexts::dropPreferenceChanges()))
+        return;
+    window->close();
 }
 
 void MainWindow::focusScreenBeneath()
@@ -316,21 +356,45 @@ bool MainWindow::mayQuit()
     const bool letter = m_composeEmail->hasUnsentLetter();
     const bool sending = m_composeEmail->isSending();
     const bool testing = m_preferences->isTestingMail();
-    m_quitAgreed = (!letter && !sending && !testing) ||
+    // A save waits on the keychain, which may be behind an unlock prompt for seconds.
+    const bool saving = m_preferences->isSaving();
+    m_quitAgreed = (!letter && !sending && !testing && !saving) ||
                    MessageBoxes::confirmNoByDefault(
-                       this, DeskTexts::quitWithWorkOpen(letter, sending, testing));
+                       this, DeskTexts::quitWithWorkOpen(letter, sending, testing, saving));
     if (m_quitAgreed)
         return true;
-    if (letter || sending)
-        hostScreen(m_composeEmail);
+    QWidget* screen = letter || sending ? static_cast<QWidget*>(m_composeEmail) : m_preferences;
+    hostScreen(screen);
+    // Back in the box the desk was typing in there, not nowhere.
+    if (QWidget* last = screen->focusWidget(); last && last->isVisible())
+        last->setFocus(Qt::OtherFocusReason);
     else
-        hostScreen(m_preferences);
+        screen->nextInFocusChain()->setFocus(Qt::OtherFocusReason);
     return false;
 }
 
-void MainWindow::checkFeatureGate()
+void MainWindow::checkFeatureGate(const QString& feature)
 {
-    m_featureGate.check(this);
+    if (!m_featureGate.check(this))
+        return;
+    // The copy holds the look-up tables only: nothing else can come from it.
+    if (m_practiceData.isCopy())
+        MessageBoxes::plain(this, DeskTexts::notInCopy(feature));
+}
+
+void MainWindow::openStock()
+{
+    checkFeatureGate(tr("Stock Lookup"));
+}
+
+void MainWindow::openSuppliers()
+{
+    checkFeatureGate(tr("List of Suppliers"));
+}
+
+void MainWindow::openQuery()
+{
+    checkFeatureGate(tr("Query"));
 }
 
 void MainWindow::openMedicalAids()
@@ -398,7 +462,30 @@ void MainWindow::openDocumentation()
 
 void MainWindow::showAbout()
 {
-    MessageBoxes::plain(
-        this, DeskTexts::about(m_practiceData.isLoaded() ? m_practiceData.description() : QString(),
-                               m_settingsPath));
+    const QString about = DeskTexts::about(
+        m_practiceData.isLoaded() ? m_practiceData.description() : QString(), m_settingsPath);
+    const QString logFolder = m_diagnostics ? m_diagnostics->logFolder() : QString();
+    if (logFolder.isEmpty()) {
+        MessageBoxes::plain(this, about);
+        return;
+    }
+    if (MessageBoxes::plainWithChoice(
+            this, about + u'\n' + tr("Log folder: %1").arg(QDir::toNativeSeparators(logFolder)),
+            tr("Open Log Folder"))) {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(logFolder)))
+            MessageBoxes::error(this, tr("The log folder %1 could not be opened.")
+                                          .arg(QDir::toNativeSeparators(logFolder)));
+    }
+}
+
+void MainWindow::copyDiagnostics()
+{
+    if (!m_diagnostics) {
+        MessageBoxes::error(this, tr("There are no diagnostics to copy."));
+        return;
+    }
+    QGuiApplication::clipboard()->setText(m_diagnostics->text());
+    MessageBoxes::plain(this, tr("The diagnostics are on the clipboard: paste them into a mail "
+                                 "to whoever looks after this computer. They hold no "
+                                 "passwords."));
 }

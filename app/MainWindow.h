@@ -5,6 +5,7 @@
 #include <memory>
 
 class ComposeEmailScreen;
+class Diagnostics;
 class DocumentationScreen;
 class FeatureGate;
 class CodeMemory;
@@ -47,8 +48,12 @@ public:
     void showForSession();
     // Says in the status bar, until the next start, why saved passwords could not be read.
     void showKeychainProblem(const QString& text);
-    // Says in the status bar, until the next start, that the local copy could not be saved.
-    void showCopyNotSaved(const QString& text);
+    // Says in the status bar, until the next start, that the local copy could not be saved;
+    // `details` (the system's own words) only where the pointer rests on it.
+    void showCopyNotSaved(const QString& text, const QString& details = QString());
+    // What Help > Copy Diagnostics copies and where About says the log is; none: the entry
+    // says there is nothing to copy.
+    void useDiagnostics(const Diagnostics* diagnostics) { m_diagnostics = diagnostics; }
 
     // The screens it owns, whether shown yet or not.
     MedicalAidListScreen* medicalAidList() const { return m_medicalAidList; }
@@ -91,8 +96,15 @@ private:
     void openEmailPreferences();
     void openDocumentation();
     void showAbout();
-    // Stock Lookup, List of Suppliers and Query: nothing behind them yet but the gate.
-    void checkFeatureGate();
+    void copyDiagnostics();
+    // Stock Lookup, List of Suppliers and Query: nothing behind them yet but the gate, and
+    // with the local copy in use the word that they are not in it.
+    void checkFeatureGate(const QString& feature);
+    void openStock();
+    void openSuppliers();
+    void openQuery();
+    // Esc on a screen: closed, after asking where work would be put aside or lost.
+    void closeOnEscape(QMdiSubWindow* window);
     // With the local copy in use, the look-up screens' titles say so.
     void markCopyInTitles();
 
@@ -124,4 +136,5 @@ private:
     DocumentationScreen* m_documentation = nullptr;
     bool m_quitAgreed = false;
     bool m_refocusQueued = false;
+    const Diagnostics* m_diagnostics = nullptr;
 };

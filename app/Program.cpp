@@ -4,19 +4,25 @@
 #include "app/MainWindow.h"
 #include "app/StartupSequence.h"
 #include "app/StartupSplash.h"
+#include "core/Logging.h"
 #include "messages/HandlerGuard.h"
 #include "screens/PreferencesScreen.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
+
 Program::Program(const AppSettings& settings, const QString& settingsPath,
                  const PasswordStore* keychain, const QString& copyFolder,
-                 const QString& codeFolder)
+                 const QString& codeFolder, LogFile* log)
     : m_mailSender(settings.mail), m_copy(copyFolder, settings.database), m_codeMemory(codeFolder),
+      m_diagnostics(settingsPath, m_copy, log, &m_practiceData, settings.database.odbcDriver),
       m_mainWindow(std::make_unique<MainWindow>(m_practiceData, m_mailSender, m_codeMemory,
                                                 m_featureGate, settings, settingsPath)),
       m_splash(std::make_unique<StartupSplash>())
 {
     m_startup = std::make_unique<StartupSequence>(settings, keychain, m_splash.get(), copyFolder);
     m_mainWindow->preferences()->useCopyFolder(copyFolder);
+    m_mainWindow->useDiagnostics(&m_diagnostics);
     QObject::connect(m_startup.get(), &StartupSequence::progress, m_splash.get(),
                      &StartupSplash::showProgress);
     QObject::connect(m_splash.get(), &StartupSplash::timeToStart, m_startup.get(),
@@ -25,6 +31,11 @@ Program::Program(const AppSettings& settings, const QString& settingsPath,
                      [this](const AppSettings& read) { passwordsRead(read); });
     QObject::connect(m_startup.get(), &StartupSequence::keychainProblem, m_mainWindow.get(),
                      &MainWindow::showKeychainProblem);
+    QObject::connect(m_startup.get(), &StartupSequence::keychainProblem, m_mainWindow.get(),
+                     [this](const QString& text) {
+                         qCWarning(logKeychain, "%s", qUtf8Printable(text));
+                         m_diagnostics.setKeychainProblem(text);
+                     });
     QObject::connect(m_startup.get(), &StartupSequence::finished, m_mainWindow.get(),
                      [this](const StartupOutcome& outcome) {
                          HandlerGuard::run(m_mainWindow.get(), [&] { startupFinished(outcome); });
@@ -64,10 +75,22 @@ void Program::saveCopy()
     m_savingCopy = BackgroundTask::run(
         m_mainWindow.get(),
         [copy = m_copy, data = m_practiceData](const BackgroundTask::Control& control) {
-            return copy.write(data, &control.cancelFlag());
+            QElapsedTimer clock;
+            clock.start();
+            const Outcome written = copy.write(data, &control.cancelFlag());
+            if (written) {
+                qCInfo(logCopy, "local copy written to %s (%lld bytes) in %lld ms",
+                       qUtf8Printable(copy.path()),
+                       static_cast<long long>(QFileInfo(copy.path()).size()),
+                       static_cast<long long>(clock.elapsed()));
+            } else {
+                qCWarning(logCopy, "local copy not written to %s: %s", qUtf8Printable(copy.path()),
+                          qUtf8Printable(written.message()));
+            }
+            return written;
         },
         [this](const Outcome& written) {
             if (!written)
-                m_mainWindow->showCopyNotSaved(DeskTexts::copyNotSaved(written));
+                m_mainWindow->showCopyNotSaved(DeskTexts::copyNotSaved(written), written.details());
         });
 }

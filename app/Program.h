@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Diagnostics.h"
 #include "app/FeatureGate.h"
 #include "core/BackgroundTask.h"
 #include "database/LocalCopy.h"
@@ -10,6 +11,7 @@
 
 #include <memory>
 
+class LogFile;
 class MainWindow;
 class PasswordStore;
 class StartupSequence;
@@ -31,11 +33,12 @@ public:
     // tests that give every password in `settings`. `copyFolder`: where the local copy of the
     // look-up tables is kept (LocalCopy::defaultFolder()); empty keeps none. `codeFolder`:
     // where the codes the desk pinned and used last are kept (CodeMemory::defaultFolder());
-    // empty remembers none.
+    // empty remembers none. `log`: the program's log, which Help > Copy Diagnostics reads and
+    // About points to; none in tests that keep none.
     explicit Program(const AppSettings& settings,
                      const QString& settingsPath = AppSettings::defaultFilePath(),
                      const PasswordStore* keychain = nullptr, const QString& copyFolder = QString(),
-                     const QString& codeFolder = QString());
+                     const QString& codeFolder = QString(), LogFile* log = nullptr);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -46,6 +49,7 @@ public:
     const PracticeData& practiceData() const { return m_practiceData; }
     MailSender& mailSender() { return m_mailSender; }
     const FeatureGate& featureGate() const { return m_featureGate; }
+    Diagnostics& diagnostics() { return m_diagnostics; }
 
 private:
     void startupFinished(const StartupOutcome& outcome);
@@ -58,6 +62,7 @@ private:
     LocalCopy m_copy;
     CodeMemory m_codeMemory;
     BackgroundTask m_savingCopy;
+    Diagnostics m_diagnostics;
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<StartupSplash> m_splash;
     std::unique_ptr<StartupSequence> m_startup;

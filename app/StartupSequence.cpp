@@ -1,6 +1,7 @@
 #include "app/StartupSequence.h"
 
 #include "app/DeskTexts.h"
+#include "core/Logging.h"
 #include "messages/HandlerGuard.h"
 #include "messages/MessageBoxes.h"
 #include "settings/PasswordStore.h"
@@ -83,6 +84,7 @@ void StartupSequence::run()
     if (m_started)
         return;
     m_started = true;
+    m_clock.start();
     emit progress(QStringLiteral("Pellora Advanced Features"));
     if (!m_settings.database.problem.isEmpty()) {
         // A settings file that cannot be read says nothing about the practice database: asking
@@ -98,6 +100,8 @@ void StartupSequence::run()
     m_outcome.featuresOn = MessageBoxes::confirm(
         m_boxParent,
         QStringLiteral("Would you like to utilise advanced features in your current session?"));
+    qCInfo(logStartup, "the desk chose %s the practice database",
+           m_outcome.featuresOn ? "to use" : "not to use");
     if (!m_outcome.featuresOn) {
         finish();
         return;
@@ -159,6 +163,9 @@ void StartupSequence::tableStarted(const QString& text)
     m_watchdog.start(seconds(limit + kMarginSeconds));
 }
 
+// `read` is the worker's result, handed over whole: BackgroundTask gives the step that carries
+// it the only reference, so what is moved from here is also destroyed on this thread, never in
+// the worker after it.
 void StartupSequence::readDone(Result<PracticeData>& read)
 {
     m_watchdog.stop();
@@ -183,6 +190,10 @@ void StartupSequence::failed(const Outcome& failure)
     // still opens and e-mail still works.
     m_outcome.featuresOn = false;
     m_outcome.loadFailure = failure;
+    qCWarning(logDatabase, "start-up without the practice database: %s%s%s",
+              qUtf8Printable(failure.message()),
+              failure.details().isEmpty() ? "" : " Driver's own words: ",
+              qUtf8Printable(failure.details()));
     if (!LocalCopy::canStandIn(failure.kind()) || !m_copy.exists()) {
         MessageBoxes::error(m_boxParent, failureText(failure), failure.details());
         finish();
@@ -190,7 +201,8 @@ void StartupSequence::failed(const Outcome& failure)
     }
     // The copy is checked whole before it is offered, in a worker like the read it stands in
     // for: a damaged one is never offered.
-    emit progress(QStringLiteral("Reading the local copy of the look-up tables"));
+    // Checked, not yet read for the look-ups: the desk has not chosen it.
+    emit progress(DeskTexts::checkingCopy());
     m_readingCopy = BackgroundTask::run(
         this, [copy = m_copy](const BackgroundTask::Control&) { return copy.read(); },
         [this, failure](Result<PracticeData>& copy) {
@@ -201,6 +213,8 @@ void StartupSequence::failed(const Outcome& failure)
 void StartupSequence::copyRead(const Outcome& failure, Result<PracticeData>& copy)
 {
     if (!copy) {
+        qCWarning(logCopy, "the local copy %s was not offered: %s", qUtf8Printable(m_copy.path()),
+                  qUtf8Printable(copy.message()));
         MessageBoxes::error(m_boxParent,
                             DeskTexts::copyRefused(failureText(failure), copy.message()),
                             failure.details());
@@ -213,9 +227,16 @@ void StartupSequence::copyRead(const Outcome& failure, Result<PracticeData>& cop
     const bool recent = DeskTexts::ageInDays(readAt) <= maxAge;
     if (MessageBoxes::errorWithChoice(m_boxParent,
                                       DeskTexts::copyOffered(failureText(failure), readAt, maxAge),
-                                      DeskTexts::useCopy(readAt), recent, failure.details())) {
+                                      DeskTexts::useCopy(readAt), recent, failure.details(),
+                                      DeskTexts::carryOnWithoutCopy())) {
+        emit progress(DeskTexts::readingCopy());
         m_outcome.featuresOn = true;
         m_outcome.practiceData = std::move(copy).value();
+        qCInfo(logCopy, "the desk uses the local copy read at %s",
+               qUtf8Printable(readAt.toString(Qt::ISODate)));
+    } else {
+        qCInfo(logCopy, "the desk declined the local copy read at %s",
+               qUtf8Printable(readAt.toString(Qt::ISODate)));
     }
     finish();
 }
@@ -227,6 +248,10 @@ QString StartupSequence::failureText(const Outcome& failure) const
 
 void StartupSequence::finish()
 {
+    qCInfo(logStartup, "start-up finished in %lld ms: %s",
+           static_cast<long long>(m_clock.elapsed()),
+           m_outcome.featuresOn ? qUtf8Printable(m_outcome.practiceData.description())
+                                : "without the practice database");
     emit progress(QStringLiteral("Templates"));
     emit progress(QStringLiteral("Completed"));
     emit finished(m_outcome);

@@ -6,6 +6,7 @@
 #include "database/PracticeData.h"
 #include "settings/Settings.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -82,6 +83,7 @@ private:
     LocalCopy m_copy;
     BackgroundTask m_readingCopy;
     QTimer m_watchdog;
-    QString m_giveUpText; // what the desk is told if the watchdog fires now
+    QElapsedTimer m_clock; // from run(): how long the start took
+    QString m_giveUpText;  // what the desk is told if the watchdog fires now
     StartupOutcome m_outcome;
 };

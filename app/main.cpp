@@ -5,12 +5,18 @@
 #include "app/SelfCheck.h"
 #include "core/BackgroundTask.h"
 #include "core/CrashDumps.h"
+#include "core/CrashLog.h"
+#include "core/LogFile.h"
+#include "core/Logging.h"
 #include "database/LocalCopy.h"
 #include "settings/PasswordStore.h"
 #include "settings/SessionBus.h"
 #include "settings/Settings.h"
 
 #include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QSysInfo>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -23,12 +29,32 @@ const QCommandLineOption kSelfCheck(
     QStringLiteral("Open the demo database, the main window, the logos and the claims-switch "
                    "picture without asking, print what was found and exit (0: all worked)."));
 
+const QCommandLineOption kLogLevel(
+    QStringLiteral("log-level"),
+    QStringLiteral("The least severe events the log keeps: debug, info, warning or critical "
+                   "(the setting Log/Level otherwise)."),
+    QStringLiteral("level"));
+
 void describe(QCommandLineParser& options)
 {
     options.setApplicationDescription(QStringLiteral("Front desk companion"));
     options.addHelpOption();
     options.addVersionOption();
     options.addOption(kSelfCheck);
+    options.addOption(kLogLevel);
+}
+
+// The command line's level over the setting's; a word neither knows is said in the log.
+void chooseLevel(const QCommandLineParser& options, const AppSettings& settings)
+{
+    const QString asked = options.value(kLogLevel).trimmed().toLower();
+    const bool known = Logging::levels().contains(asked);
+    Logging::setLevel(known ? asked : settings.log.level);
+    if (!asked.isEmpty() && !known) {
+        qCWarning(logStartup, "--log-level %s is not one of %s; the level is %s",
+                  qUtf8Printable(asked), qUtf8Printable(Logging::levels().join(u", ")),
+                  qUtf8Printable(settings.log.level));
+    }
 }
 
 // Without a display a GUI application cannot start; the self-check then runs offscreen.
@@ -46,6 +72,8 @@ bool noDisplay()
 
 int main(int argc, char* argv[])
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     CrashDumps::keepMemoryOut();
 #ifdef SIGPIPE
     // A mail server that drops the connection mid-send must fail that send, not end the program.
@@ -88,15 +116,34 @@ int main(int argc, char* argv[])
 
     // The file only: the keychain is asked once the splash is up, in the background.
     const QString settingsPath = AppSettings::defaultFilePath();
+    const AppSettings settings = AppSettings::fromFile(settingsPath);
+    LogFile log({LogFile::defaultFolder()});
+    log.install();
+    CrashLog::install(&log.descriptor());
+    const auto forgetLog = qScopeGuard(&CrashLog::forget);
+    chooseLevel(options, settings);
+    if (!log.isOpen())
+        qCWarning(logStartup, "no log file: %s", qUtf8Printable(log.problem()));
+    qCInfo(logStartup, "Frontwise %s starting (Qt %s, %s, %s); settings file %s", FRONTWISE_VERSION,
+           qVersion(), qUtf8Printable(QSysInfo::prettyProductName()),
+           qUtf8Printable(QSysInfo::buildAbi()), qUtf8Printable(settingsPath));
+    if (!settings.database.problem.isEmpty())
+        qCWarning(logSettings, "%s", qUtf8Printable(settings.database.problem));
     const PasswordStore keychain;
-    const Program program(AppSettings::fromFile(settingsPath), settingsPath, &keychain,
-                          LocalCopy::defaultFolder(), CodeMemory::defaultFolder());
+    const Program program(settings, settingsPath, &keychain, LocalCopy::defaultFolder(),
+                          CodeMemory::defaultFolder(), &log);
+    qCInfo(logStartup, "main window and splash built %lld ms after start",
+           static_cast<long long>(sinceStart.elapsed()));
     const int code = FrontwiseApplication::exec();
+    qCInfo(logStartup, "quitting with exit code %d after %lld s", code,
+           static_cast<long long>(sinceStart.elapsed() / 1000));
     // Work still waiting on a server, a keychain or a time-out is cancelled; what cannot be
     // cancelled (a read stuck in a driver, a message the server has not answered yet) must not
     // keep a program with no window alive, nor be torn down under its feet.
     BackgroundTask::cancelAll();
     if (!BackgroundTask::waitForAll(std::chrono::milliseconds(500))) {
+        qCInfo(logStartup, "work still running was left behind");
+        log.flush();
         std::fflush(nullptr);
         std::_Exit(code);
     }

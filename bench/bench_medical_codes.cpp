@@ -3,6 +3,7 @@
 // Run: bench_medical_codes [codes]   (default 60000; offscreen unless a platform is set)
 
 #include "database/PracticeData.h"
+#include "practice/CodeMemory.h"
 #include "screens/IcdCodeScreen.h"
 #include "settings/Settings.h"
 
@@ -108,7 +109,9 @@ int main(int argc, char** argv)
     std::printf("  %-58s %8.2f ms\n", "start-up: reading the practice database",
                 startup.nsecsElapsed() / 1e6);
 
-    IcdCodeScreen screen(data);
+    // Nothing remembered: a click writes nothing to disk here.
+    CodeMemory memory;
+    IcdCodeScreen screen(data, memory);
     screen.resize(760, 420);
     screen.show();
     if (!QTest::qWaitForWindowExposed(&screen))

@@ -13,13 +13,16 @@
 // Practice files are written by PracticeGenerator into DIR (default: bench-data beside the
 // program) on first use and kept; each is read once before timing, so it is in the page cache.
 
+#include "bench/Figures.h"
 #include "bench/PracticeGenerator.h"
 #include "core/BackgroundTask.h"
 #include "database/PracticeData.h"
+#include "practice/CodeMemory.h"
 #include "practice/IcdCodes.h"
 #include "practice/MedicalAids.h"
 #include "practice/Stores.h"
 #include "screens/IcdCodeScreen.h"
+#include "screens/TableRowsModel.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -36,7 +39,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -52,39 +57,34 @@ double msSince(const QElapsedTimer& timer)
     return timer.nsecsElapsed() / 1e6;
 }
 
-double median(QList<double> values)
+Figure median(const QList<double>& values)
 {
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
+    return Figure(values);
 }
 
-double timeMs(const std::function<void()>& run)
+Figure medianMs(int repeats, const std::function<void()>& run)
 {
-    QElapsedTimer timer;
-    timer.start();
-    run();
-    return msSince(timer);
+    return roundsMs(repeats, run);
 }
 
-double medianMs(int repeats, const std::function<void()>& run)
-{
-    QList<double> times;
-    for (int i = 0; i < repeats; ++i)
-        times << timeMs(run);
-    return median(times);
-}
-
-// Memory the process holds, after handing freed heap back, so that growth is what is kept.
-qint64 residentBytes()
+// Memory the process holds, after handing freed heap back (unless told not to, to see what the
+// program itself leaves with the allocator), so that growth is what is kept.
+qint64 residentBytes(bool trimmed = true)
 {
 #ifdef __GLIBC__
-    malloc_trim(0);
+    if (trimmed)
+        malloc_trim(0);
 #endif
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return -1;
     const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+#ifdef Q_OS_UNIX
+    const qint64 pageSize = sysconf(_SC_PAGESIZE);
+#else
+    const qint64 pageSize = 4096;
+#endif
+    return fields.size() > 1 ? fields.at(1).toLongLong() * pageSize : -1;
 }
 
 void resetPeak()
@@ -182,15 +182,23 @@ private:
     int m_title;
 };
 
-void line(const char* what, double value, const char* unit, const char* anchorWhat, double anchor,
+// A figure, its spread over the rounds, beside its anchor from the same run.
+void line(const char* what, Figure value, const char* unit, const char* anchorWhat, Figure anchor,
           const char* target, bool met)
 {
-    std::printf("  %-40s %9.2f %-3s | %-26s %9.2f %-3s | %6.2fx  %-22s %s\n", what, value, unit,
-                anchorWhat, anchor, unit, anchor > 0 ? value / anchor : 0.0, target,
-                met ? "ok" : "MISSED");
+    const auto shown = [](const Figure& f) {
+        return f.low == f.high ? QStringLiteral("%1").arg(f.median, 9, 'f', 2)
+                               : QStringLiteral("%1 (%2-%3)")
+                                     .arg(f.median, 9, 'f', 2)
+                                     .arg(f.low, 0, 'f', 2)
+                                     .arg(f.high, 0, 'f', 2);
+    };
+    std::printf("  %-40s %-28s %-3s | %-26s %-28s %-3s | %6.2fx  %-22s %s\n", what,
+                qPrintable(shown(value)), unit, anchorWhat, qPrintable(shown(anchor)), unit,
+                anchor > 0 ? value / anchor : 0.0, target, met ? "ok" : "MISSED");
 }
 
-void action(const char* what, double ms, double scanMs)
+void action(const char* what, Figure ms, Figure scanMs)
 {
     line(what, ms, "ms", "one bare scan of its table", scanMs, "< 3x or < 20 ms",
          ms < 3 * scanMs || ms < 20);
@@ -239,8 +247,8 @@ bool runScale(const QString& dataDir, int scale)
                 std::fprintf(stderr, "%s\n", qPrintable(loaded.message()));
         });
     }
-    const double openMs = median(open);
-    const double bareMs = median(bare);
+    const Figure openMs = median(open);
+    const Figure bareMs = median(bare);
     line("session open (median)", openMs, "ms", "bare forward-only read", bareMs, "<= 1.2x",
          openMs <= 1.2 * bareMs);
 
@@ -265,9 +273,9 @@ bool runScale(const QString& dataDir, int scale)
     const int codeColumn = icd.columnIndex(QStringLiteral("ICDCode"));
     const int storeColumn = stores.columnIndex(QStringLiteral("StoreName"));
     const int aidColumn = aids.columnIndex(QStringLiteral("MedicalAidKey"));
-    const double icdScan = medianMs(5, [&] { bareScan(icd, codeColumn); });
-    const double storeScan = medianMs(21, [&] { bareScan(stores, storeColumn); });
-    const double aidScan = medianMs(21, [&] { bareScan(aids, aidColumn); });
+    const Figure icdScan = medianMs(5, [&] { bareScan(icd, codeColumn); });
+    const Figure storeScan = medianMs(21, [&] { bareScan(stores, storeColumn); });
+    const Figure aidScan = medianMs(21, [&] { bareScan(aids, aidColumn); });
 
     action("aid list",
            medianMs(21, [&] { g_sink = g_sink + MedicalAids::read(data).value().rowCount(); }),
@@ -283,6 +291,8 @@ bool runScale(const QString& dataDir, int scale)
     // Opening the code screen, as the GUI thread does it: the list over the table, laid out and
     // painted. The screen starts building its search in the background; that is waited out
     // before the next run and timed on its own below.
+    // Nothing remembered: a click writes nothing to disk here.
+    CodeMemory memory;
     const auto openScreen = [&](IcdCodeScreen& screen) {
         auto* list = screen.findChild<QTreeView*>(QStringLiteral("tvCodes"));
         return timeMs([&] {
@@ -298,7 +308,7 @@ bool runScale(const QString& dataDir, int scale)
     // then given the rows.
     QList<double> bareOpens;
     for (int i = 0; i < 5; ++i) {
-        IcdCodeScreen sized(data);
+        IcdCodeScreen sized(data, memory);
         BareCodes bareCodes(icd, codeColumn, icd.columnIndex(QStringLiteral("ICDDescription")));
         QTreeView bareView;
         bareView.setUniformRowHeights(true);
@@ -311,12 +321,12 @@ bool runScale(const QString& dataDir, int scale)
             bareView.viewport()->repaint();
         });
     }
-    const double bareOpen = median(bareOpens);
+    const Figure bareOpen = median(bareOpens);
     // Find is ready once a code typed while the list opened narrows the list.
     QList<double> firstOpens;
     QList<double> readies;
     for (int i = 0; i < 5; ++i) {
-        IcdCodeScreen screen(data);
+        IcdCodeScreen screen(data, memory);
         screen.show();
         if (!QTest::qWaitForWindowExposed(&screen))
             return false;
@@ -335,7 +345,7 @@ bool runScale(const QString& dataDir, int scale)
     line("ICD find ready, from opening", median(readies), "ms", "the list shown (open)",
          median(firstOpens), "< 500 ms", median(readies) < 500);
     {
-        IcdCodeScreen screen(data);
+        IcdCodeScreen screen(data, memory);
         screen.show();
         if (!QTest::qWaitForWindowExposed(&screen))
             return false;
@@ -349,11 +359,46 @@ bool runScale(const QString& dataDir, int scale)
     const IcdCodes opened = IcdCodes::open(data).value();
     const LayTerms layTerms = LayTerms::read(LayTerms::files());
     IcdCodes codes;
-    const double searchMs = medianMs(3, [&] { codes = opened.searchable(layTerms).value(); });
+    const Figure searchMs = medianMs(5, [&] { codes = opened.searchable(layTerms).value(); });
     line("ICD search, built off the GUI thread", searchMs, "ms", "one bare scan of its table",
          icdScan, "(no target)", true);
     line("ICD search memory", mib(codes.searchBytes()), "MiB", "UTF-16 codes and titles",
          mib(codes.indexedTextBytes()), "<= 1x", codes.searchBytes() <= codes.indexedTextBytes());
+    {
+        // What the code screen's list holds: the same rows in a plain tree view of its model.
+        const qint64 start = residentBytes();
+        qint64 listBytes = 0;
+        {
+            TableRowsModel model;
+            const int titleColumn = icd.columnIndex(QStringLiteral("ICDDescription"));
+            model.setRows(icd.rowCount(),
+                          {{QStringLiteral("Code"), [&](qsizetype row) { return codeAt(row); }},
+                           {QStringLiteral("Title"),
+                            [&](qsizetype row) { return icd.text(row, titleColumn); }}});
+            QTreeView view;
+            view.setUniformRowHeights(true);
+            view.setModel(&model);
+            view.resize(760, 420);
+            view.show();
+            if (!QTest::qWaitForWindowExposed(&view))
+                return false;
+            view.viewport()->repaint();
+            listBytes = residentBytes() - start;
+        }
+        // The screen opened and its search built in the background, the allocator left as the
+        // program leaves it.
+        const qint64 before = residentBytes();
+        IcdCodeScreen screen(data, memory);
+        screen.show();
+        if (!QTest::qWaitForWindowExposed(&screen))
+            return false;
+        openScreen(screen);
+        searchBuilt();
+        const qint64 growth = residentBytes(false) - before;
+        const qint64 held = listBytes + codes.searchBytes();
+        line("ICD screen open, search built: growth", mib(growth), "MiB", "list + search held",
+             mib(held), "<= 1.5x", growth <= 1.5 * double(held));
+    }
     for (const QString& query :
          {QStringLiteral("myop"), QStringLiteral("h52"), QStringLiteral("o"),
           QStringLiteral("diab retin"), QStringLiteral("myopea"), QStringLiteral("short sight")}) {
@@ -365,8 +410,21 @@ bool runScale(const QString& dataDir, int scale)
     const auto detail = [&](const QString& code) {
         return codes.entry(code).value().size() + codes.placement(code).size();
     };
-    action("ICD click, first (builds the index)",
-           timeMs([&] { g_sink = g_sink + detail(codeAt(icd.rowCount() - 1)); }), icdScan);
+    // The first click builds the code column's index, once per table: each round on a table of
+    // its own, read afresh (untimed).
+    QList<double> firstClicks;
+    for (int round = 0; round < 5; ++round) {
+        const Result<PracticeData> fresh = PracticeData::load(settings);
+        if (!fresh)
+            return false;
+        const IcdCodes freshCodes = IcdCodes::open(fresh.value()).value();
+        firstClicks << timeMs([&] {
+            g_sink = g_sink + freshCodes.entry(codeAt(icd.rowCount() - 1)).value().size() +
+                     freshCodes.placement(codeAt(icd.rowCount() - 1)).size();
+        });
+    }
+    action("ICD click, first (builds the index)", median(firstClicks), icdScan);
+    g_sink = g_sink + detail(codeAt(icd.rowCount() - 1));
     qsizetype next = 0;
     action("ICD click",
            medianMs(101,

@@ -105,11 +105,48 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 # what is missing (packaging/Prerequisites.nsh).
 set(CPACK_NSIS_DISPLAY_NAME Frontwise)
 set(CPACK_NSIS_PACKAGE_NAME Frontwise)
+# One registry key for every version (CPack's default has the version in it), so a newer
+# installer finds the older one, removes it first, and leaves one entry in the installed
+# programs' list.
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Frontwise)
 set(CPACK_NSIS_MUI_ICON ${CMAKE_SOURCE_DIR}/artwork/Frontwise.ico)
 set(CPACK_NSIS_MUI_UNIICON ${CMAKE_SOURCE_DIR}/artwork/Frontwise.ico)
-set(CPACK_NSIS_INSTALLED_ICON_NAME bin/Frontwise.exe)
+# Written into the uninstall entry after $INSTDIR\, so Windows' own separator.
+set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\Frontwise.exe")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_NSIS_MUI_FINISHPAGE_RUN Frontwise.exe)
+# The footer names the program, not NSIS. (CPack's own setting always adds /TRIM, which makensis
+# on Linux refuses, so the line goes in with the defines.)
+set(frontwise_branding "BrandingText \"Frontwise ${PROJECT_VERSION}\"\n")
+set(CPACK_NSIS_URL_INFO_ABOUT "")
 set(CPACK_NSIS_DEFINES "")
+if(WIN32)
+    # The licence page shows the program's own terms (from packaging/copyright, which the
+    # Debian package carries too).
+    file(READ ${CMAKE_SOURCE_DIR}/packaging/copyright copyright)
+    if(NOT copyright MATCHES "\nCopyright: ([^\n]+)\nLicense: [^\n]*\n(([ ][^\n]*\n?)+)")
+        message(FATAL_ERROR "packaging/copyright has no Copyright and License paragraph")
+    endif()
+    set(licence_holder ${CMAKE_MATCH_1})
+    string(REGEX REPLACE "(^|\n) " "\\1" licence_text "${CMAKE_MATCH_2}")
+    string(REPLACE "\n" " " licence_text "${licence_text}")
+    file(WRITE ${CMAKE_BINARY_DIR}/cpack-nsis/Licence.txt
+         "Frontwise ${PROJECT_VERSION}\r\n\r\nCopyright ${licence_holder}\r\n\r\n${licence_text}\r\n")
+    set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_BINARY_DIR}/cpack-nsis/Licence.txt)
+    # The wizard's pictures, made from the program's icon (NSIS's own otherwise).
+    find_package(Python3 COMPONENTS Interpreter)
+    if(Python3_Interpreter_FOUND)
+        execute_process(COMMAND ${Python3_EXECUTABLE}
+                                ${CMAKE_SOURCE_DIR}/packaging/installer_artwork.py
+                                ${CMAKE_SOURCE_DIR}/artwork/Icon.png ${CMAKE_BINARY_DIR}/cpack-nsis
+                        RESULT_VARIABLE artwork_result)
+        if(artwork_result EQUAL 0)
+            set(CPACK_NSIS_MUI_WELCOMEFINISHPAGE_BITMAP ${CMAKE_BINARY_DIR}/cpack-nsis/InstallerWizard.bmp)
+            set(CPACK_NSIS_MUI_UNWELCOMEFINISHPAGE_BITMAP ${CMAKE_BINARY_DIR}/cpack-nsis/InstallerWizard.bmp)
+            set(CPACK_PACKAGE_ICON ${CMAKE_BINARY_DIR}/cpack-nsis/InstallerHeader.bmp)
+        endif()
+    endif()
+endif()
 # A 64-bit installer for the 64-bit program where NSIS has the 64-bit stubs (Debian's has): it
 # also runs under a Wine without 32-bit support. Otherwise NSIS's usual 32-bit installer, which
 # every 64-bit Windows runs.
@@ -127,21 +164,47 @@ endif()
 if(FRONTWISE_NEEDS_VC_RUNTIME)
     string(APPEND CPACK_NSIS_DEFINES "!define FRONTWISE_NEEDS_VC_RUNTIME\n")
 endif()
-string(APPEND CPACK_NSIS_DEFINES "!include \"${CMAKE_SOURCE_DIR}/packaging/Prerequisites.nsh\"")
+string(APPEND CPACK_NSIS_DEFINES "${frontwise_branding}")
+string(APPEND CPACK_NSIS_DEFINES "!include \"${CMAKE_SOURCE_DIR}/packaging/Prerequisites.nsh\"\n")
+string(APPEND CPACK_NSIS_DEFINES "!include \"${CMAKE_SOURCE_DIR}/packaging/UserData.nsh\"")
+# The size the installed programs' list shows, measured once the files are in.
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS [[
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  IntFmt $0 "0x%08X" $0
+  WriteRegDWORD SHCTX "Software\Microsoft\Windows\CurrentVersion\Uninstall\Frontwise" "EstimatedSize" "$0"
+]])
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "  !insertmacro FrontwiseRemoveUserData")
 # CPack's template checks nothing before .onInit removes an older version, and its install
 # section makes the folder before any extra command of ours runs. So the installer is made from
-# CPack's own template with one line added: the checks, first thing in .onInit. CPack takes a
-# template found on CMAKE_MODULE_PATH before its own.
+# CPack's own template with these changes: the checks, first thing in .onInit; and the vendor's
+# key (Software\Frontwise, empty once the program's own key under it is gone) removed when empty.
 if(WIN32)
     set(cpack_nsis_template ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in)
     file(READ ${cpack_nsis_template} template)
     string(REPLACE "Function .onInit\n" "Function .onInit\n  !insertmacro FrontwisePrerequisites\n"
-           checked_first "${template}")
-    if(checked_first STREQUAL template)
+           changed "${template}")
+    if(changed STREQUAL template)
         message(FATAL_ERROR "${cpack_nsis_template} has no .onInit to put the checks in")
     endif()
-    file(WRITE ${CMAKE_BINARY_DIR}/cpack-nsis/NSIS.template.in "${checked_first}")
+    set(checked "${changed}")
+    set(vendor_key_line
+        "  DeleteRegKey /ifempty SHCTX \"Software\\@CPACK_PACKAGE_VENDOR@\\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@\"\n")
+    string(REPLACE "${vendor_key_line}"
+           "${vendor_key_line}  DeleteRegKey /ifempty SHCTX \"Software\\@CPACK_PACKAGE_VENDOR@\"\n"
+           changed "${checked}")
+    if(changed STREQUAL checked)
+        message(FATAL_ERROR "${cpack_nsis_template} does not remove the program's key where expected")
+    endif()
+    file(WRITE ${CMAKE_BINARY_DIR}/cpack-nsis/NSIS.template.in "${changed}")
     list(PREPEND CMAKE_MODULE_PATH ${CMAKE_BINARY_DIR}/cpack-nsis)
+endif()
+
+# Signing: where FRONTWISE_SIGNING_PKCS12 names a code-signing certificate (a .p12/.pfx file, its
+# password in the file FRONTWISE_SIGNING_PASSWORD_FILE if it has one), cpack signs Frontwise.exe
+# before it is packed and then the installer, with osslsigncode. Otherwise it says they are not.
+if(WIN32)
+    set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/SignStaged.cmake)
+    set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/SignPackages.cmake)
 endif()
 
 if(WIN32)

@@ -199,9 +199,156 @@ AtomicFile::Written writeReplacing(const QString& target, const QByteArray& byte
 } // namespace
 
 AtomicFile::Written AtomicFile::write(const QString& path, const QByteArray& bytes,
-                                      QFileDevice::Permissions permissions)
+                                      QFileDevice::Permissions permissions, Links links)
 {
-    return writeReplacing(targetOf(path), bytes, permissions);
+    if (links == Links::Follow)
+        return writeReplacing(targetOf(path), bytes, permissions);
+    // The rename below replaces the name itself and never writes through a link; the check
+    // keeps a link or a pipe someone put in the file's place from being quietly swapped out.
+    if (isOtherThanOrdinary(path))
+        return {Reason::Other, QStringLiteral("it is not an ordinary file")};
+    return writeReplacing(path, bytes, permissions);
+}
+
+AtomicFile::Written AtomicFile::replaceWith(const QString& built, const QString& target)
+{
+    if (isOtherThanOrdinary(target))
+        return {Reason::Other, QStringLiteral("it is not an ordinary file")};
+#ifdef Q_OS_WIN
+    const std::wstring from = QDir::toNativeSeparators(built).toStdWString();
+    const std::wstring to = QDir::toNativeSeparators(target).toStdWString();
+    const HANDLE file = CreateFileW(from.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return failed(GetLastError());
+    const bool flushed = FlushFileBuffers(file);
+    const DWORD flushCode = GetLastError();
+    CloseHandle(file);
+    if (!flushed)
+        return failed(flushCode);
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return failed(GetLastError());
+#else
+    const QByteArray from = QFile::encodeName(built);
+    const int fd = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return failed(errno);
+    // Some file systems only find out at the sync that the blocks cannot be had.
+    if (::fsync(fd) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return failed(code);
+    }
+    ::close(fd);
+    if (::rename(from.constData(), QFile::encodeName(target).constData()) != 0)
+        return failed(errno);
+    const int folder =
+        ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+#endif
+    return {};
+}
+
+bool AtomicFile::isOtherThanOrdinary(const QString& path)
+{
+#ifdef Q_OS_WIN
+    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    return (attributes &
+            (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0;
+#else
+    struct stat status
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return false;
+    return !S_ISREG(status.st_mode);
+#endif
+}
+
+AtomicFile::Read AtomicFile::readOwned(const QString& path, qint64 limit)
+{
+    Read read;
+#ifdef Q_OS_WIN
+    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
+    // Opening a reparse point itself, not what it names, to see what it is.
+    const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+            return read;
+        read.status = Read::Failed;
+        read.detail = failed(code).detail;
+        return read;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information) ||
+        (information.dwFileAttributes &
+         (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
+        CloseHandle(file);
+        read.status = Read::NotOrdinary;
+        return read;
+    }
+    read.status = Read::Done;
+    char buffer[64 * 1024];
+    while (read.bytes.size() < limit) {
+        DWORD got = 0;
+        const DWORD want = DWORD(qMin<qint64>(sizeof buffer, limit - read.bytes.size()));
+        if (!ReadFile(file, buffer, want, &got, nullptr)) {
+            read.status = Read::Failed;
+            read.detail = failed(GetLastError()).detail;
+            break;
+        }
+        if (got == 0)
+            break;
+        read.bytes.append(buffer, got);
+    }
+    CloseHandle(file);
+#else
+    // Not blocking: a pipe put in the file's place would otherwise wait for a writer for ever.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int code = errno;
+        if (code == ENOENT || code == ENOTDIR)
+            return read;
+        read.status = code == ELOOP ? Read::NotOrdinary : Read::Failed;
+        read.detail = failed(code).detail;
+        return read;
+    }
+    struct stat status
+    {
+    };
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        read.status = Read::NotOrdinary;
+        return read;
+    }
+    read.status = Read::Done;
+    char buffer[64 * 1024];
+    while (read.bytes.size() < limit) {
+        const ssize_t got =
+            ::read(fd, buffer, size_t(qMin<qint64>(sizeof buffer, limit - read.bytes.size())));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            read.status = Read::Failed;
+            read.detail = failed(errno).detail;
+            break;
+        }
+        if (got == 0)
+            break;
+        read.bytes.append(buffer, got);
+    }
+    ::close(fd);
+#endif
+    return read;
 }
 
 QString AtomicFile::explanation(const Written& written)

@@ -90,9 +90,11 @@ void BackgroundTask::deliver(const std::shared_ptr<State>& state, std::function<
 {
     if (state->dropped)
         return;
+    state->handedOver.fetch_add(1, std::memory_order_release);
     QMetaObject::invokeMethod(
         state->relay,
         [state, step = std::move(step)] {
+            state->handedOver.load(std::memory_order_acquire);
             if (!state->dropped && state->context)
                 step();
         },

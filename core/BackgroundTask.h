@@ -52,15 +52,18 @@ public:
     {
         using Value = std::invoke_result_t<Work, const Control&>;
         BackgroundTask task(std::make_shared<State>(context));
-        start(task.m_state,
-              [state = task.m_state, work = std::move(work), done = std::move(done)]() mutable {
-                  const Control control(state);
-                  auto value = std::make_shared<Value>(work(control));
-                  deliver(state, [state, value, done = std::move(done)]() mutable {
-                      state->finished = true;
-                      done(*value);
-                  });
-              });
+        start(task.m_state, [state = task.m_state, work = std::move(work),
+                             done = std::move(done)]() mutable {
+            const Control control(state);
+            auto value = std::make_shared<Value>(work(control));
+            // The step holds the only reference: the value, which `done` may move from on
+            // the context's thread, is destroyed there too (or here, when the step is
+            // never run), never by this thread letting go of a last reference after it.
+            deliver(state, [state, value = std::move(value), done = std::move(done)]() mutable {
+                state->finished = true;
+                done(*value);
+            });
+        });
         return task;
     }
 
@@ -97,6 +100,11 @@ private:
         std::atomic_bool cancelled{false};
         std::atomic_bool dropped{false};
         std::atomic_bool finished{false};
+        // Written by the worker before each step is queued, read on the context's thread
+        // before it runs: Qt's queue orders the two already, but in a Qt not built for it
+        // ThreadSanitizer cannot see that, and would take everything a step carries over for
+        // a race.
+        std::atomic_int handedOver{0};
         QPointer<QObject> context; // read on its own thread only
         // Lives on the context's thread for good: the steps are queued to it rather than to
         // the context, which may be gone by the time the work ends.

@@ -25,13 +25,12 @@ public:
     qsizetype heldBytes() const;
 
 private:
-    static constexpr quint32 kEnd = 0xffffffffu;
-
     quint32 bucketOf(QStringView text) const;
 
-    // Per bucket, the first text row whose text hashes there; per row, the next such row, so
-    // every chain runs in table order.
-    std::vector<quint32> m_firstRows;
-    std::vector<quint32> m_nextRows;
+    // The text rows sorted by the bucket their text hashes to, each bucket's rows in table
+    // order, and where each bucket's rows begin (plus the end): a look-up reads one short
+    // stretch. About one bucket per row.
+    std::vector<quint32> m_bucketStarts;
+    std::vector<quint32> m_rows;
     std::vector<qsizetype> m_otherRows;
 };

@@ -1,6 +1,7 @@
 #include "database/Connection.h"
 
 #include "core/DataFiles.h"
+#include "core/Logging.h"
 #include "database/ConnectionString.h"
 #include "database/DriverErrors.h"
 #include "database/SqliteFile.h"
@@ -8,6 +9,7 @@
 #include <QAtomicInt>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -72,6 +74,34 @@ Outcome Connection::open(const DatabaseSettings& settings)
 {
     if (isOpen())
         return Outcome::success();
+    QElapsedTimer clock;
+    clock.start();
+    if (settings.hasServer()) {
+        // The string as the driver gets it tells the IT person most; the password is left out
+        // before the string is made, whatever characters it has.
+        DatabaseSettings shown = settings;
+        if (!shown.password.isEmpty())
+            shown.password = QStringLiteral("***");
+        qCInfo(logDatabase, "connecting through the ODBC driver \"%s\": %s",
+               qUtf8Printable(settings.odbcDriver), qUtf8Printable(ConnectionString::odbc(shown)));
+    }
+    const Outcome opened = openChosen(settings);
+    if (opened) {
+        qCInfo(logDatabase, "opened %s in %lld ms", qUtf8Printable(m_description),
+               static_cast<long long>(clock.elapsed()));
+    } else {
+        qCWarning(logDatabase, "could not open %s after %lld ms: %s%s%s",
+                  qUtf8Printable(m_description.isEmpty() ? QStringLiteral("the practice database")
+                                                         : m_description),
+                  static_cast<long long>(clock.elapsed()), qUtf8Printable(opened.message()),
+                  opened.details().isEmpty() ? "" : " Driver's own words: ",
+                  qUtf8Printable(opened.details()));
+    }
+    return opened;
+}
+
+Outcome Connection::openChosen(const DatabaseSettings& settings)
+{
     m_secret = settings.password;
     m_queryTimeoutSeconds = settings.queryTimeoutSeconds;
     if (!settings.problem.isEmpty())

@@ -42,6 +42,7 @@ public:
     static QString connectFailureAdvice(const QString& driverText);
 
 private:
+    Outcome openChosen(const DatabaseSettings& settings);
     Outcome openSqliteFile(const QString& path);
     Outcome openOdbc(const DatabaseSettings& settings);
     Outcome readFailure(const QString& shownName, const class QSqlError& error) const;

@@ -42,6 +42,12 @@ bool isMicrosoftDriver(const QString& driver)
            !driver.contains(QLatin1String("freetds"), Qt::CaseInsensitive);
 }
 
+bool isPostgres(const QString& driver)
+{
+    return driver.contains(QLatin1String("postgres"), Qt::CaseInsensitive) ||
+           driver.contains(QLatin1String("psqlodbc"), Qt::CaseInsensitive);
+}
+
 bool isFreeTds(const QString& driver)
 {
     return driver.contains(QLatin1String("freetds"), Qt::CaseInsensitive) ||
@@ -92,6 +98,13 @@ QString odbc(const DatabaseSettings& s)
         // for as long as a read may take (in milliseconds).
         parts << QStringLiteral("NoCreat=1");
         parts << QStringLiteral("Timeout=") + QString::number(s.queryTimeoutSeconds * 1000);
+    }
+    if (isPostgres(s.odbcDriver)) {
+        // Left to itself the PostgreSQL driver holds a table's whole result before handing over
+        // its first row, so reading a large table briefly needs its size twice over. Read
+        // through a cursor, a block of rows at a time, the rows are stored as they arrive.
+        parts << QStringLiteral("UseDeclareFetch=1");
+        parts << QStringLiteral("Fetch=") + QString::number(kPostgresFetchRows);
     }
     if (isMicrosoftDriver(s.odbcDriver)) {
         // Other drivers do not know these words, or read them differently.

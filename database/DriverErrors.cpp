@@ -147,7 +147,8 @@ QString sentences(const QSqlError& error, const QString& secret)
     // PostgreSQL driver's own afterword), and the server's word for how bad it is.
     static const QRegularExpression quotedStatement(QStringLiteral("^LINE \\d+:"));
     static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL|PANIC):\\s*"));
-    static const QString afterword = QStringLiteral("Error while preparing parameters");
+    static const QRegularExpression afterword(
+        QStringLiteral("^Error while (preparing parameters|executing the query)"));
     QStringList sentences;
     for (QString line : detail.split(separators)) {
         line = line.simplified();
@@ -155,7 +156,7 @@ QString sentences(const QSqlError& error, const QString& secret)
         while (line.endsWith(QLatin1Char(';')))
             line = line.chopped(1).trimmed();
         const bool hasWords = std::ranges::any_of(line, [](QChar c) { return c.isLetter(); });
-        if (!hasWords || line.contains(quotedStatement) || line.startsWith(afterword))
+        if (!hasWords || line.contains(quotedStatement) || line.contains(afterword))
             continue;
         if (!line.endsWith(QLatin1Char('.')) && !line.endsWith(QLatin1Char('!')))
             line += QLatin1Char('.');

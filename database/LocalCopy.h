@@ -65,7 +65,9 @@ public:
     const Origin& origin() const { return m_origin; }
 
     // Writes the copy of `data` and puts it in place of the last one at once, or leaves that
-    // one as it was. `cancelled`, when set, abandons the work (nothing is left behind).
+    // one as it was. The disk needs room for the new copy and a margin, checked first; every
+    // failure says what to do in the desk's words, with SQLite's own under details(). `cancelled`,
+    // when set, abandons the work (nothing is left behind).
     Outcome write(const PracticeData& data, const std::atomic_bool* cancelled = nullptr) const;
     // When the copy was read and its size, checked only as far as its own table; fails when
     // there is none or it is not a copy of this database.
@@ -74,6 +76,10 @@ public:
     // its tables, as practice data marked as a copy. Fails, saying why, otherwise.
     Result<PracticeData> read() const;
     Outcome remove() const;
+    // Removes what a program that ended while writing its copy left in the folder: work
+    // folders and half-written files older than this program's start. Writing and reading do
+    // it first; it is done in a worker with them.
+    void removeLeftovers() const;
 
     // The time as the desk reads it, in local time: "13 December 2026, 08:54".
     static QString shownTime(const QDateTime& time);

@@ -13,11 +13,24 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
 
 namespace {
+
+// When this program started. Scratch older than that belongs to a program that has ended
+// (quit, or stopped, while writing its copy): the next start removes it.
+const QDateTime kStarted = QDateTime::currentDateTimeUtc();
+
+// Room left over beside a new copy, for the rest of the computer: a tenth of the copy and
+// some.
+constexpr qint64 kRoomToSpare = 8 * 1024 * 1024;
+
+// A copy read later than now by more than a clock's drift was not read by this computer's
+// clock as it is: its age cannot be told.
+constexpr qint64 kClockDriftSeconds = 10 * 60;
 
 // The copy's own tables, beside the practice tables (whose names never start like this).
 const QString kAbout = QStringLiteral("frontwise_copy");
@@ -205,14 +218,28 @@ QString checkHeader(const QString& path)
     return QString();
 }
 
+// SQLite's own word for a file whose pages do not hold together (SQLITE_CORRUPT, SQLITE_NOTADB).
+bool isDamage(const QSqlError& error)
+{
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("11") || code == QLatin1String("26");
+}
+
 Result<About> readAbout(const QSqlDatabase& db)
 {
     QSqlQuery query(db);
+    const auto unread = [&] {
+        return isDamage(query.lastError())
+                   ? QStringLiteral("it is damaged (%1).").arg(query.lastError().text())
+                   : QStringLiteral("it is not a copy Frontwise wrote.");
+    };
     if (!query.exec(QStringLiteral("SELECT key, value FROM %1").arg(kAbout)))
-        return Result<About>::failure(QStringLiteral("it is not a copy Frontwise wrote."));
+        return Result<About>::failure(unread());
     QHash<QString, QString> values;
     while (query.next())
         values.insert(query.value(0).toString(), query.value(1).toString());
+    if (query.lastError().isValid())
+        return Result<About>::failure(unread());
     About about;
     bool number = false;
     about.formatVersion = values.value(QStringLiteral("format_version")).toInt(&number);
@@ -232,6 +259,13 @@ Result<About> readAbout(const QSqlDatabase& db)
     }
     if (!about.readAt.isValid())
         return Result<About>::failure(QStringLiteral("it does not say when it was read."));
+    // Offered as fresh, it would be taken over a copy of known age for as long as the clock
+    // takes to catch up.
+    if (QDateTime::currentDateTimeUtc().secsTo(about.readAt) > kClockDriftSeconds)
+        return Result<About>::failure(
+            QStringLiteral("it says it was read on %1, which has not come yet: this computer's "
+                           "clock or the copy is wrong, so how old it is cannot be told.")
+                .arg(LocalCopy::shownTime(about.readAt)));
     return Result<About>::success(about);
 }
 
@@ -294,49 +328,113 @@ Result<Table> readTable(const QSqlDatabase& db, const PracticeData::Source& sour
 
 } // namespace
 
+void LocalCopy::removeLeftovers() const
+{
+    if (m_folder.isEmpty())
+        return;
+    // The work folders and the half-written files of a program that ended while writing; a
+    // program running now touches its own as it writes, so they are newer than this start.
+    const QDir folder(m_folder);
+    const QFileInfoList found = folder.entryInfoList(
+        {QStringLiteral("copy-*"), QStringLiteral("lookup-copy-*.sqlite.*")},
+        QDir::Dirs | QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : found) {
+        if (entry.lastModified().toUTC() >= kStarted)
+            continue;
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.absoluteFilePath()).removeRecursively();
+        else
+            QFile::remove(entry.absoluteFilePath());
+    }
+}
+
 Outcome LocalCopy::write(const PracticeData& data, const std::atomic_bool* cancelled) const
 {
     const QString target = path();
-    const auto failed = [&](const QString& why) {
+    const auto failed = [&](const QString& why, const QString& details = QString()) {
         return Outcome::failure(
-            QStringLiteral("The local copy of the look-up tables could not be saved in %1: %2")
-                .arg(QDir::toNativeSeparators(target), why));
+                   QStringLiteral("The local copy of the look-up tables could not be saved in "
+                                  "%1: %2")
+                       .arg(QDir::toNativeSeparators(target), why))
+            .withDetails(details);
     };
+    const QString fullDisk = AtomicFile::explanation({AtomicFile::Reason::DiskFull, QString()});
     if (!wanted(data))
         return failed(QStringLiteral("only tables read from a practice server are copied."));
     if (!QDir().mkpath(m_folder))
         return failed(QStringLiteral("its folder could not be made."));
+    removeLeftovers();
+    // The copy is built beside the target and renamed into its place, so the disk needs room
+    // for one copy (the one it replaces goes at the rename), and a margin.
+    // About the last copy's size, or half what the tables hold in memory (UTF-16 text and
+    // indexes) for a first one.
+    qint64 held = 0;
+    for (const PracticeData::Source& source : shownTables()) {
+        if (const Table* table = data.table(source.id))
+            held += table->heldBytes();
+    }
+    const qint64 expected = std::max(QFileInfo(target).size(), held / 2);
+    const qint64 needed = expected + expected / 10 + kRoomToSpare;
+    const QStorageInfo disk(m_folder);
+    if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < needed) {
+        return failed(QStringLiteral("there is not enough room on its disk (it needs about "
+                                     "%1 MB, and %2 MB are free): ")
+                          .arg((needed + 999999) / 1000000)
+                          .arg(disk.bytesAvailable() / 1000000) +
+                      fullDisk);
+    }
     // Built in a folder of its own beside the target, which only this user may enter, and put
     // in place whole.
     QTemporaryDir scratch(QDir(m_folder).filePath(QStringLiteral("copy-XXXXXX")));
     if (!scratch.isValid())
-        return failed(scratch.errorString());
+        return failed(QStringLiteral("a folder to build it in could not be made (%1). Try "
+                                     "again; if it keeps failing, ask whoever looks after this "
+                                     "computer.")
+                          .arg(scratch.errorString()));
     const QString built = scratch.filePath(QStringLiteral("copy.sqlite"));
+    {
+        // Made readable by this user only before SQLite writes a byte into it.
+        QFile made(built);
+        if (!made.open(QIODevice::WriteOnly) ||
+            !made.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return failed(QStringLiteral("a file to build it in could not be made (%1). Try "
+                                         "again; if it keeps failing, ask whoever looks after "
+                                         "this computer.")
+                              .arg(made.errorString()));
+    }
     {
         SqliteConnection connection;
         QString problem;
         QSqlDatabase db = connection.open(built, QString(), &problem);
         if (problem.isEmpty())
             problem = fill(db, data, m_origin, cancelled);
-        if (!problem.isEmpty())
-            return failed(problem);
+        if (!problem.isEmpty()) {
+            if (cancelled && cancelled->load())
+                return failed(QStringLiteral("the program was ending."));
+            // SQLite's own words are for whoever looks after the computer, under Details.
+            const QStorageInfo after(m_folder);
+            if (problem.contains(QLatin1String("disk is full")) ||
+                (after.isValid() && after.bytesAvailable() >= 0 &&
+                 after.bytesAvailable() < kRoomToSpare / 8))
+                return failed(fullDisk, problem);
+            return failed(QStringLiteral("writing it failed. Try again later; if it keeps "
+                                         "failing, ask whoever looks after this computer."),
+                          problem);
+        }
     }
-    QFile file(built);
-    if (!file.open(QIODevice::ReadOnly))
-        return failed(file.errorString());
-    const AtomicFile::Written written =
-        AtomicFile::write(target, file.readAll(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const AtomicFile::Written written = AtomicFile::replaceWith(built, target);
     if (!written)
-        return failed(AtomicFile::explanation(written));
+        return failed(AtomicFile::explanation(written), written.detail);
     return Outcome::success();
 }
 
 namespace {
 
-// Opens the copy read-only and checks it as far as `whole` asks (SQLite's own check of every
-// page too), then what it says about itself.
+// Opens the copy read-only and checks what it says about itself. Damage inside it is found by
+// reading it: SQLite checks every page a read passes through, and reading a copy reads every
+// row of every table in it, so a check of every page first would only read it all twice.
 template <typename Then>
-auto openChecked(const QString& path, const LocalCopy::Origin& origin, bool whole, Then then)
+auto openChecked(const QString& path, const LocalCopy::Origin& origin, Then then)
     -> decltype(then(QSqlDatabase(), About()))
 {
     using Answer = decltype(then(QSqlDatabase(), About()));
@@ -345,6 +443,10 @@ auto openChecked(const QString& path, const LocalCopy::Origin& origin, bool whol
                                               "be used: %2")
                                    .arg(QDir::toNativeSeparators(path), why));
     };
+    // The copy is the program's own: a link or a pipe in its place is not followed, and a pipe
+    // is never opened (it would wait for a writer for ever).
+    if (AtomicFile::isOtherThanOrdinary(path))
+        return refused(QStringLiteral("it is not an ordinary file."));
     if (!QFileInfo(path).isFile())
         return refused(QStringLiteral("there is none."));
     const QString header = checkHeader(path);
@@ -360,13 +462,6 @@ auto openChecked(const QString& path, const LocalCopy::Origin& origin, bool whol
         connection.open(uri, QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"), &problem);
     if (!problem.isEmpty())
         return refused(QStringLiteral("it cannot be opened (%1).").arg(problem));
-    if (whole) {
-        QSqlQuery check(db);
-        if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next())
-            return refused(QStringLiteral("it is damaged (%1).").arg(check.lastError().text()));
-        if (check.value(0).toString() != QLatin1String("ok"))
-            return refused(QStringLiteral("it is damaged (%1).").arg(check.value(0).toString()));
-    }
     const Result<About> about = readAbout(db);
     if (!about)
         return refused(about.message());
@@ -385,16 +480,17 @@ auto openChecked(const QString& path, const LocalCopy::Origin& origin, bool whol
 Result<LocalCopy::Facts> LocalCopy::facts() const
 {
     const QString file = path();
-    return openChecked(file, m_origin, false, [&](const QSqlDatabase&, const About& about) {
+    return openChecked(file, m_origin, [&](const QSqlDatabase&, const About& about) {
         return Result<Facts>::success(Facts{about.readAt, QFileInfo(file).size()});
     });
 }
 
 Result<PracticeData> LocalCopy::read() const
 {
+    removeLeftovers();
     const QString file = path();
     const Origin origin = m_origin;
-    return openChecked(file, m_origin, true, [&](const QSqlDatabase& db, const About& about) {
+    return openChecked(file, m_origin, [&](const QSqlDatabase& db, const About& about) {
         std::array<std::optional<Table>, PracticeData::TableCount> tables;
         for (const PracticeData::Source& source : shownTables()) {
             Result<Table> table = readTable(db, source);

@@ -6,6 +6,9 @@
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -37,4 +40,12 @@ void* PageMemory::shrink(void* memory, std::size_t bytes)
 void PageMemory::free(void* memory)
 {
     std::free(memory);
+}
+
+void PageMemory::handBack()
+{
+#ifdef __GLIBC__
+    // Trims every arena, not only the main one, and returns free pages inside them too.
+    malloc_trim(0);
+#endif
 }

@@ -16,6 +16,10 @@ public:
     // Makes a block smaller, keeping its start and contents; may move it.
     static void* shrink(void* memory, std::size_t bytes);
     static void free(void* memory);
+    // Hands the heap's free pages back to the system, those of every thread. The allocator
+    // keeps an arena per worker thread and holds on to what a large build freed in it (tens of
+    // MiB beside the search over a large code table) for as long as the process runs.
+    static void handBack();
 
     // For std::vector.
     template <typename T> struct Allocator

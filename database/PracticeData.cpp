@@ -1,5 +1,6 @@
 #include "database/PracticeData.h"
 
+#include "core/Logging.h"
 #include "database/Connection.h"
 
 #include <algorithm>
@@ -111,15 +112,19 @@ std::shared_ptr<const Table> PracticeData::sharedTable(TableId id) const
 Result<PracticeData::Scan> PracticeData::scan(TableId id, const QString& what,
                                               const QStringList& columns) const
 {
-    if (!m_tables.at(id)) {
-        return Result<Scan>::failure(notAvailable(QStringLiteral("The %1 table").arg(what)));
-    }
+    const auto failed = [&what](const Outcome& why) {
+        qCWarning(logSearch, "the %s cannot be searched: %s", qUtf8Printable(what),
+                  qUtf8Printable(why.message()));
+        return Result<Scan>::failure(why);
+    };
+    if (!m_tables.at(id))
+        return failed(Outcome::failure(notAvailable(QStringLiteral("The %1 table").arg(what))));
     const Result<const Table*> read = this->read(id);
     if (!read)
-        return Result<Scan>::failure(read.outcome());
+        return failed(read.outcome());
     const Table* found = read.value();
     const Result<QList<int>> indexes = found->columns(columns);
     if (!indexes)
-        return Result<Scan>::failure(indexes.message());
+        return failed(indexes.outcome());
     return Result<Scan>::success(Scan{found, indexes.value()});
 }

@@ -1,5 +1,6 @@
 #include "mail/SmtpClient.h"
 
+#include "core/Logging.h"
 #include "mail/AddressList.h"
 #include "mail/CaBundle.h"
 #include "mail/MailMessage.h"
@@ -9,6 +10,7 @@
 #include "settings/Settings.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QSet>
 #include <QSysInfo>
 #include <algorithm>
@@ -340,8 +342,8 @@ Outcome failureOf(CURL* curl, CURLcode result, const char* errorBuffer, const Ex
 
 } // namespace
 
-Outcome SmtpClient::send(const MailSettings& settings, const OutgoingMail& mail,
-                         const std::atomic_bool* cancel, std::atomic_bool* handedOver)
+static Outcome sendNow(const MailSettings& settings, const OutgoingMail& mail,
+                       const std::atomic_bool* cancel, std::atomic_bool* handedOver)
 {
     Result<Plan> planned = makePlan(settings, mail);
     if (!planned)
@@ -382,4 +384,51 @@ Outcome SmtpClient::send(const MailSettings& settings, const OutgoingMail& mail,
     if (result == CURLE_OK)
         return Outcome::success();
     return failureOf(curl.get(), result, errorBuffer, exchange, plan, limits);
+}
+
+namespace {
+
+const char* securityWord(MailSecurity security)
+{
+    switch (security) {
+    case MailSecurity::Auto:
+        return "auto";
+    case MailSecurity::StartTls:
+        return "starttls";
+    case MailSecurity::Tls:
+        return "tls";
+    case MailSecurity::None:
+        return "none";
+    }
+    return "?";
+}
+
+} // namespace
+
+Outcome SmtpClient::send(const MailSettings& settings, const OutgoingMail& mail,
+                         const std::atomic_bool* cancel, std::atomic_bool* handedOver)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const Outcome sent = sendNow(settings, mail, cancel, handedOver);
+    // Where it went and how it ended; never what it said, nor the password.
+    const Result<SmtpEndpoint> endpoint = SmtpEndpoint::fromSettings(settings);
+    const QString server = endpoint ? endpoint.value().display() : settings.server.trimmed();
+    const Result<QList<MailAddress>> to = AddressList::parse(mail.recipients);
+    const QString line =
+        QStringLiteral("mail to %1 recipient(s) via %2, security %3, %4")
+            .arg(to ? QString::number(to.value().size()) : QStringLiteral("unreadable"), server,
+                 QLatin1String(securityWord(settings.security)),
+                 settings.password.isEmpty() ? QStringLiteral("no login")
+                                             : QStringLiteral("with login"));
+    if (sent) {
+        qCInfo(logMail, "%s sent in %lld ms", qUtf8Printable(line),
+               static_cast<long long>(clock.elapsed()));
+    } else {
+        qCWarning(logMail, "%s not sent after %lld ms: %s%s%s", qUtf8Printable(line),
+                  static_cast<long long>(clock.elapsed()), qUtf8Printable(sent.message()),
+                  sent.details().isEmpty() ? "" : " Server's own words: ",
+                  qUtf8Printable(sent.details()));
+    }
+    return sent;
 }

@@ -77,19 +77,20 @@ std::optional<SmtpEndpoint> parseHostAndPort(const QString& server, int defaultP
 
 Outcome invalidServer(const QString& server)
 {
-    return Outcome::failure(QStringLiteral("The outgoing mail server \"%1\" in the settings "
-                                           "(Mail/Server) is not valid. Enter a server name, or a "
-                                           "name and port such as mail.example.com:587.")
+    return Outcome::failure(QStringLiteral("The outgoing mail server \"%1\" (Mail server in "
+                                           "Email > Email Preferences) is not valid. Enter a "
+                                           "server name, or a name and port such as "
+                                           "mail.example.com:587.")
                                 .arg(server));
 }
 
 Outcome conflict(const QString& server)
 {
     return Outcome::failure(
-        QStringLiteral("The outgoing mail server \"%1\" (Mail/Server) and the connection "
-                       "security (Mail/Security) in the settings ask for different kinds of "
-                       "encryption. Remove the smtp:// or smtps:// in front of the server, or set "
-                       "Mail/Security to auto.")
+        QStringLiteral("The outgoing mail server \"%1\" (Mail server) and the connection "
+                       "security (Security) in Email > Email Preferences ask for different kinds "
+                       "of encryption. Remove the smtp:// or smtps:// in front of the server, or "
+                       "choose the Security that goes with it.")
             .arg(server));
 }
 
@@ -101,8 +102,8 @@ Result<SmtpEndpoint> SmtpEndpoint::fromSettings(const MailSettings& settings)
     const QString server = settings.server.trimmed();
     if (server.isEmpty())
         return R::failure(
-            QStringLiteral("No outgoing mail server is set up. Enter it in the settings "
-                           "(Mail/Server), for example mail.example.com:587."));
+            QStringLiteral("No outgoing mail server is set up. Enter it as Mail server in "
+                           "Email > Email Preferences, for example mail.example.com:587."));
 
     // A scheme in front of the server decides between implicit TLS and STARTTLS by itself.
     std::optional<bool> implicitByScheme;
@@ -132,9 +133,10 @@ Result<SmtpEndpoint> SmtpEndpoint::fromSettings(const MailSettings& settings)
         endpoint->encryption = Encryption::ImplicitTls;
     else if (security == MailSecurity::None && loggingIn)
         return R::failure(QStringLiteral(
-            "The settings ask for a mail connection without encryption (Mail/Security is none), "
-            "so the password was not sent. Choose an encrypted connection (Mail/Security) or, "
-            "for a server that needs no login, remove the password (Mail/Password)."));
+            "The mail settings ask for a connection without encryption (Security is None) while "
+            "a password is kept, so the password was not sent. In Email > Email Preferences "
+            "choose STARTTLS or SSL/TLS as Security or, for a server that needs no login, "
+            "empty the Password box."));
     else if (security == MailSecurity::None)
         endpoint->encryption = Encryption::None;
     else if (security == MailSecurity::StartTls || loggingIn)

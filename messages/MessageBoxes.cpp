@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -31,8 +32,22 @@ QString title(MessageBoxes::Kind kind)
 MessageBoxes::Answer MessageBoxes::ask(QWidget* parent, Kind kind, const QString& text,
                                        const Extras& extras)
 {
+    // Where the desk was before the box: whatever it answers, the keyboard goes back there
+    // (the box took it, and the window beneath does not always give it back).
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const Answer answer = answered(parent, kind, text, extras);
+    if (focus && focus->isVisible() && focus->isEnabled() && focus != QApplication::focusWidget()) {
+        focus->activateWindow();
+        focus->setFocus(Qt::OtherFocusReason);
+    }
+    return answer;
+}
+
+MessageBoxes::Answer MessageBoxes::answered(QWidget* parent, Kind kind, const QString& text,
+                                            const Extras& extras)
+{
     State& s = state();
-    s.shown.append({kind, text, extras.choice, extras.details});
+    s.shown.append({kind, text, extras.choice, extras.details, extras.okText, extras.noByDefault});
     const QString& choice = extras.choice;
     const bool choiceFirst = extras.choiceFirst;
     const bool noByDefault = extras.noByDefault;
@@ -64,6 +79,8 @@ MessageBoxes::Answer MessageBoxes::ask(QWidget* parent, Kind kind, const QString
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
+    if (!extras.okText.isEmpty())
+        box.button(QMessageBox::Ok)->setText(extras.okText);
     QPushButton* further = nullptr;
     if (!choice.isEmpty()) {
         further = box.addButton(choice, QMessageBox::AcceptRole);
@@ -97,6 +114,11 @@ void MessageBoxes::plain(QWidget* parent, const QString& text)
     ask(parent, Kind::Plain, text);
 }
 
+bool MessageBoxes::plainWithChoice(QWidget* parent, const QString& text, const QString& choice)
+{
+    return ask(parent, Kind::Plain, text, {choice, false, false, {}}) == Answer::Choice;
+}
+
 bool MessageBoxes::confirm(QWidget* parent, const QString& text)
 {
     return ask(parent, Kind::Confirm, text) == Answer::Yes;
@@ -113,9 +135,10 @@ void MessageBoxes::error(QWidget* parent, const QString& text)
 }
 
 bool MessageBoxes::errorWithChoice(QWidget* parent, const QString& text, const QString& choice,
-                                   bool choiceFirst, const QString& details)
+                                   bool choiceFirst, const QString& details, const QString& okText)
 {
-    return ask(parent, Kind::Error, text, {choice, choiceFirst, false, details}) == Answer::Choice;
+    return ask(parent, Kind::Error, text, {choice, choiceFirst, false, details, okText}) ==
+           Answer::Choice;
 }
 
 void MessageBoxes::error(QWidget* parent, const QString& text, const QString& details)

@@ -34,9 +34,16 @@ public:
         QString choice = {}; // the further button's text; empty for none
         // What the box keeps under "Show Details...": a driver's or server's own words.
         QString details = {};
+        // OK's own words, where it says more than OK (errorWithChoice); empty: "OK".
+        QString okText = {};
+        // A question whose default button (Enter) is No.
+        bool noByDefault = false;
     };
 
     static void plain(QWidget* parent, const QString& text);
+    // A plain box that also offers one way on, a button with `choice` as its text beside OK
+    // (which stays the default): true only when that button is pressed.
+    static bool plainWithChoice(QWidget* parent, const QString& text, const QString& choice);
     // True only when the user answers Yes; No or closing the box count as no.
     static bool confirm(QWidget* parent, const QString& text);
     // As confirm, with No as the button Enter presses: for a question where a hasty Yes loses
@@ -45,9 +52,10 @@ public:
     static void error(QWidget* parent, const QString& text);
     // An error box that also offers one way on, a button with `choice` as its text beside OK
     // (the default when `choiceFirst`): true only when that button is pressed. `details` as
-    // for error().
+    // for error(); `okText`, when given, says what OK does instead ("Carry on without it").
     static bool errorWithChoice(QWidget* parent, const QString& text, const QString& choice,
-                                bool choiceFirst, const QString& details = QString());
+                                bool choiceFirst, const QString& details = QString(),
+                                const QString& okText = QString());
     // An error box with `details` behind its Details button (none when empty).
     static void error(QWidget* parent, const QString& text, const QString& details);
 
@@ -66,7 +74,9 @@ private:
         bool choiceFirst = false; // that button is the default
         bool noByDefault = false; // a question's default answer is No
         QString details = {};     // behind the Details button; empty for none
+        QString okText = {};      // OK's own words; empty: "OK"
     };
     static Answer ask(QWidget* parent, Kind kind, const QString& text, const Extras& extras);
+    static Answer answered(QWidget* parent, Kind kind, const QString& text, const Extras& extras);
     static Answer ask(QWidget* parent, Kind kind, const QString& text);
 };

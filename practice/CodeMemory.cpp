@@ -2,9 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -21,20 +26,195 @@ bool isCode(const QString& code)
     return std::all_of(code.begin(), code.end(), [](QChar c) { return c.isPrint(); });
 }
 
+enum Change
+{
+    Use,
+    Pin,
+    Unpin,
+};
+
+struct Step
+{
+    Change what;
+    QString code;
+};
+
+// One change, as the desk made it, on lists read from anywhere: what makes it possible to
+// apply this program's changes on top of another program's.
+void apply(const Step& step, QStringList* pinned, QStringList* recent)
+{
+    switch (step.what) {
+    case Use:
+        recent->removeAll(step.code);
+        recent->prepend(step.code);
+        while (recent->size() > CodeMemory::kRecentKept)
+            recent->removeLast();
+        break;
+    case Pin:
+        if (!pinned->contains(step.code))
+            pinned->append(step.code);
+        break;
+    case Unpin:
+        pinned->removeAll(step.code);
+        break;
+    }
+}
+
+// Far more than 20 codes and their pins take; more is not a file this program wrote.
+constexpr qint64 kLargestFile = 64 * 1024;
+// Waited for the file to be read before the lists are first shown; a file on a share that has
+// stopped answering is not waited for longer.
+constexpr std::chrono::milliseconds kReadWait{3000};
+// How long a write waits for another program's write to end.
+constexpr int kLockWaitMs = 3000;
+
 } // namespace
 
-CodeMemory::CodeMemory(QString folder) : m_folder(std::move(folder))
+struct CodeMemory::Shared
 {
-    if (m_folder.isEmpty())
-        return;
-    QFile file(filePath());
-    // A missing file is a first start; an unreadable one starts afresh all the same.
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    if (!fromBytes(file.read(64 * 1024), &m_pinned, &m_recent)) {
-        m_pinned.clear();
-        m_recent.clear();
+    QString path;
+    std::mutex mutex;
+    std::condition_variable wake;    // the thread: a change, a flush or the end
+    std::condition_variable settled; // the desk: read, or a write done
+    bool read = false;
+    bool readGivenUp = false;
+    bool stop = false;
+    // The lists as the file last held them, this program's changes not yet written, and the
+    // two together, which is what the desk sees.
+    QStringList filePinned, fileRecent;
+    QList<Step> unwritten;
+    QStringList pinned, recent;
+    // A failed write is tried again with the next change, not every second.
+    qsizetype failedWith = 0;
+    quint64 flushAsked = 0;
+    quint64 flushDone = 0;
+    std::chrono::steady_clock::time_point lastWrite;
+    AtomicFile::Written lastSave;
+    std::thread thread;
+
+    void showWhatIsWritten()
+    {
+        pinned = filePinned;
+        recent = fileRecent;
+        for (const Step& step : std::as_const(unwritten))
+            apply(step, &pinned, &recent);
     }
+
+    // The lists in the file now; empty for a missing file or one not the program's own.
+    void readFile(QStringList* filePinned, QStringList* fileRecent) const
+    {
+        const AtomicFile::Read got = AtomicFile::readOwned(path, kLargestFile);
+        if (got.status != AtomicFile::Read::Done ||
+            !CodeMemory::fromBytes(got.bytes, filePinned, fileRecent)) {
+            filePinned->clear();
+            fileRecent->clear();
+        }
+    }
+
+    AtomicFile::Written write(const QList<Step>& steps, QStringList* merged,
+                              QStringList* mergedRecent)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QLockFile lock(path + QStringLiteral(".lock"));
+        // A program that died holding the lock leaves it behind; one write takes milliseconds.
+        lock.setStaleLockTime(10000);
+        // A lock not had in time (its holder stopped, or one that cannot even be made in a
+        // folder that cannot be written) is no reason to drop this program's codes: the write
+        // goes ahead, merged all the same, and a folder that refuses it says why.
+        lock.tryLock(kLockWaitMs);
+        readFile(merged, mergedRecent);
+        for (const Step& step : steps)
+            apply(step, merged, mergedRecent);
+        return AtomicFile::write(path, CodeMemory::toBytes(*merged, *mergedRecent),
+                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner,
+                                 AtomicFile::Links::Refuse);
+    }
+
+    void run()
+    {
+        QStringList onDiskPinned, onDiskRecent;
+        readFile(&onDiskPinned, &onDiskRecent);
+        std::unique_lock hold(mutex);
+        filePinned = onDiskPinned;
+        fileRecent = onDiskRecent;
+        showWhatIsWritten();
+        read = true;
+        settled.notify_all();
+        for (;;) {
+            const auto due = [&] {
+                return stop || flushAsked > flushDone || unwritten.size() > failedWith;
+            };
+            wake.wait(hold, due);
+            // Clicks close together make one write.
+            wake.wait_until(hold, lastWrite + kSaveInterval,
+                            [&] { return stop || flushAsked > flushDone; });
+            const quint64 flushing = flushAsked;
+            const QList<Step> steps = unwritten;
+            AtomicFile::Written written = lastSave;
+            QStringList merged, mergedRecent;
+            if (!steps.isEmpty()) {
+                hold.unlock();
+                written = write(steps, &merged, &mergedRecent);
+                hold.lock();
+                lastWrite = std::chrono::steady_clock::now();
+                lastSave = written;
+                if (written) {
+                    unwritten.remove(0, steps.size());
+                    filePinned = merged;
+                    fileRecent = mergedRecent;
+                    failedWith = 0;
+                    showWhatIsWritten();
+                } else {
+                    failedWith = unwritten.size();
+                }
+            }
+            flushDone = flushing;
+            settled.notify_all();
+            // Changes made while the last write was under way are written before the end too.
+            if (stop && (unwritten.isEmpty() || !written))
+                return;
+        }
+    }
+
+    // Until the file is read the lists are not known; a file that takes too long is given up
+    // on once, and the lists fill in when it comes.
+    void awaitRead(std::unique_lock<std::mutex>& hold)
+    {
+        if (read || readGivenUp)
+            return;
+        if (!settled.wait_for(hold, kReadWait, [&] { return read; }))
+            readGivenUp = true;
+    }
+};
+
+CodeMemory::CodeMemory() : m_shared(std::make_shared<Shared>())
+{
+    m_shared->read = true;
+}
+
+CodeMemory::CodeMemory(QString folder)
+    : m_folder(std::move(folder)), m_shared(std::make_shared<Shared>())
+{
+    if (m_folder.isEmpty()) {
+        m_shared->read = true;
+        return;
+    }
+    m_shared->path = filePath();
+    // Reading, even a file where a pipe or a stalled share could make it wait, is no part of
+    // putting the program together.
+    m_shared->thread = std::thread([shared = m_shared] { shared->run(); });
+}
+
+CodeMemory::~CodeMemory()
+{
+    if (!m_shared->thread.joinable())
+        return;
+    {
+        const std::lock_guard hold(m_shared->mutex);
+        m_shared->stop = true;
+    }
+    m_shared->wake.notify_all();
+    m_shared->thread.join();
 }
 
 QString CodeMemory::defaultFolder()
@@ -48,13 +228,36 @@ QString CodeMemory::filePath() const
     return m_folder.isEmpty() ? QString() : QDir(m_folder).filePath(kFileName);
 }
 
+QStringList CodeMemory::recent() const
+{
+    std::unique_lock hold(m_shared->mutex);
+    m_shared->awaitRead(hold);
+    return m_shared->recent;
+}
+
+QStringList CodeMemory::pinned() const
+{
+    std::unique_lock hold(m_shared->mutex);
+    m_shared->awaitRead(hold);
+    return m_shared->pinned;
+}
+
+bool CodeMemory::isPinned(const QString& code) const
+{
+    std::unique_lock hold(m_shared->mutex);
+    m_shared->awaitRead(hold);
+    return m_shared->pinned.contains(code);
+}
+
 QList<CodeMemory::Line> CodeMemory::leadingLines() const
 {
+    std::unique_lock hold(m_shared->mutex);
+    m_shared->awaitRead(hold);
     QList<Line> lines;
-    for (const QString& code : m_pinned)
+    for (const QString& code : std::as_const(m_shared->pinned))
         lines.append({code, Kind::Pinned});
-    for (const QString& code : m_recent) {
-        if (!m_pinned.contains(code))
+    for (const QString& code : std::as_const(m_shared->recent)) {
+        if (!m_shared->pinned.contains(code))
             lines.append({code, Kind::Recent});
     }
     return lines;
@@ -62,28 +265,60 @@ QList<CodeMemory::Line> CodeMemory::leadingLines() const
 
 void CodeMemory::used(const QString& code)
 {
-    if (!isKept() || !isCode(code) || (!m_recent.isEmpty() && m_recent.constFirst() == code))
+    if (!isKept() || !isCode(code))
         return;
-    m_recent.removeAll(code);
-    m_recent.prepend(code);
-    while (m_recent.size() > kRecentKept)
-        m_recent.removeLast();
-    save();
+    change(Use, code);
 }
 
 void CodeMemory::pin(const QString& code)
 {
-    if (!isKept() || !isCode(code) || m_pinned.contains(code))
+    if (!isKept() || !isCode(code))
         return;
-    m_pinned.append(code);
-    save();
+    change(Pin, code);
 }
 
 void CodeMemory::unpin(const QString& code)
 {
-    if (!isKept() || m_pinned.removeAll(code) == 0)
+    if (!isKept())
         return;
-    save();
+    change(Unpin, code);
+}
+
+void CodeMemory::change(int what, const QString& code)
+{
+    Shared& shared = *m_shared;
+    {
+        std::unique_lock hold(shared.mutex);
+        shared.awaitRead(hold);
+        // A change that changes nothing costs no write.
+        const bool same = (what == Use && shared.recent.value(0) == code) ||
+                          (what == Pin && shared.pinned.contains(code)) ||
+                          (what == Unpin && !shared.pinned.contains(code));
+        if (same)
+            return;
+        const Step step{Change(what), code};
+        shared.unwritten.append(step);
+        apply(step, &shared.pinned, &shared.recent);
+    }
+    shared.wake.notify_all();
+}
+
+AtomicFile::Written CodeMemory::flush()
+{
+    Shared& shared = *m_shared;
+    if (!shared.thread.joinable())
+        return {};
+    std::unique_lock hold(shared.mutex);
+    const quint64 asked = ++shared.flushAsked;
+    shared.wake.notify_all();
+    shared.settled.wait(hold, [&] { return shared.flushDone >= asked; });
+    return shared.lastSave;
+}
+
+AtomicFile::Written CodeMemory::lastSave() const
+{
+    const std::lock_guard hold(m_shared->mutex);
+    return m_shared->lastSave;
 }
 
 QByteArray CodeMemory::toBytes(const QStringList& pinned, const QStringList& recent)
@@ -126,11 +361,4 @@ bool CodeMemory::fromBytes(const QByteArray& bytes, QStringList* pinned, QString
         list->append(code);
     }
     return true;
-}
-
-void CodeMemory::save()
-{
-    QDir().mkpath(m_folder);
-    m_lastSave = AtomicFile::write(filePath(), toBytes(m_pinned, m_recent),
-                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

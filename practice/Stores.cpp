@@ -22,6 +22,14 @@ QString groupName(const QString& code)
     return code;
 }
 
+// The group as the list names it, its code after it: "Glasswell (GW)". A code of no known group
+// is all there is to say.
+QString groupNameAndCode(const QString& code)
+{
+    const QString name = groupName(code);
+    return name == code ? code : QStringLiteral("%1 (%2)").arg(name, code);
+}
+
 } // namespace
 
 const QList<BuyingGroup>& Stores::buyingGroups()
@@ -121,7 +129,7 @@ QStringList Stores::block(qsizetype row, const QList<int>& at) const
         paragraphs << QStringLiteral("This store is no longer in operation\r");
     paragraphs << QStringLiteral("Store Name: \t") + table.text(row, at.at(0))
                << QStringLiteral("Branch Code: \t") + table.text(row, at.at(2))
-               << QStringLiteral("Buying Group: \t") + table.text(row, at.at(3))
+               << QStringLiteral("Buying Group: \t") + groupNameAndCode(table.text(row, at.at(3)))
                << QStringLiteral("Practice No: \t") + table.text(row, at.at(4))
                << QStringLiteral("\rStore Address: \r") + table.text(row, at.at(5));
     return paragraphs;

@@ -1,5 +1,6 @@
 #include "screens/IcdCodeScreen.h"
 
+#include "database/PageMemory.h"
 #include "messages/HandlerGuard.h"
 #include "messages/MessageBoxes.h"
 #include "practice/CodeMemory.h"
@@ -204,7 +205,11 @@ void IcdCodeScreen::buildSearch()
     m_building = BackgroundTask::run(
         this,
         [codes = m_codes](const BackgroundTask::Control&) {
-            return codes.searchable(LayTerms::read(LayTerms::files()));
+            Result<IcdCodes> built = codes.searchable(LayTerms::read(LayTerms::files()));
+            // What the build only needed on the way is given back rather than kept beside the
+            // search in the readers' arenas.
+            PageMemory::handBack();
+            return built;
         },
         [this](const Result<IcdCodes>& built) {
             HandlerGuard::run(this, [&] { searchBuilt(built); });

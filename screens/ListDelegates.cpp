@@ -48,6 +48,8 @@ QSize FixedRowHeightDelegate::sizeHint(const QStyleOptionViewItem& option,
 void HighlightDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const
 {
+    // The spans come from the search a pool thread built; BackgroundTask's hand-off orders
+    // that thread's writes before these reads, visibly to ThreadSanitizer too.
     const auto spans = index.data(TableRowsModel::HighlightRole).value<TableRowsModel::Spans>();
     if (spans.isEmpty()) {
         FullTextToolTipDelegate::paint(painter, option, index);

@@ -2,6 +2,7 @@
 
 #include "database/LocalCopy.h"
 
+#include <QCoreApplication>
 #include <QObject>
 
 class QLabel;
@@ -13,17 +14,25 @@ class QWidget;
 // used), and the button that removes it, after asking.
 class LocalCopyView : public QObject
 {
+    Q_DECLARE_TR_FUNCTIONS(LocalCopyView)
+
 public:
     LocalCopyView(QLabel* label, QPushButton* remove, QWidget* boxParent);
 
     // Shows `copy` as it is on disk now.
     void show(const LocalCopy& copy);
+    // The look-ups show this session's copy (read at start-up, so removing it does not take
+    // it from them).
+    void setInUse(bool inUse);
 
 private:
+    // What the label says of `copy` as it is on disk.
+    QString described(const LocalCopy& copy);
     void removeCopy();
 
     QLabel* m_label;
     QPushButton* m_remove;
     QWidget* m_boxParent;
     LocalCopy m_copy;
+    bool m_inUse = false;
 };

@@ -28,7 +28,8 @@ MedicalAidListScreen::MedicalAidListScreen(const PracticeData& practiceData, QWi
     ui->lbMedicalAid->setModel(m_lines);
     ui->lbMedicalAid->setItemDelegate(new FixedRowHeightDelegate(16, ui->lbMedicalAid));
 
-    new FindBox(ui->edtFindAid, ui->lbMedicalAid);
+    m_find = new FindBox(ui->edtFindAid, ui->lbMedicalAid);
+    m_find->setCountLabel(ui->lblAidCount);
     connect(ui->edtFindAid, &QLineEdit::textChanged, this,
             guard(this, &MedicalAidListScreen::narrow));
     // Enter and a double-click do what View does; a single click only chooses, whatever the
@@ -60,9 +61,9 @@ void MedicalAidListScreen::listAids()
     m_aids = valueOrThrow(MedicalAids::read(m_practiceData));
     // Table order, duplicates kept: the list mirrors the table row for row.
     const MedicalAids* aids = &m_aids;
-    m_lines->setRows(m_aids.rowCount(),
-                     {{QStringLiteral("Medical aid"),
-                       [aids](qsizetype row) { return aids->listText(row); }, false, false}});
+    m_lines->setRows(
+        m_aids.rowCount(),
+        {{tr("Medical aid"), [aids](qsizetype row) { return aids->listText(row); }, false, false}});
     // Without EDI codes the whole list still shows; only finding in it is not possible.
     ui->edtFindAid->setEnabled(m_aids.cannotFind().isEmpty());
     ui->edtFindAid->setToolTip(m_aids.cannotFind());
@@ -70,6 +71,7 @@ void MedicalAidListScreen::listAids()
         const QSignalBlocker blocker(ui->edtFindAid);
         ui->edtFindAid->clear();
     }
+    showCount(m_aids.rowCount());
     ui->edtFindAid->setFocus();
 }
 
@@ -80,6 +82,20 @@ void MedicalAidListScreen::narrow()
         m_lines->showAllRows();
     else
         m_lines->showRows(rows);
+    showCount(rows.size());
+}
+
+void MedicalAidListScreen::showCount(qsizetype count)
+{
+    const QString typed = ui->edtFindAid->text().trimmed();
+    QString text;
+    if (count == 0 && !typed.isEmpty())
+        text = tr("No medical aids match \u201c%1\u201d.").arg(typed);
+    else if (count == 1)
+        text = tr("1 medical aid");
+    else
+        text = tr("%1 medical aids").arg(count);
+    m_find->showCount(text);
 }
 
 void MedicalAidListScreen::viewSelectedAid()

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <memory>
 
+class FindBox;
 class PracticeData;
 class TableRowsModel;
 
@@ -40,10 +41,13 @@ protected:
 
 private:
     void narrow();
+    // Says how many aids are listed, or that none match what is typed.
+    void showCount(qsizetype count);
     void viewSelectedAid();
 
     std::unique_ptr<Ui::MedicalAidListScreen> ui;
     const PracticeData& m_practiceData;
     MedicalAids m_aids;
     TableRowsModel* m_lines = nullptr;
+    FindBox* m_find = nullptr;
 };

@@ -6,15 +6,21 @@
 #include "mail/SmtpClient.h"
 #include "messages/HandlerGuard.h"
 #include "messages/MessageBoxes.h"
+#include "screens/ChoiceNames.h"
 #include "screens/LocalCopyView.h"
 #include "settings/PasswordStore.h"
 #include "settings/SettingsFile.h"
 #include "ui_PreferencesScreen.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPalette>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 
 using HandlerGuard::guard;
@@ -51,6 +57,7 @@ PreferencesScreen::PreferencesScreen(MailSender& mailSender, const AppSettings& 
       m_dbPassword(settings.database.password)
 {
     ui->setupUi(this);
+    ChoiceNames::install();
     ui->cmbMailSecurity->addItems(
         {QStringLiteral("STARTTLS"), QStringLiteral("SSL/TLS"), QStringLiteral("None")});
     // Database/Encrypt's words; the first keeps the driver's own default (Driver 18: encrypted).
@@ -60,6 +67,25 @@ PreferencesScreen::PreferencesScreen(MailSender& mailSender, const AppSettings& 
                               QStringLiteral("no"));
     ui->cmbDbEncrypt->addItem(QStringLiteral("Strict (TDS 8)"), QStringLiteral("strict"));
     ui->prgBusy->hide();
+    // What the security choices mean, in a line a desk can act on.
+    auto* securityHelp = new QLabel(tr("As the provider says; most use STARTTLS, port 587."), this);
+    securityHelp->setObjectName(QStringLiteral("lblMailSecurityHelp"));
+    securityHelp->setWordWrap(true);
+    securityHelp->setForegroundRole(QPalette::PlaceholderText);
+    int securityRow = -1;
+    QFormLayout::ItemRole role{};
+    ui->frmEmailFields->getWidgetPosition(ui->cmbMailSecurity, &securityRow, &role);
+    ui->frmEmailFields->insertRow(securityRow + 1, static_cast<QWidget*>(nullptr), securityHelp);
+    ui->cmbMailSecurity->setAccessibleDescription(securityHelp->text());
+    // A choice is named by its label, not by the value it shows.
+    const auto labels = findChildren<QLabel*>();
+    for (const QLabel* label : labels) {
+        auto* choice = qobject_cast<QComboBox*>(label->buddy());
+        if (choice && choice->accessibleName().isEmpty())
+            choice->setAccessibleName(label->text()
+                                          .remove(QLatin1Char('&'))
+                                          .remove(QRegularExpression(QStringLiteral(":\\s*$"))));
+    }
 
     connect(ui->edtMailPassword, &QLineEdit::textChanged, this,
             guard(this, &PreferencesScreen::mailPasswordEdited));
@@ -104,6 +130,7 @@ void PreferencesScreen::edit(Page page)
         saved.database.password = m_dbPassword;
         m_saved = saved;
         showValues(PreferenceValues::fromSettings(saved));
+        m_opened = shownValues();
         m_copyView->show(LocalCopy(m_copyFolder, saved.database));
         const QString practiceFile = practiceFileInUse();
         ui->lblDbSqliteFile->setText(
@@ -118,6 +145,16 @@ void PreferencesScreen::edit(Page page)
     ui->tabPages->setCurrentWidget(page == Page::Email ? ui->tabEmail : ui->tabDatabase);
     // Opened to change something on a page: its first box is ready to type in.
     (page == Page::Email ? ui->edtMailServer : ui->edtDbServer)->setFocus();
+}
+
+bool PreferencesScreen::hasUnsavedChanges() const
+{
+    return !m_saving && shownValues() != m_opened;
+}
+
+void PreferencesScreen::setCopyInUse(bool inUse)
+{
+    m_copyView->setInUse(inUse);
 }
 
 void PreferencesScreen::showValues(const PreferenceValues& values)
@@ -191,10 +228,10 @@ void PreferencesScreen::mailPasswordEdited()
 
 void PreferencesScreen::chooseCaFile()
 {
-    const QString chosen = QFileDialog::getOpenFileName(
-        this, QStringLiteral("CA certificate file"),
-        QFileInfo(ui->edtMailCaFile->text()).absolutePath(),
-        QStringLiteral("Certificates (*.pem *.crt *.cer);;All files (*)"));
+    const QString chosen =
+        QFileDialog::getOpenFileName(this, tr("The mail server's certificate file"),
+                                     QFileInfo(ui->edtMailCaFile->text()).absolutePath(),
+                                     tr("Certificates (*.pem *.crt *.cer);;All files (*)"));
     if (!chosen.isEmpty())
         ui->edtMailCaFile->setText(QDir::toNativeSeparators(chosen));
 }
@@ -305,15 +342,17 @@ void PreferencesScreen::save()
     ui->btnCancel->setEnabled(false);
     inBackground(
         QStringLiteral("Saving ..."),
-        [path = m_settingsPath, values, passwords](const BackgroundTask::Control&) {
+        // Only what was changed on the screen is written: a key another program saved since
+        // the screen was filled stays as that program left it.
+        [path = m_settingsPath, changes = values.changesFrom(m_saved),
+         passwords](const BackgroundTask::Control&) {
             SaveReport report;
             const Result<IniFile> file = SettingsFile::read(path);
             if (!file) {
                 report.file = file.outcome();
                 return report;
             }
-            report.file =
-                SettingsFile::change(path, values.changesFrom(AppSettings::fromIni(file.value())));
+            report.file = SettingsFile::change(path, changes);
             if (!report.file)
                 return report;
             const PasswordStore store;
@@ -399,6 +438,7 @@ void PreferencesScreen::endSaving()
 void PreferencesScreen::finishSave(bool stayOpen)
 {
     endSaving();
+    m_opened = shownValues();
     // The next e-mail goes out as the file now says, with the passwords now in use. The
     // practice database is read at start-up only.
     AppSettings now = AppSettings::fromFile(m_settingsPath);

@@ -44,6 +44,13 @@ public:
     void edit(Page page);
     // A test message is on its way (Test on the Email page), its outcome not yet told.
     bool isTestingMail() const { return m_testingMail; }
+    // Something was changed on a page since it was opened and not saved: Cancel would lose it.
+    bool hasUnsavedChanges() const;
+    // The look-ups show the local copy this session, which the Practice Database page says
+    // beside it.
+    void setCopyInUse(bool inUse);
+    // Save pressed and not finished: the file or the keychain has not answered yet.
+    bool isSaving() const { return m_saving; }
     // How a failed Test Connection is put to the desk (the failure's message where unset); the
     // driver's own words go under the box's Details.
     void setDatabaseFailureWords(std::function<QString(const Outcome&, int)> words)
@@ -103,7 +110,8 @@ private:
     // The passwords in use: the keychain's, or the file's where the keychain has none.
     QString m_mailPassword;
     QString m_dbPassword;
-    AppSettings m_saved; // the file as last read, with the passwords in use
+    AppSettings m_saved;       // the file as last read, with the passwords in use
+    PreferenceValues m_opened; // the fields as the screen was opened with them
     int m_busy = 0;
     bool m_saving = false;
     // Work under way for this opening of the screen; closing drops it.

@@ -2,6 +2,7 @@
 
 #include "core/DataFiles.h"
 #include "messages/HandlerGuard.h"
+#include "screens/ChoiceNames.h"
 #include "screens/FindBox.h"
 #include "screens/ListDelegates.h"
 #include "screens/LogoPanel.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -26,9 +28,13 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -39,6 +45,7 @@ StoreDirectoryScreen::StoreDirectoryScreen(const PracticeData& practiceData, QWi
       m_practiceData(practiceData), m_imageryFolder(DataFiles::locate(QStringLiteral("Imagery")))
 {
     ui->setupUi(this);
+    ChoiceNames::install();
 
     ui->lblHeading->setFont(ScreenFonts::heading());
 
@@ -55,7 +62,15 @@ StoreDirectoryScreen::StoreDirectoryScreen(const PracticeData& practiceData, QWi
 
     connect(ui->cmbLookup, &QComboBox::currentIndexChanged, this,
             guard(this, &StoreDirectoryScreen::showGroup));
-    new FindBox(ui->edtFindStore, ui->lbStores);
+    m_find = new FindBox(ui->edtFindStore, ui->lbStores);
+    m_find->setCountLabel(ui->lblStoreCount);
+    // The details have one page: its tab is a heading, no stop for the keyboard.
+    ui->PageControl1->setFocusPolicy(Qt::NoFocus);
+    ui->PageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
+    setTabOrder(ui->edtFindStore, ui->lbStores);
+    setTabOrder(ui->lbStores, ui->cmbLookup);
+    setTabOrder(ui->cmbLookup, ui->redStore);
+    setTabOrder(ui->redStore, ui->btnClose);
     connect(ui->edtFindStore, &QLineEdit::textChanged, this,
             guard(this, &StoreDirectoryScreen::narrow));
     // The selection, not the current item: it has moved by the time this runs, whether by
@@ -63,7 +78,7 @@ StoreDirectoryScreen::StoreDirectoryScreen(const PracticeData& practiceData, QWi
     connect(ui->lbStores->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             guard(this, &StoreDirectoryScreen::showStore));
 
-    auto* copy = new QAction(QStringLiteral("Copy"), ui->lbStores);
+    auto* copy = new QAction(tr("Copy"), ui->lbStores);
     copy->setObjectName(QStringLiteral("actCopyStore"));
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
@@ -86,22 +101,24 @@ bool StoreDirectoryScreen::eventFilter(QObject* watched, QEvent* event)
 void StoreDirectoryScreen::reset()
 {
     {
-        // Back to no group chosen without filling anything.
+        // Back to all groups without filling anything.
         const QSignalBlocker blocker(ui->cmbLookup);
-        ui->cmbLookup->setCurrentIndex(-1);
+        ui->cmbLookup->setCurrentIndex(0);
     }
     hideLogo();
     ui->redStore->clear();
     m_stores = valueOrThrow(Stores::read(m_practiceData));
     const Stores* stores = &m_stores;
     const QComboBox* groups = ui->cmbLookup;
-    // Until a group is chosen every group's stores are listed, each line naming its group.
-    m_lines->setRows(m_stores.rowCount(), {{QStringLiteral("Store"),
-                                            [stores, groups](qsizetype row) {
-                                                return stores->listText(row,
-                                                                        groups->currentIndex() < 0);
-                                            },
-                                            false, false}});
+    // While all groups are listed, each line names its group.
+    m_lines->setRows(m_stores.rowCount(),
+                     {{tr("Store"),
+                       [stores, groups](qsizetype row) {
+                           return stores->listText(row, groups->currentIndex() <= 0);
+                       },
+                       false, false}});
+    fitListWidth();
+    showCount(m_stores.rowCount());
     {
         const QSignalBlocker blocker(ui->edtFindStore);
         ui->edtFindStore->clear();
@@ -115,9 +132,9 @@ void StoreDirectoryScreen::reset()
 
 const BuyingGroup* StoreDirectoryScreen::chosenGroup() const
 {
-    // The choices are the buying groups, in the same order.
+    // The choices are all groups, then the buying groups in the same order.
     const QList<BuyingGroup>& groups = Stores::buyingGroups();
-    const int chosen = ui->cmbLookup->currentIndex();
+    const int chosen = ui->cmbLookup->currentIndex() - 1;
     return chosen >= 0 && chosen < groups.size() ? &groups.at(chosen) : nullptr;
 }
 
@@ -148,6 +165,38 @@ void StoreDirectoryScreen::narrow()
         m_lines->showAllRows();
     else
         m_lines->showRows(rows);
+    showCount(rows.size());
+}
+
+void StoreDirectoryScreen::showCount(qsizetype count)
+{
+    const QString typed = ui->edtFindStore->text().trimmed();
+    QString text;
+    if (count == 0 && !typed.isEmpty())
+        text = tr("No stores match \u201c%1\u201d.").arg(typed);
+    else if (count == 0)
+        text = tr("No stores in this group.");
+    else if (count == 1)
+        text = tr("1 store");
+    else
+        text = tr("%1 stores").arg(count);
+    m_find->showCount(text);
+}
+
+void StoreDirectoryScreen::fitListWidth()
+{
+    // Every line whole, the group's name and "(closed)" included: the widest line of every
+    // group sets the list's least width, up to a third of the screen, beyond which a line
+    // is cut short and shown whole in its tooltip.
+    const QFontMetrics metrics(ui->lbStores->font());
+    int widest = 0;
+    for (qsizetype row = 0; row < m_stores.rowCount(); ++row)
+        widest = qMax(widest, metrics.horizontalAdvance(m_stores.listText(row, true)));
+    const QScreen* screen = this->screen();
+    const int most = screen ? screen->availableGeometry().width() / 3 : 480;
+    const int frame = 2 * ui->lbStores->frameWidth() + 8 +
+                      ui->lbStores->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    ui->lbStores->setMinimumWidth(qBound(120, widest + frame, most));
 }
 
 qsizetype StoreDirectoryScreen::selectedRow() const

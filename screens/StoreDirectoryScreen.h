@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <memory>
 
+class FindBox;
 class PracticeData;
 class TableRowsModel;
 
@@ -26,7 +27,7 @@ public:
     explicit StoreDirectoryScreen(const PracticeData& practiceData, QWidget* parent = nullptr);
     ~StoreDirectoryScreen() override;
 
-    // Back to no group chosen: every store listed, no details, no logo, an empty find box.
+    // Back to all groups chosen: every store listed, no details, no logo, an empty find box.
     // Throws a Failure when the stores cannot be read.
     void reset();
 
@@ -45,6 +46,10 @@ private:
     void showGroup();
     void narrow();
     void showStore();
+    // Says how many stores are listed, or that none match what is typed.
+    void showCount(qsizetype count);
+    // The list as wide as its longest line, as far as the screen has room for it.
+    void fitListWidth();
     void copyStore();
     // The buying group chosen, or null for every group.
     const BuyingGroup* chosenGroup() const;
@@ -61,4 +66,5 @@ private:
     QPixmap m_logo; // as loaded; what is shown is fitted to the picture's area
     Stores m_stores;
     TableRowsModel* m_lines = nullptr;
+    FindBox* m_find = nullptr;
 };

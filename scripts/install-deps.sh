@@ -18,6 +18,8 @@ packages=(
     # tsql, to try the TDS peer (tests/support/tds_server.py) by hand
     freetds-bin
     dbus-daemon gnome-keyring
+    # the Windows toolchain's archive (packed and restored by its test)
+    zstd
 )
 
 missing=()

@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
 # Builds, once, the Windows (x86_64-w64-mingw32) libraries Frontwise is made of — Qt base, SQLite,
 # libcurl with Schannel and QtKeychain — from Debian's source packages, into a cache folder outside
-# the work tree. The folder is named by a hash of this script, the CMake toolchain file, the
-# compiler and the exact source package versions, so a later run (or CI in a fresh clone on the
-# same machine) finds it, and any change to what goes in makes a new one.
+# the work tree. The folder is named by a key computed from what goes into the build: the exact
+# source package versions, each part's options and patches below, the compiler and its version,
+# the host's Qt tools and the target. Rewording this script keeps the key; changing what is built
+# makes a new one. A finished toolchain packs into one archive that another machine restores in
+# seconds instead of building it for hours.
 #
-#   windows-toolchain.sh           build if missing; print the folder on the last line
-#   windows-toolchain.sh --prefix  print the folder it would use, build nothing
-#   windows-toolchain.sh --check   exit 0 only if that folder is complete
+#   windows-toolchain.sh                restore an archive of the key found in a folder named in
+#                                       FRONTWISE_WINDOWS_ARCHIVES (colon-separated), else build;
+#                                       print the folder on the last line
+#   windows-toolchain.sh --key          print the key
+#   windows-toolchain.sh --prefix       print the folder it would use, build nothing
+#   windows-toolchain.sh --check        exit 0 only if that folder is complete
+#   windows-toolchain.sh --find-archive print the archive of the key in FRONTWISE_WINDOWS_ARCHIVES
+#   windows-toolchain.sh --pack DIR     write DIR/frontwise-windows-toolchain-<key>.tar.zst and its
+#                                       .sha256 (sha256sum format) from the complete folder
+#   windows-toolchain.sh --restore FILE check FILE against its .sha256 and the key, then unpack it
+#                                       as the cache folder; the cache is left as it was otherwise
 #
+# FRONTWISE_WINDOWS_BUILD=never makes the default action stop (exit 3) where it would build.
 # Expects the packages scripts/test-windows.sh installs (mingw-w64, the host's Qt tools, dpkg-dev,
-# tcl) and a deb-src entry for `apt-get source`.
+# tcl, zstd) and a deb-src entry for `apt-get source`.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cache="${FRONTWISE_WINDOWS_CACHE:-/var/cache/frontwise-windows}"
@@ -19,6 +30,51 @@ triplet=x86_64-w64-mingw32
 toolchain_file="$root/cmake/mingw-w64-x86_64.cmake"
 source_packages=(qt6-base sqlite3 curl qtkeychain)
 next_release=trixie
+archive_prefix=frontwise-windows-toolchain-
+
+# --- what goes in (all of it is hashed into the key) ----------------------------------------
+# Raise this when a build step changes in a way the data below does not show.
+recipe_revision=1
+
+# SQLite: the amalgamation compiled as a DLL with Debian's own options.
+sqlite_flags=(-O2 -fno-strict-aliasing -DSQLITE_SECURE_DELETE -DSQLITE_ENABLE_COLUMN_METADATA
+    -DSQLITE_ENABLE_FTS3 -DSQLITE_ENABLE_FTS3_PARENTHESIS -DSQLITE_ENABLE_FTS5
+    -DSQLITE_ENABLE_RTREE=1 -DSQLITE_SOUNDEX=1 -DSQLITE_ENABLE_UNLOCK_NOTIFY
+    -DSQLITE_ENABLE_DBSTAT_VTAB -DSQLITE_ENABLE_JSON1 -DSQLITE_THREADSAFE=1)
+
+# Only what Frontwise uses. Debian's tarball lacks Qt's own SQLite (the one above is used) and
+# wintab.h (so no tablet events); with OpenGL off, the dynamic OpenGL loader goes too. Direct2D
+# stays on: Qt 6.4 builds its DirectWrite fonts, which the windows platform uses, only with it.
+qt_options=(-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
+    -DQT_BUILD_BENCHMARKS=OFF -DFEATURE_pkg_config=OFF
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
+    -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
+    -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF
+    -DFEATURE_system_sqlite=ON
+    -DFEATURE_sql=ON -DFEATURE_sql_sqlite=ON -DFEATURE_sql_odbc=ON -DFEATURE_sql_psql=OFF
+    -DFEATURE_sql_mysql=OFF -DFEATURE_sql_ibase=OFF -DFEATURE_sql_oci=OFF
+    -DFEATURE_sql_db2=OFF -DFEATURE_sql_mimer=OFF
+    -DFEATURE_gui=ON -DFEATURE_widgets=ON -DFEATURE_network=ON -DFEATURE_concurrent=ON
+    -DFEATURE_testlib=ON -DFEATURE_dbus=ON -DFEATURE_dbus_linked=OFF
+    -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF -DFEATURE_opengl=OFF
+    -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF
+    -DFEATURE_openssl=OFF -DFEATURE_zstd=OFF -DFEATURE_brotli=OFF
+    -DFEATURE_icu=OFF -DFEATURE_glib=OFF -DFEATURE_androiddeployqt=OFF
+    -DFEATURE_jpeg=ON -DFEATURE_png=ON -DFEATURE_offscreen=ON)
+
+curl_options=(-DBUILD_SHARED_LIBS=ON -DBUILD_CURL_EXE=OFF
+    -DBUILD_TESTING=OFF -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_ZLIB=OFF
+    -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF
+    -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBSSH=OFF -DCURL_DISABLE_LDAP=ON
+    -DENABLE_UNICODE=ON)
+
+qtkeychain_options=(-DBUILD_WITH_QT6=ON
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    -DBUILD_TRANSLATIONS=OFF -DBUILD_TEST_APPLICATION=OFF -DBUILD_SHARED_LIBS=ON)
+# QtKeychain gives every Windows compiler MSVC's /utf-8, which GCC takes for a file name; GCC
+# reads its sources as UTF-8 anyway. (file, sed expression)
+qtkeychain_patch=(qtkeychain/CMakeLists.txt 's| /utf-8||')
 
 # The .dsc names carry the exact versions apt-get source will fetch.
 source_versions() {
@@ -26,25 +82,144 @@ source_versions() {
         grep -o "[^/' ]*\.dsc'" | tr -d "'" | sort
 }
 
+# The toolchain file's settings without its comments, so only what it sets counts.
+toolchain_settings() {
+    sed -e 's/^[[:space:]]*#.*//' -e '/^[[:space:]]*$/d' "$toolchain_file"
+}
+
 toolchain_key() {
-    local versions
+    local versions compiler
     versions="$(source_versions)"
     if [ "$(printf '%s\n' "$versions" | grep -c '\.dsc$')" -ne "${#source_packages[@]}" ]; then
         echo "windows-toolchain: apt-get source cannot see all of ${source_packages[*]}" \
             "(is there a deb-src entry, and has apt-get update run?)" >&2
         return 1
     fi
+    if ! compiler="$("$triplet-g++-posix" -dumpfullversion 2>/dev/null)"; then
+        echo "windows-toolchain: no $triplet-g++-posix (install g++-mingw-w64-x86-64-posix)" >&2
+        return 1
+    fi
     {
-        cat "${BASH_SOURCE[0]}" "$toolchain_file"
+        echo "recipe $recipe_revision target $triplet next-release $next_release"
         printf '%s\n' "$versions"
-        "$triplet-g++-posix" -dumpfullversion
-        dpkg-query -W -f='${Version}\n' mingw-w64-x86-64-dev qt6-base-dev-tools
+        echo "compiler $compiler"
+        dpkg-query -W -f='${Package} ${Version}\n' mingw-w64-x86-64-dev qt6-base-dev-tools
+        toolchain_settings
+        # One line per option, each array under its name, so moving a word between arrays counts.
+        local part
+        for part in sqlite_flags qt_options curl_options qtkeychain_options qtkeychain_patch; do
+            local -n options="$part"
+            echo "[$part]"
+            printf '%s\n' "${options[@]}"
+        done
     } | sha256sum | cut -c1-16
 }
 
 key="$(toolchain_key)"
 prefix="$cache/$key"
+archive_name="$archive_prefix$key.tar.zst"
+
+# The archive of this key in the folders FRONTWISE_WINDOWS_ARCHIVES names, with its checksum.
+find_archive() {
+    local dir
+    local -a dirs
+    IFS=: read -r -a dirs <<<"${FRONTWISE_WINDOWS_ARCHIVES:-}"
+    for dir in "${dirs[@]}"; do
+        if [ -n "$dir" ] && [ -f "$dir/$archive_name" ] && [ -f "$dir/$archive_name.sha256" ]; then
+            echo "$dir/$archive_name"
+            return 0
+        fi
+    done
+    return 1
+}
+
+pack() {
+    local dir="$1"
+    if [ ! -f "$prefix/.complete" ]; then
+        echo "windows-toolchain: nothing to pack: $prefix is not a complete toolchain" >&2
+        return 1
+    fi
+    mkdir -p "$dir"
+    local partial="$dir/.$archive_name.partial"
+    # The folder as the script leaves it; written aside and renamed, so no half archive is seen.
+    tar -C "$cache" -cf - "$key" | zstd -q -19 -T"$jobs" -o "$partial" -f
+    mv -f "$partial" "$dir/$archive_name"
+    (cd "$dir" && sha256sum "$archive_name" >"$archive_name.sha256")
+    echo "$dir/$archive_name"
+}
+
+refuse() {
+    echo "windows-toolchain: refusing $1: $2; the cache is left as it was" >&2
+    exit 2
+}
+
+# Paths inside the toolchain (Qt's .prl/.pri/.pc files, curl-config) name the folder it was built
+# in; a toolchain restored elsewhere gets them rewritten to where it now is.
+relocate() {
+    local dir="$1" from="$2" to="$3"
+    [ "$from" != "$to" ] || return 0
+    grep -rlIF --null -- "$from" "$dir" | xargs -0 -r sed -i "s|$from|$to|g"
+}
+
+restore() {
+    local file="$1" name sums expected actual
+    name="${file##*/}"
+    [ -f "$file" ] || refuse "$file" "no such file"
+    case "$name" in
+    "$archive_prefix"*.tar.zst) ;;
+    *) refuse "$file" "not named $archive_prefix<key>.tar.zst" ;;
+    esac
+    local archive_key="${name#"$archive_prefix"}"
+    archive_key="${archive_key%.tar.zst}"
+    [ "$archive_key" = "$key" ] ||
+        refuse "$file" "it holds the toolchain $archive_key, and this checkout needs $key (a different recipe, compiler or source version)"
+    sums="$file.sha256"
+    [ -f "$sums" ] || refuse "$file" "no checksum file $sums beside it"
+    expected="$(awk -v n="$name" '$2 == n || $2 == "*" n { print $1 }' "$sums")"
+    [ -n "$expected" ] || refuse "$file" "$sums has no line for $name"
+    actual="$(sha256sum <"$file" | cut -d' ' -f1)"
+    [ "$actual" = "$expected" ] ||
+        refuse "$file" "its checksum does not match $sums (damaged or cut off)"
+    if [ -f "$prefix/.complete" ]; then
+        echo "windows-toolchain: $prefix is already complete; nothing restored" >&2
+        echo "$prefix"
+        return 0
+    fi
+    mkdir -p "$cache"
+    local tmp
+    tmp="$(mktemp -d "$cache/.restore-$key.XXXXXX")"
+    # shellcheck disable=SC2064 # the folder is known now
+    trap "rm -rf '$tmp'" EXIT
+    if ! { zstd -q -d -c "$file" | tar -x -C "$tmp"; } 2>"$tmp.log"; then
+        local why
+        why="$(head -n3 "$tmp.log")"
+        rm -f "$tmp.log"
+        refuse "$file" "it does not unpack (damaged or cut off): $why"
+    fi
+    rm -f "$tmp.log"
+    local found
+    found="$(find "$tmp" -mindepth 1 -maxdepth 1 -printf '%f\n')"
+    [ "$found" = "$key" ] || refuse "$file" "it holds '$found' where the folder $key should be"
+    [ -f "$tmp/$key/.complete" ] || refuse "$file" "it holds an incomplete toolchain (no .complete)"
+    if [ -f "$tmp/$key/.prefix" ]; then
+        relocate "$tmp/$key" "$(cat "$tmp/$key/.prefix")" "$prefix"
+    fi
+    echo "$prefix" >"$tmp/$key/.prefix"
+    # A stopped build's partial folder makes way; the complete one appears in one rename.
+    if [ -e "$prefix" ]; then
+        mv "$prefix" "$tmp/stale"
+    fi
+    mv "$tmp/$key" "$prefix"
+    touch "$prefix/.complete"
+    echo "windows-toolchain: restored $prefix from $file" >&2
+    echo "$prefix"
+}
+
 case "${1:-}" in
+--key)
+    echo "$key"
+    exit 0
+    ;;
 --prefix)
     echo "$prefix"
     exit 0
@@ -53,11 +228,39 @@ case "${1:-}" in
     test -f "$prefix/.complete"
     exit
     ;;
+--find-archive)
+    find_archive
+    exit
+    ;;
+--pack)
+    [ -n "${2:-}" ] || { echo "usage: $0 --pack DIR" >&2; exit 64; }
+    pack "$2"
+    exit
+    ;;
+--restore)
+    [ -n "${2:-}" ] || { echo "usage: $0 --restore FILE" >&2; exit 64; }
+    restore "$2"
+    exit
+    ;;
+"") ;;
+*)
+    echo "usage: $0 [--key | --prefix | --check | --find-archive | --pack DIR | --restore FILE]" >&2
+    exit 64
+    ;;
 esac
 
 if [ -f "$prefix/.complete" ]; then
     echo "$prefix"
     exit 0
+fi
+if archive="$(find_archive)"; then
+    restore "$archive"
+    exit
+fi
+if [ "${FRONTWISE_WINDOWS_BUILD:-}" = never ]; then
+    echo "windows-toolchain: no toolchain $key here and no archive of it in" \
+        "FRONTWISE_WINDOWS_ARCHIVES (${FRONTWISE_WINDOWS_ARCHIVES:-unset}); not building" >&2
+    exit 3
 fi
 
 work="$cache/work-$key"
@@ -129,48 +332,24 @@ next_release_source() {
 }
 
 # Debian ships SQLite as its full source tree; the single-file amalgamation is generated from it
-# with the host's compiler and tclsh, then compiled as a DLL for Windows with Debian's own options.
+# with the host's compiler and tclsh, then compiled as a DLL for Windows.
 build_sqlite() {
     local src out="$work/sqlite"
     src="$(source_dir sqlite3)"
     mkdir -p "$out"
     (cd "$out" && "$src/configure" --disable-tcl >/dev/null && make -s sqlite3.c >/dev/null)
-    local flags=(-O2 -fno-strict-aliasing -DSQLITE_SECURE_DELETE -DSQLITE_ENABLE_COLUMN_METADATA
-        -DSQLITE_ENABLE_FTS3 -DSQLITE_ENABLE_FTS3_PARENTHESIS -DSQLITE_ENABLE_FTS5
-        -DSQLITE_ENABLE_RTREE=1 -DSQLITE_SOUNDEX=1 -DSQLITE_ENABLE_UNLOCK_NOTIFY
-        -DSQLITE_ENABLE_DBSTAT_VTAB -DSQLITE_ENABLE_JSON1 -DSQLITE_THREADSAFE=1)
     mkdir -p "$prefix/bin" "$prefix/lib" "$prefix/include"
-    nice -n 15 "$triplet-gcc-posix" "${flags[@]}" -shared "$out/sqlite3.c" -o "$prefix/bin/sqlite3.dll" \
+    nice -n 15 "$triplet-gcc-posix" "${sqlite_flags[@]}" -shared "$out/sqlite3.c" -o "$prefix/bin/sqlite3.dll" \
         -Wl,--out-implib,"$prefix/lib/libsqlite3.dll.a" -static-libgcc
     cp "$out/sqlite3.h" "$out/sqlite3ext.h" "$prefix/include/" 2>/dev/null ||
         cp "$out/sqlite3.h" "$prefix/include/"
 }
 
-# Only what Frontwise uses. Debian's tarball lacks Qt's own SQLite (the one above is used) and
-# wintab.h (so no tablet events); with OpenGL off, the dynamic OpenGL loader goes too. Direct2D
-# stays on: Qt 6.4 builds its DirectWrite fonts, which the windows platform uses, only with it.
 build_qt() {
     local src
     src="$(source_dir qt6-base)"
-    cmake -S "$src" -B "$work/qtbase" "${cross[@]}" \
-        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-        -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
-        -DQT_BUILD_BENCHMARKS=OFF -DFEATURE_pkg_config=OFF \
-        -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
-        -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF \
-        -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF \
-        -DFEATURE_system_sqlite=ON -DSQLite3_INCLUDE_DIR="$prefix/include" \
-        -DSQLite3_LIBRARY="$prefix/lib/libsqlite3.dll.a" \
-        -DFEATURE_sql=ON -DFEATURE_sql_sqlite=ON -DFEATURE_sql_odbc=ON -DFEATURE_sql_psql=OFF \
-        -DFEATURE_sql_mysql=OFF -DFEATURE_sql_ibase=OFF -DFEATURE_sql_oci=OFF \
-        -DFEATURE_sql_db2=OFF -DFEATURE_sql_mimer=OFF \
-        -DFEATURE_gui=ON -DFEATURE_widgets=ON -DFEATURE_network=ON -DFEATURE_concurrent=ON \
-        -DFEATURE_testlib=ON -DFEATURE_dbus=ON -DFEATURE_dbus_linked=OFF \
-        -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF -DFEATURE_opengl=OFF \
-        -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF \
-        -DFEATURE_openssl=OFF -DFEATURE_zstd=OFF -DFEATURE_brotli=OFF \
-        -DFEATURE_icu=OFF -DFEATURE_glib=OFF -DFEATURE_androiddeployqt=OFF \
-        -DFEATURE_jpeg=ON -DFEATURE_png=ON -DFEATURE_offscreen=ON \
+    cmake -S "$src" -B "$work/qtbase" "${cross[@]}" "${qt_options[@]}" \
+        -DSQLite3_INCLUDE_DIR="$prefix/include" -DSQLite3_LIBRARY="$prefix/lib/libsqlite3.dll.a" \
         >"$work/qtbase-configure.log"
     build "$work/qtbase"
     cmake --install "$work/qtbase" >/dev/null
@@ -179,24 +358,16 @@ build_qt() {
 build_curl() {
     local src
     src="$(source_dir curl)"
-    cmake -S "$src" -B "$work/curl" "${cross[@]}" -DBUILD_SHARED_LIBS=ON -DBUILD_CURL_EXE=OFF \
-        -DBUILD_TESTING=OFF -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_ZLIB=OFF \
-        -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF \
-        -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBSSH=OFF -DCURL_DISABLE_LDAP=ON \
-        -DENABLE_UNICODE=ON >"$work/curl-configure.log"
+    cmake -S "$src" -B "$work/curl" "${cross[@]}" "${curl_options[@]}" >"$work/curl-configure.log"
     build "$work/curl"
     cmake --install "$work/curl" >/dev/null
 }
 
-# QtKeychain gives every Windows compiler MSVC's /utf-8, which GCC takes for a file name; GCC
-# reads its sources as UTF-8 anyway.
 build_qtkeychain() {
     local src
     src="$(source_dir qtkeychain)"
-    sed -i 's| /utf-8||' "$src/qtkeychain/CMakeLists.txt"
-    cmake -S "$src" -B "$work/qtkeychain" "${cross[@]}" -DBUILD_WITH_QT6=ON \
-        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-        -DBUILD_TRANSLATIONS=OFF -DBUILD_TEST_APPLICATION=OFF -DBUILD_SHARED_LIBS=ON \
+    sed -i "${qtkeychain_patch[1]}" "$src/${qtkeychain_patch[0]}"
+    cmake -S "$src" -B "$work/qtkeychain" "${cross[@]}" "${qtkeychain_options[@]}" \
         >"$work/qtkeychain-configure.log"
     build "$work/qtkeychain"
     cmake --install "$work/qtkeychain" >/dev/null
@@ -212,6 +383,7 @@ cp "$work/seconds" "$prefix/.build-times"
 elapsed=$(awk '{ sum += $2 } END { print sum }' "$work/seconds")
 log "done: $((elapsed / 60)) min $((elapsed % 60)) s of building, in $prefix"
 printf '%s\n' "$elapsed" >"$prefix/.build-seconds"
+echo "$prefix" >"$prefix/.prefix"
 touch "$prefix/.complete"
 rm -rf "$work"
 echo "$prefix"

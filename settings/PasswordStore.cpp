@@ -1,5 +1,6 @@
 #include "settings/PasswordStore.h"
 
+#include "core/Logging.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
 
@@ -218,6 +219,22 @@ PasswordStore::Reply PasswordStore::remove(const QString& key) const
 PasswordStore::Reply PasswordStore::save(const QString& settingsPath, const QString& key,
                                          const QString& password, FileFallback fallback) const
 {
+    Reply reply = saveOnce(settingsPath, key, password, fallback);
+    static const char* const kWords[] = {"in the keychain", "not found", "no keychain", "failed",
+                                         "kept in the settings file"};
+    if (reply.status == Done || reply.status == KeptInFile) {
+        qCInfo(logKeychain, "%s %s: %s", qUtf8Printable(key),
+               password.isEmpty() ? "removed" : "saved", kWords[reply.status]);
+    } else {
+        qCWarning(logKeychain, "%s not saved: %s; %s", qUtf8Printable(key), kWords[reply.status],
+                  qUtf8Printable(reply.message));
+    }
+    return reply;
+}
+
+PasswordStore::Reply PasswordStore::saveOnce(const QString& settingsPath, const QString& key,
+                                             const QString& password, FileFallback fallback) const
+{
     Reply reply = password.isEmpty() ? remove(key) : write(key, password);
     // A locked keychain is as good as none for this password: the file may take it.
     const bool keychainUnusable = reply.status == NoKeychain || reply.status == Failed;
@@ -258,7 +275,12 @@ QString PasswordStore::fillPasswords(AppSettings& settings) const
         const Reply reply = read(Setting::name(key));
         if (reply.status == Done)
             *password = reply.password;
-        else if (reply.status == NoKeychain || reply.status == Failed)
+        qCInfo(logKeychain, "%s from the keychain (%s): %s", qUtf8Printable(Setting::name(key)),
+               qUtf8Printable(service()),
+               reply.status == Done       ? "found"
+               : reply.status == NotFound ? "none kept"
+                                          : qUtf8Printable(reply.message));
+        if (reply.status == NoKeychain || reply.status == Failed)
             return reply.message; // a keychain that failed once is not asked again
     }
     return QString();

@@ -61,5 +61,7 @@ public:
     static QString service();
 
 private:
+    Reply saveOnce(const QString& settingsPath, const QString& key, const QString& password,
+                   FileFallback fallback) const;
     std::chrono::milliseconds m_timeLimit;
 };

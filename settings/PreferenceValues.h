@@ -50,4 +50,6 @@ struct PreferenceValues
     QString mailServerText() const;
     // Mail/Security as written from the field: starttls, tls or none.
     QString mailSecurityWord() const;
+
+    bool operator==(const PreferenceValues&) const = default;
 };

@@ -54,6 +54,10 @@ constexpr std::array<Definition, KeyCount> kSettings = {{
      "seconds to wait for the mail server to connect and greet", 1, 600},
     {MailTimeout, "Mail/Timeout", Type::Number, "60", false,
      "seconds the whole sending may take, the server's confirmation included", 1, 3600},
+    {LogLevel, "Log/Level", Type::Word, "info", false,
+     "least severe events the log keeps: debug, info, warning or critical; --log-level "
+     "overrides it",
+     0, 0, "debug|info|warning|critical"},
 }};
 
 constexpr bool inKeyOrder()

@@ -32,6 +32,7 @@ enum Key
     MailSecurity,
     MailConnectTimeout,
     MailTimeout,
+    LogLevel,
     KeyCount
 };
 

@@ -87,6 +87,8 @@ AppSettings AppSettings::fromIni(const IniFile& store)
     mail.security = security(word(store, Setting::MailSecurity));
     mail.connectTimeoutSeconds = number(store, MailConnectTimeout);
     mail.timeoutSeconds = number(store, MailTimeout);
+
+    s.log.level = word(store, LogLevel);
     return s;
 }
 

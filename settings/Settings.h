@@ -61,11 +61,18 @@ struct MailSettings
     bool hasServer() const { return !server.trimmed().isEmpty(); }
 };
 
+// What the program's log keeps.
+struct LogSettings
+{
+    QString level = Setting::defaultText(Setting::LogLevel); // debug, info, warning, critical
+};
+
 // Every setting the program reads, read in one place through the settings table.
 struct AppSettings
 {
     DatabaseSettings database;
     MailSettings mail;
+    LogSettings log;
 
     static AppSettings fromIni(const IniFile& file);
     // The settings in the file at `path` alone (passwords as the file has them). When the file

@@ -1,16 +1,21 @@
 #include "settings/SettingsFile.h"
 
 #include "core/AtomicFile.h"
+#include "core/Logging.h"
 #include "settings/SettingKeys.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 namespace {
 
 // Far more than any settings file; a bigger file is something else, not worth reading.
 constexpr qint64 kMaximumSize = 1024 * 1024;
+
+constexpr int kStaleLockMs = 30000;
+constexpr int kLockWaitMs = 5000;
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
@@ -60,6 +65,25 @@ Result<IniFile> SettingsFile::read(const QString& path)
 
 Outcome SettingsFile::change(const QString& path, const QList<Change>& changes)
 {
+    // Another program of the same user may be saving at the same moment: the file is read,
+    // changed and written under a lock beside it (beside what a link names, so that two names
+    // for one file share the lock), and only the keys asked for change, on what the file holds
+    // now.
+    const QFileInfo named(path);
+    const QString canonical = named.canonicalFilePath();
+    QLockFile lock((canonical.isEmpty() ? named.absoluteFilePath() : canonical) +
+                   QStringLiteral(".lock"));
+    // A save takes milliseconds; a lock older than this was left by a program that died.
+    lock.setStaleLockTime(kStaleLockMs);
+    QDir().mkpath(named.absolutePath());
+    // A lock that cannot even be made (a folder that cannot be written) is no reason to give
+    // up: the write below fails the same way and says why.
+    if (!lock.tryLock(kLockWaitMs) && lock.error() == QLockFile::LockFailedError)
+        return Outcome::failure(
+            QStringLiteral("The settings file %1 could not be saved: another program was saving "
+                           "it and did not finish in time. The file was left as it was; try "
+                           "again.")
+                .arg(QDir::toNativeSeparators(path)));
     Result<IniFile> read = SettingsFile::read(path);
     if (!read)
         return read.outcome();
@@ -88,8 +112,17 @@ Outcome SettingsFile::change(const QString& path, const QList<Change>& changes)
     // Never QSaveFile: it can take a write that ran out of space for a finished one and put
     // the short file in the original's place.
     const AtomicFile::Written written = AtomicFile::write(path, file.toBytes(), permissions);
-    if (!written)
-        return fail(AtomicFile::explanation(written) +
-                    QStringLiteral(" The file was left as it was."));
+    if (!written) {
+        const Outcome failed = fail(AtomicFile::explanation(written) +
+                                    QStringLiteral(" The file was left as it was."));
+        qCWarning(logSettings, "%s", qUtf8Printable(failed.message()));
+        return failed;
+    }
+    // The keys alone: a value may be a password.
+    QStringList keys;
+    for (const Change& change : changes)
+        keys << change.key;
+    qCDebug(logSettings, "saved %s: %s", qUtf8Printable(QDir::toNativeSeparators(path)),
+            qUtf8Printable(keys.join(QStringLiteral(", "))));
     return Outcome::success();
 }

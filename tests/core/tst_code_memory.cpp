@@ -2,8 +2,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <thread>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -99,6 +108,7 @@ private slots:
         QCOMPARE(memory.pinned(), pinned);
         QCOMPARE(memory.recent(), recent);
         QCOMPARE(::leading(memory), leading);
+        QVERIFY(memory.flush());
         QVERIFY(memory.lastSave());
         // The next session reads back what this one left.
         const CodeMemory next(folder.path());
@@ -173,10 +183,130 @@ private slots:
 
         apply(memory, {QStringLiteral("use A00"), QStringLiteral("pin B01")});
 
+        QVERIFY(!memory.flush());
         QVERIFY(!memory.lastSave());
         QCOMPARE(memory.recent(), QStringList{QStringLiteral("A00")});
         QCOMPARE(memory.pinned(), QStringList{QStringLiteral("B01")});
     }
+
+    void twoProgramsKeepBothTheirCodes()
+    {
+        // Two programs of the same user, each with its own memory of the same file, clicking
+        // in turns: every code either of them used or pinned is in the file at the end.
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        int lost = 0;
+        for (int round = 0; round < 5; ++round) {
+            CodeMemory first(folder.path());
+            CodeMemory second(folder.path());
+            const QString a = QStringLiteral("A%1").arg(round);
+            const QString b = QStringLiteral("B%1").arg(round);
+            first.used(a);
+            second.used(b);
+            first.pin(a);
+            second.pin(b);
+            // The second one writes while the first's write is still to come, and then the
+            // first: each reads what the other left.
+            QVERIFY(second.flush());
+            QVERIFY(first.flush());
+            const CodeMemory next(folder.path());
+            if (!next.recent().contains(a) || !next.recent().contains(b) ||
+                !next.pinned().contains(a) || !next.pinned().contains(b))
+                ++lost;
+        }
+        QCOMPARE(lost, 0);
+        // Unpinning in one program takes the pin away for both, and keeps the other's pins.
+        {
+            CodeMemory first(folder.path());
+            CodeMemory second(folder.path());
+            first.unpin(QStringLiteral("A0"));
+            second.pin(QStringLiteral("C9"));
+            QVERIFY(first.flush());
+            QVERIFY(second.flush());
+        }
+        const CodeMemory next(folder.path());
+        QVERIFY(!next.pinned().contains(QStringLiteral("A0")));
+        QVERIFY(next.pinned().contains(QStringLiteral("C9")));
+        QVERIFY(next.pinned().contains(QStringLiteral("B4")));
+    }
+
+    void aClickLeavesTheWritingToItsThread()
+    {
+        // Another program holds the lock beside the file: the click returns at once, and the
+        // file is written once the lock is let go, not before and not without the lock.
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = QDir(folder.path()).filePath(CodeMemory::kFileName);
+        QLockFile other(path + QStringLiteral(".lock"));
+        QVERIFY(other.lock());
+        CodeMemory memory(folder.path());
+        memory.used(QStringLiteral("H10.3"));
+        memory.pin(QStringLiteral("H52.1"));
+        QCOMPARE(memory.recent(), QStringList{QStringLiteral("H10.3")});
+        QVERIFY(!QFile::exists(path));
+        other.unlock();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 10000);
+        const CodeMemory next(folder.path());
+        QCOMPARE(next.recent(), QStringList{QStringLiteral("H10.3")});
+        QCOMPARE(next.pinned(), QStringList{QStringLiteral("H52.1")});
+    }
+
+#ifndef Q_OS_WIN
+    void aLinkInTheFilesPlaceIsNeitherReadNorWrittenThrough()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        // What the link points at looks like a memory file, and is someone else's.
+        const QString victim = QDir(folder.path()).filePath(QStringLiteral("victim.txt"));
+        const QByteArray theirs = CodeMemory::toBytes({QStringLiteral("Z99")}, {});
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(theirs), theirs.size());
+        file.close();
+        QVERIFY(QFile::setPermissions(victim, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        const QString path = QDir(folder.path()).filePath(CodeMemory::kFileName);
+        QVERIFY(QFile::link(victim, path));
+
+        CodeMemory memory(folder.path());
+        QVERIFY(memory.pinned().isEmpty());
+        memory.used(QStringLiteral("A00"));
+        const AtomicFile::Written written = memory.flush();
+
+        QVERIFY(!written);
+        QVERIFY(QFileInfo(path).isSymLink());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), theirs);
+        struct stat status = {};
+        QCOMPARE(::stat(QFile::encodeName(victim).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, mode_t(0644));
+        // The desk goes on with the lists in memory.
+        QCOMPARE(memory.recent(), QStringList{QStringLiteral("A00")});
+    }
+
+    void aPipeInTheFilesPlaceHoldsNothingUp()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = QDir(folder.path()).filePath(CodeMemory::kFileName);
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+
+        // Made and asked in a thread of the test's own, so that a hang fails the test rather
+        // than stopping it.
+        auto done = std::make_shared<std::atomic_bool>(false);
+        auto written = std::make_shared<AtomicFile::Written>();
+        std::thread([folder = folder.path().toStdString(), done, written] {
+            CodeMemory memory(QString::fromStdString(folder));
+            memory.leadingLines();
+            memory.used(QStringLiteral("A00"));
+            *written = memory.flush();
+            *done = true;
+        }).detach();
+        QTRY_VERIFY_WITH_TIMEOUT(*done, 10000);
+        QVERIFY(!*written);
+        QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile());
+    }
+#endif
 };
 
 QTEST_MAIN(TestCodeMemory)

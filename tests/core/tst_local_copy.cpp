@@ -4,6 +4,7 @@
 // another database.
 
 #include "PostgresServer.h"
+#include "SmallFileSystem.h"
 #include "database/LocalCopy.h"
 #include "database/Values.h"
 
@@ -17,6 +18,7 @@
 #include <memory>
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#include <sys/time.h>
 #endif
 
 namespace {
@@ -163,6 +165,14 @@ private slots:
                                                 << "not a copy Frontwise wrote";
         QTest::newRow("another database's copy") << "swapped"
                                                  << "holds the practice database Branch on";
+        QTest::newRow("read in the future") << "future"
+                                            << "has not come yet";
+#ifdef Q_OS_UNIX
+        QTest::newRow("a link to a good copy") << "link"
+                                               << "not an ordinary file";
+        QTest::newRow("a pipe") << "pipe"
+                                << "not an ordinary file";
+#endif
     }
 
     void refusesWhatItCannotTrust()
@@ -203,6 +213,21 @@ private slots:
             QVERIFY(other.write(branch.value()).ok());
             QVERIFY(QFile::remove(path));
             QVERIFY(QFile::rename(other.path(), path));
+        } else if (harm == u"future") {
+            QVERIFY(
+                changeFile(path, QStringLiteral("UPDATE frontwise_copy SET value = "
+                                                "'2999-01-01T00:00:00Z' WHERE key = 'read_at'")));
+        } else if (harm == u"link") {
+            // A good copy, of this very database, but not in the program's own file.
+            const QString elsewhere = m_folder.filePath(QStringLiteral("elsewhere.sqlite"));
+            QFile::remove(elsewhere);
+            QVERIFY(QFile::rename(path, elsewhere));
+            QVERIFY(QFile::link(elsewhere, path));
+        } else if (harm == u"pipe") {
+#ifdef Q_OS_UNIX
+            QVERIFY(QFile::remove(path));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
         }
         const Result<PracticeData> read = copy.read();
         QVERIFY(!read.ok());
@@ -213,6 +238,83 @@ private slots:
         const Result<LocalCopy::Facts> facts = copy.facts();
         if (harm != u"overwrite")
             QVERIFY2(!facts.ok() && facts.message().contains(said), qPrintable(facts.message()));
+        // The next write puts an ordinary file of its own in the place of a link or a pipe.
+        if (harm == u"link" || harm == u"pipe") {
+            QVERIFY(QFile::remove(path));
+            QFile::remove(m_folder.filePath(QStringLiteral("elsewhere.sqlite")));
+        }
+    }
+
+    // What a program that ended while writing its copy left behind goes at the next start
+    // (here, the next write); what a program running now is writing stays.
+    void leftoversOfAnEndedProgramAreRemoved()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("a folder's time is set here with the Unix call");
+#else
+        const LocalCopy copy = copyOf(QStringLiteral("Pellora"));
+        const QDir folder(m_folder.path());
+        const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        const auto leave = [&](const QString& name, bool old) {
+            QVERIFY(QFileInfo(name).path() == u"." || folder.mkpath(QFileInfo(name).path()));
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'x'));
+            file.close();
+            if (!old)
+                return;
+            // The file's time, then its folder's, which making the file changed.
+            for (QString part = name; !part.isEmpty() && part != u".";
+                 part = QFileInfo(part).path()) {
+                const timeval times[2] = {{time_t(before.toSecsSinceEpoch()), 0},
+                                          {time_t(before.toSecsSinceEpoch()), 0}};
+                QCOMPARE(::utimes(QFile::encodeName(folder.filePath(part)).constData(), times), 0);
+            }
+        };
+        const QString name = QFileInfo(copy.path()).fileName();
+        leave(QStringLiteral("copy-Ab12Cd/copy.sqlite"), true);
+        leave(name + QStringLiteral(".Xy34Zw"), true);
+        leave(QStringLiteral("copy-Running/copy.sqlite"), false);
+        leave(name + QStringLiteral(".Runnin"), false);
+        leave(QStringLiteral("notes.txt"), true);
+
+        QVERIFY(copy.write(m_read).ok());
+
+        QStringList left = folder.entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+        left.sort();
+        QStringList expected{QStringLiteral("copy-Running"), name, name + QStringLiteral(".Runnin"),
+                             QStringLiteral("notes.txt")};
+        expected.sort();
+        QCOMPARE(left, expected);
+        QVERIFY(QDir(folder.filePath(QStringLiteral("copy-Running"))).removeRecursively());
+        QVERIFY(QFile::remove(folder.filePath(name + QStringLiteral(".Runnin"))));
+        QVERIFY(QFile::remove(folder.filePath(QStringLiteral("notes.txt"))));
+#endif
+    }
+
+    // A disk without room for the copy and a margin: the write is not started, says so in the
+    // desk's words, and leaves nothing behind; the copy kept before stays.
+    void aFullDiskIsToldInTheDesksWords()
+    {
+        const QString small = m_folder.filePath(QStringLiteral("small"));
+        SmallFileSystem disk(small, QStringLiteral("4m"));
+        if (!disk.skipReason().isEmpty())
+            QSKIP(qPrintable(disk.skipReason()));
+        DatabaseSettings settings = m_server->settings();
+        settings.name = QStringLiteral("Pellora");
+        const LocalCopy copy(small, settings);
+        QVERIFY(disk.fill());
+
+        const Outcome written = copy.write(m_read);
+
+        QVERIFY(!written.ok());
+        QVERIFY2(written.message().contains(QStringLiteral("Free some space")),
+                 qPrintable(written.message()));
+        QVERIFY2(!written.message().contains(QStringLiteral("Unable to")) &&
+                     !written.message().contains(QStringLiteral("database or disk")),
+                 qPrintable(written.message()));
+        QCOMPARE(QDir(small).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{QStringLiteral("filler")});
     }
 
     // Another database on the same server has a copy of its own, and a copy is removed whole.

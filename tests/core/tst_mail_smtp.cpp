@@ -383,11 +383,11 @@ void MailSmtpTest::readsEndpointFromSettings_data()
     QTest::newRow("international name") << "smtp.müller.de" << S::Auto << true << true
                                         << "smtp.xn--mller-kva.de:25 starttls-required";
     QTest::newRow("none with password")
-        << "mail.example.com" << S::None << true << false << "Mail/Security is none";
+        << "mail.example.com" << S::None << true << false << "(Security is None)";
     QTest::newRow("smtps:// but starttls") << "smtps://mail.example.com" << S::StartTls << true
-                                           << false << "(Mail/Security) in the settings";
+                                           << false << "(Security) in Email > Email Preferences";
     QTest::newRow("smtp:// but tls") << "smtp://mail.example.com" << S::Tls << true << false
-                                     << "(Mail/Security) in the settings";
+                                     << "(Security) in Email > Email Preferences";
     QTest::newRow("scheme and nothing else")
         << "smtps://" << S::Auto << true << false << "is not valid";
 }
@@ -409,6 +409,12 @@ void MailSmtpTest::readsEndpointFromSettings()
         QVERIFY(!endpoint.ok());
         QVERIFY2(endpoint.message().contains(expected), qPrintable(endpoint.message()));
         QVERIFY(!mentionsPassword(endpoint.message()));
+        // Refused before anything is sent: the desk is sent to Preferences' fields, never to
+        // the settings file's keys.
+        QVERIFY2(endpoint.message().contains(QStringLiteral("Email > Email Preferences")),
+                 qPrintable(endpoint.message()));
+        QVERIFY2(!endpoint.message().contains(QStringLiteral("Mail/")),
+                 qPrintable(endpoint.message()));
         return;
     }
     QVERIFY2(endpoint.ok(), qPrintable(endpoint.message()));
@@ -508,7 +514,9 @@ void MailSmtpTest::neverSendsPasswordUnencrypted_data()
     QTest::newRow("smtp:// scheme")
         << QStringLiteral("smtp://127.0.0.1:%1") << MailSecurity::Auto << noStarttls << true;
     QTest::newRow("none") << hostAndPort << MailSecurity::None
-                          << QStringLiteral("(Mail/Security is none), so the password was not sent")
+                          << QStringLiteral(
+                                 "(Security is None) while a password is kept, so the password was "
+                                 "not sent")
                           << false;
 }
 
@@ -661,10 +669,11 @@ void MailSmtpTest::refusesUnusableSettings_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected");
 
-    const QString invalidServer = QStringLiteral("in the settings (Mail/Server) is not valid");
+    const QString invalidServer =
+        QStringLiteral("(Mail server in Email > Email Preferences) is not valid");
     QTest::newRow("no server") << QStringLiteral("server") << QStringLiteral("  ")
-                               << QStringLiteral("No outgoing mail server is set up. Enter it in "
-                                                 "the settings (Mail/Server)");
+                               << QStringLiteral("No outgoing mail server is set up. Enter it as "
+                                                 "Mail server in Email > Email Preferences");
     QTest::newRow("other scheme") << QStringLiteral("server") << QStringLiteral("http://127.0.0.1")
                                   << invalidServer;
     QTest::newRow("port out of range")

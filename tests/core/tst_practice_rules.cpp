@@ -240,14 +240,17 @@ private slots:
             QStringLiteral("\r\u2014 Another store with the same name \u2014\r");
         QTest::newRow("the chosen row first, then others of its name set apart")
             << 2
-            << block("Menlyn Eyecare", "77", "OV", "0123", "Mall") + QStringList{another} +
-                   block("Menlyn Eyecare", "1042", "GW", "7012345", "Shop 12") +
-                   QStringList{another} + block("Menlyn Eyecare", "1043", "GW", "12.5", "");
+            << block("Menlyn Eyecare", "77", "Optivane (OV)", "0123", "Mall") +
+                   QStringList{another} +
+                   block("Menlyn Eyecare", "1042", "Glasswell (GW)", "7012345", "Shop 12") +
+                   QStringList{another} +
+                   block("Menlyn Eyecare", "1043", "Glasswell (GW)", "12.5", "");
         QTest::newRow("closed store leads with the closure line; NULLs show empty")
-            << 1 << QStringList{closed} + block("Optique Élégance", "B-7", "GW", "", "");
+            << 1
+            << QStringList{closed} + block("Optique Élégance", "B-7", "Glasswell (GW)", "", "");
         QTest::newRow("IsActive stored as the text 0 is closed too")
-            << 6 << QStringList{closed} + block("Text Flag", "5", "LT", "", "");
-        QTest::newRow("numeric store name") << 5 << block("1042", "", "OV", "", "");
+            << 6 << QStringList{closed} + block("Text Flag", "5", "Lenstrove (LT)", "", "");
+        QTest::newRow("numeric store name") << 5 << block("1042", "", "Optivane (OV)", "", "");
     }
 
     void storeDetails()
@@ -271,9 +274,10 @@ private slots:
         const Result<Stores> stores = Stores::read(practice.data);
         QVERIFY2(stores.ok(), qPrintable(stores.message()));
         QCOMPARE(stores.value().detailsText(1).value(),
-                 QStringLiteral("This store is no longer in operation\nStore Name: Optique "
-                                "Élégance\nBranch Code: B-7\nBuying Group: GW\nPractice No:\n"
-                                "Store Address:"));
+                 QStringLiteral(
+                     "This store is no longer in operation\nStore Name: Optique "
+                     "Élégance\nBranch Code: B-7\nBuying Group: Glasswell (GW)\nPractice No:\n"
+                     "Store Address:"));
     }
 
     void icdCodes()

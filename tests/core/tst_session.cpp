@@ -370,10 +370,17 @@ private slots:
             << "DESK\\SQLEXPRESS" << 1433
             << "DRIVER={ODBC Driver 18 for SQL Server};SERVER=DESK,1433;DATABASE=Pellora;"
                "UID=sa;PWD={S3cret;Pa}}ss};TrustServerCertificate=no;";
-        QTest::newRow("other driver port")
+        // The PostgreSQL driver reads through a cursor, a block of rows at a time, instead of
+        // holding the whole result before the first row.
+        QTest::newRow("PostgreSQL, in blocks")
             << "PostgreSQL Unicode"
             << "127.0.0.1" << 5432
             << "DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=5432;DATABASE=Pellora;UID=sa;"
+               "PWD={S3cret;Pa}}ss};UseDeclareFetch=1;Fetch=2000;";
+        QTest::newRow("other driver port")
+            << "MariaDB Unicode"
+            << "127.0.0.1" << 3306
+            << "DRIVER={MariaDB Unicode};SERVER=127.0.0.1;PORT=3306;DATABASE=Pellora;UID=sa;"
                "PWD={S3cret;Pa}}ss};";
     }
 
@@ -419,7 +426,7 @@ private slots:
             << "FreeTDS"
             << "" << true << "TDS_Version=7.3;ClientCharset=UTF-8;";
         QTest::newRow("PostgreSQL ignores them") << "PostgreSQL Unicode"
-                                                 << "yes" << true << "PWD={S3cret;Pa}}ss};";
+                                                 << "yes" << true << "Fetch=2000;";
     }
 
     void connectionStringEncryption()

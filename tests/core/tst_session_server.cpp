@@ -466,12 +466,12 @@ private slots:
         QVERIFY2(message.startsWith(QLatin1String("Could not read the table dbo.Stores from the "
                                                   "practice database Pellora on 127.0.0.1: ")),
                  qPrintable(message));
-        // The server's words, each once, and nothing about the statement or the drivers.
+        // The server's words and the driver's, each once, and nothing about the statement or
+        // the drivers' names. (The driver reads through a cursor, so it is the one to notice
+        // the connection gone.)
         QCOMPARE(message.mid(message.indexOf(QLatin1String(": ")) + 2),
-                 QStringLiteral("terminating connection due to administrator command. server "
-                                "closed the connection unexpectedly. This probably means the "
-                                "server terminated abnormally before or while processing the "
-                                "request."));
+                 QStringLiteral("terminating connection due to administrator command. The "
+                                "connection has been lost."));
         QCOMPARE(opened.kind(), FailureKind::Transient);
     }
 

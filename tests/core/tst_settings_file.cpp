@@ -1,3 +1,4 @@
+#include "SmallFileSystem.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
 
@@ -7,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -30,63 +33,6 @@ const QByteArray kSample = "; Frontwise settings for the front desk\r\n"
                            "Address=desk@example.co.za\r\n";
 
 constexpr Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
-// A file system of its own, as small as a nearly full disk, mounted for one test and gone after.
-class SmallFileSystem
-{
-public:
-    explicit SmallFileSystem(const QString& folder) : m_folder(folder)
-    {
-#ifdef Q_OS_UNIX
-        if (geteuid() != 0) {
-            m_skip = QStringLiteral("mounting a small file system takes root");
-            return;
-        }
-        QDir().mkpath(folder);
-        if (!run({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                  QStringLiteral("size=16k,mode=0700"), QStringLiteral("tmpfs"), folder}))
-            m_skip = QStringLiteral("this machine does not let tests mount a file system");
-#else
-        m_skip = QStringLiteral("mounting a small file system is done on Unix only");
-#endif
-    }
-    ~SmallFileSystem()
-    {
-        if (m_skip.isEmpty())
-            QProcess::execute(QStringLiteral("umount"), {m_folder});
-    }
-    const QString& skipReason() const
-    {
-        return m_skip;
-    }
-    bool makeReadOnly()
-    {
-        return run({QStringLiteral("-o"), QStringLiteral("remount,ro"), m_folder});
-    }
-    // Takes every byte left with a file of its own.
-    bool fill() const
-    {
-        QFile filler(m_folder + QStringLiteral("/filler"));
-        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return false;
-        const QByteArray block(512, 'x');
-        while (filler.write(block) == block.size()) {
-        }
-        return filler.write("x", 1) != 1;
-    }
-
-private:
-    static bool run(const QStringList& arguments)
-    {
-        QProcess mount;
-        mount.start(QStringLiteral("mount"), arguments);
-        return mount.waitForFinished(10000) && mount.exitStatus() == QProcess::NormalExit &&
-               mount.exitCode() == 0;
-    }
-
-    QString m_folder;
-    QString m_skip;
-};
 
 } // namespace
 
@@ -391,6 +337,39 @@ private slots:
         }
         QVERIFY(SettingsFile::change(path(), {SettingsFile::set(key, QStringLiteral("pw"))}).ok());
         QCOMPARE(ownerBits(QFile::permissions(path())), Permissions(after));
+    }
+
+    void twoProgramsSavingAtOnceKeepBothChanges()
+    {
+        // Two programs of the same user saving different keys at the same moment, as two
+        // threads here: each round both changes are in the file afterwards.
+        QVERIFY(write(kSample));
+        int lost = 0;
+        constexpr int kRounds = 40;
+        for (int round = 0; round < kRounds; ++round) {
+            const QString value = QString::number(round);
+            std::atomic_int ready = 0;
+            const auto save = [&](const char* key) {
+                ++ready;
+                while (ready.load() < 2)
+                    std::this_thread::yield();
+                return SettingsFile::change(path(), {SettingsFile::set(key, value)}).ok();
+            };
+            bool firstSaved = false;
+            std::thread first([&] { firstSaved = save("Mail/Address"); });
+            const bool secondSaved = save("Database/Name");
+            first.join();
+            QVERIFY(firstSaved && secondSaved);
+            const Result<IniFile> file = SettingsFile::read(path());
+            QVERIFY(file);
+            if (file.value().value("Mail/Address") != value ||
+                file.value().value("Database/Name") != value)
+                ++lost;
+        }
+        QCOMPARE(lost, 0);
+        // The lock is let go: nothing is left beside the file.
+        QCOMPARE(QDir(m_dir.path()).entryList({"Frontwise.ini*"}, QDir::Files),
+                 QStringList{"Frontwise.ini"});
     }
 };
 

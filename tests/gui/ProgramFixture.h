@@ -18,7 +18,7 @@
 // start-up question gets `startupAnswer`, every other box is acknowledged. Boxes shown are
 // kept in MessageBoxes::shown() for the test to read. Preferences saves to `settingsPath`; the
 // local copy of the look-up tables is kept in `copyFolder` (empty: none), the codes pinned
-// and used last in `codeFolder` (empty: none).
+// and used last in `codeFolder` (empty: none); the log, when given, is `log`.
 class ProgramFixture
 {
 public:
@@ -27,15 +27,15 @@ public:
                             const QString& settingsPath = AppSettings::defaultFilePath(),
                             const PasswordStore* keychain = nullptr,
                             const QString& copyFolder = QString(),
-                            const QString& codeFolder = QString())
+                            const QString& codeFolder = QString(), LogFile* log = nullptr)
     {
         MessageBoxes::clearShown();
         MessageBoxes::setResponder([startupAnswer](const MessageBoxes::Shown& box) {
             return box.kind == MessageBoxes::Kind::Confirm ? startupAnswer
                                                            : MessageBoxes::Answer::Ok;
         });
-        m_program =
-            std::make_unique<Program>(settings, settingsPath, keychain, copyFolder, codeFolder);
+        m_program = std::make_unique<Program>(settings, settingsPath, keychain, copyFolder,
+                                              codeFolder, log);
     }
 
     ~ProgramFixture()

@@ -65,7 +65,7 @@ private slots:
             mainWindow()->storeDirectory()->findChild<QLabel*>(QStringLiteral("imgStoreLogo"));
         auto* groups =
             mainWindow()->storeDirectory()->findChild<QComboBox*>(QStringLiteral("cmbLookup"));
-        groups->setCurrentIndex(group);
+        groups->setCurrentIndex(group + 1); // after all groups
         QVERIFY(logo->isVisible());
         const QImage image = seen(logo);
         QApplication::setPalette(before);

@@ -63,7 +63,7 @@ private slots:
                                "Patients|Query",
                                "Email|Send Email|Email Preferences",
                                "Lookup|Stores",
-                               "Help|Documentation|-|Quillmark|-|About Frontwise",
+                               "Help|Documentation|Copy Diagnostics|-|Quillmark|-|About Frontwise",
                            }));
     }
 
@@ -74,9 +74,10 @@ private slots:
             QVERIFY2(menuEntry(QLatin1String(name)), name);
             QVERIFY2(!menuEntry(QLatin1String(name))->isEnabled(), name);
         }
-        for (const char* name : {"Exit1", "MedicalAidLookup1", "MedicalAidLookup2", "Stock2",
-                                 "ListofSuppliers1", "Query1", "Email2", "EmailPreferences1",
-                                 "Lookup2", "Documentation1", "AboutFrontwise1"}) {
+        for (const char* name :
+             {"Exit1", "MedicalAidLookup1", "MedicalAidLookup2", "Stock2", "ListofSuppliers1",
+              "Query1", "Email2", "EmailPreferences1", "Lookup2", "Documentation1",
+              "CopyDiagnostics1", "AboutFrontwise1"}) {
             QVERIFY2(menuEntry(QLatin1String(name)) && menuEntry(QLatin1String(name))->isEnabled(),
                      name);
         }

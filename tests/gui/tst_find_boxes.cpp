@@ -256,16 +256,17 @@ private slots:
         QVERIFY(codeSearchReady());
         type(findCode(), QStringLiteral("diab"));
         QTRY_COMPARE(codeList()->model()->rowCount(), 2);
-        const QString before = entryText();
+        // The top line is chosen as the list shows what was found, and its entry shown; the
+        // keyboard stays in the box.
+        QTRY_VERIFY(entryText().contains(QStringLiteral("H36.0")));
+        QCOMPARE(QApplication::focusWidget(), findCode());
 
         QTest::keyClick(findCode(), Qt::Key_Down);
 
         QCOMPARE(QApplication::focusWidget(), codeList());
         QCOMPARE(codeList()->selectionModel()->selectedRows(),
                  QModelIndexList{codeList()->model()->index(0, 0)});
-        // The entry follows the selection, also a keyboard move; Enter shows it again.
-        QVERIFY(entryText() != before);
-        QVERIFY(entryText().contains(QStringLiteral("H36.0")));
+        // Enter shows the entry again.
         child<QTextEdit>(mainWindow()->icdCodes(), "redText")->clear();
         QTest::keyClick(codeList(), Qt::Key_Return);
         QVERIFY(entryText().contains(QStringLiteral("H36.0")));
@@ -380,7 +381,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QStringList, shown);
         trigger("Lookup2");
-        child<QComboBox>(mainWindow()->storeDirectory(), "cmbLookup")->setCurrentIndex(group);
+        // All groups come first, then the buying groups.
+        child<QComboBox>(mainWindow()->storeDirectory(), "cmbLookup")->setCurrentIndex(group + 1);
 
         type(findStore(), typed);
 
@@ -392,7 +394,7 @@ private slots:
     void aNarrowedStoreShowsWhatTheWholeListShows()
     {
         trigger("Lookup2");
-        child<QComboBox>(mainWindow()->storeDirectory(), "cmbLookup")->setCurrentIndex(0);
+        child<QComboBox>(mainWindow()->storeDirectory(), "cmbLookup")->setCurrentIndex(1);
         auto* details = child<QPlainTextEdit>(mainWindow()->storeDirectory(), "redStore");
         clickRow(storeList(), storeList()->model()->index(0, 0));
         const QString whole = details->toPlainText();

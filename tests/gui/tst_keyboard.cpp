@@ -2,12 +2,19 @@
 #include "screens/MedicalAidDetailScreen.h"
 #include "screens/PreferencesScreen.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <algorithm>
 #include <memory>
 
@@ -54,10 +61,53 @@ QStringList boxes(const QString& prefix, int count)
 
 const QStringList kRows = {
     QStringLiteral("INSERT INTO Sec_MedicalAid (MedicalAidKey, MedicalAidName) VALUES "
-                   "('K1', 'Discovery'), ('K2', 'Bonitas'), ('K3', 'Discovery')"),
-    QStringLiteral("INSERT INTO Codes_ICD VALUES ('H52.1', 'Myopia')"),
-    QStringLiteral("INSERT INTO Stores (StoreName, BuyingGroup) VALUES ('Menlyn', 'GW')"),
+                   "('K1', 'Discovery'), ('K2', 'Bonitas'), ('K3', 'Discovery'), "
+                   "('K4', 'Bonsmara')"),
+    QStringLiteral("INSERT INTO Codes_ICD VALUES ('H52.1', 'Myopia'), ('H52.2', 'Astigmatism')"),
+    QStringLiteral("INSERT INTO Stores (StoreName, BuyingGroup) VALUES ('Menlyn', 'GW'), "
+                   "('Menlo Park', 'OV')"),
 };
+
+QWidget* screenNamed(const QString& form)
+{
+    return mainWindow()->findChild<QWidget*>(form);
+}
+
+// What a label or text box shows.
+QString shownText(const QWidget* widget)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+        return plain->toPlainText();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(widget))
+        return rich->toPlainText();
+    return QString();
+}
+
+QList<int> selectedLines(const QAbstractItemView* list)
+{
+    QList<int> lines;
+    const QModelIndexList selected = list->selectionModel()->selectedRows();
+    for (const QModelIndex& index : selected)
+        lines << index.row();
+    return lines;
+}
+
+// Answers every box as a person would, after the box took the keyboard as a real one does:
+// a window of its own, active, its button holding the focus.
+void answerAfterTakingTheFocus(MessageBoxes::Answer question)
+{
+    MessageBoxes::setResponder([question](const MessageBoxes::Shown& box) {
+        QWidget window;
+        auto* button = new QPushButton(QStringLiteral("No"), &window);
+        window.show();
+        window.activateWindow();
+        if (QTest::qWaitForWindowActive(&window))
+            button->setFocus();
+        return box.kind == MessageBoxes::Kind::Confirm ? question : MessageBoxes::Answer::Ok;
+    });
+}
 
 } // namespace
 
@@ -72,7 +122,11 @@ private slots:
         QVERIFY(m_practice->openActive(kRows));
     }
 
-    void cleanup() { m_practice.reset(); }
+    void cleanup()
+    {
+        m_practice.reset();
+        MessageBoxes::clearResponder();
+    }
 
     void eachScreenOpensAtTheStartOfOneTabCycle_data()
     {
@@ -86,8 +140,8 @@ private slots:
             << "MedicalAidLookup2" << -1
             << QStringList{"edtFindCode", "tvCodes", "redText", "btnClose"};
         QTest::newRow("stores") << "Lookup2" << -1
-                                << QStringList{"edtFindStore", "lbStores", "cmbLookup",
-                                               "PageControl1", "redStore", "btnClose"};
+                                << QStringList{"edtFindStore", "lbStores", "cmbLookup", "redStore",
+                                               "btnClose"};
         // The body before Send: the space typed after the subject must not press it.
         QTest::newRow("send email")
             << "Email2" << -1 << QStringList{"edtTo", "edtSubject", "redText", "btnSend"};
@@ -167,6 +221,246 @@ private slots:
         codes->trigger();
 
         QCOMPARE(focusName(), QStringLiteral("edtFindCode"));
+    }
+
+    // Enter in a find box opens the line chosen, or the top one; the top one is chosen as soon
+    // as the list shows what was found.
+    void enterInAFindBoxOpensALine_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("chosen"); // -1: none, the top line
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("shows");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("medical aid, top line") << "MedicalAidLookup1"
+                                               << "lbMedicalAid"
+                                               << "bon" << -1 << "frmMedicalAidView"
+                                               << "lblHeading"
+                                               << "Bonitas";
+        QTest::newRow("medical aid, chosen line") << "MedicalAidLookup1"
+                                                  << "lbMedicalAid"
+                                                  << "bon" << 1 << "frmMedicalAidView"
+                                                  << "lblHeading"
+                                                  << "Bonsmara";
+        QTest::newRow("store, top line") << "Lookup2"
+                                         << "lbStores"
+                                         << "men" << -1 << "frmStores"
+                                         << "redStore"
+                                         << "Store Name: \tMenlyn";
+        QTest::newRow("store, chosen line") << "Lookup2"
+                                            << "lbStores"
+                                            << "men" << 1 << "frmStores"
+                                            << "redStore"
+                                            << "Menlo Park";
+        QTest::newRow("code, top line") << "MedicalAidLookup2"
+                                        << "tvCodes"
+                                        << "H52" << -1 << "frmMedicalCodes"
+                                        << "redText"
+                                        << "Myopia";
+        QTest::newRow("code, chosen line") << "MedicalAidLookup2"
+                                           << "tvCodes"
+                                           << "H52" << 1 << "frmMedicalCodes"
+                                           << "redText"
+                                           << "Astigmatism";
+    }
+
+    void enterInAFindBoxOpensALine()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, list);
+        QFETCH(QString, typed);
+        QFETCH(int, chosen);
+        QFETCH(QString, form);
+        QFETCH(QString, shows);
+        QFETCH(QString, expected);
+        mainWindow()->findChild<QAction*>(entry)->trigger();
+        auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(box);
+        auto* view = mainWindow()->findChild<QAbstractItemView*>(list);
+        QVERIFY(view);
+
+        QTest::keyClicks(box, typed);
+
+        QTRY_COMPARE(selectedLines(view), QList<int>{0});
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(view->model()->rowCount(), 2);
+        if (chosen >= 0) {
+            view->selectionModel()->setCurrentIndex(view->model()->index(chosen, 0),
+                                                    QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
+        }
+        QTest::keyClick(box, Qt::Key_Return);
+
+        QWidget* screen = screenNamed(form);
+        QVERIFY(screen && isShown(screen));
+        const QWidget* result = screen->findChild<QWidget*>(shows);
+        QVERIFY(result);
+        QTRY_VERIFY2(shownText(result).contains(expected), qPrintable(shownText(result)));
+        QVERIFY(MessageBoxes::shown().isEmpty());
+    }
+
+    // A letter typed while the list has the keyboard goes on in its find box.
+    void lettersTypedInAListGoToItsFindBox_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("medical aids") << "MedicalAidLookup1"
+                                      << "bon";
+        QTest::newRow("codes") << "MedicalAidLookup2"
+                               << "my";
+        QTest::newRow("stores") << "Lookup2"
+                                << "men";
+    }
+
+    void lettersTypedInAListGoToItsFindBox()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, typed);
+        mainWindow()->findChild<QAction*>(entry)->trigger();
+        auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(box);
+        QTest::keyClick(box, Qt::Key_Down);
+        QWidget* list = QApplication::focusWidget();
+        QVERIFY(qobject_cast<QAbstractItemView*>(list));
+
+        QTest::keyClicks(list, typed);
+
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(box->text(), typed);
+    }
+
+    // Esc closes the screen on top, the keyboard going to the one beneath; Esc in a find box
+    // with something in it only empties it.
+    void escapeClosesTheTopScreen_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("medical aids") << "MedicalAidLookup1"
+                                      << "frmMedicalAid";
+        QTest::newRow("medical aid details") << ""
+                                             << "frmMedicalAidView";
+        QTest::newRow("codes") << "MedicalAidLookup2"
+                               << "frmMedicalCodes";
+        QTest::newRow("stores") << "Lookup2"
+                                << "frmStores";
+        QTest::newRow("send email, nothing typed") << "Email2"
+                                                   << "frmSendEmail";
+        QTest::newRow("preferences, nothing changed") << "EmailPreferences1"
+                                                      << "frmPreferences";
+        QTest::newRow("documentation") << "Documentation1"
+                                       << "frmDocumentation";
+    }
+
+    void escapeClosesTheTopScreen()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, form);
+        // The screen beneath, the keyboard in its find box with something typed.
+        mainWindow()
+            ->findChild<QAction*>(form == QLatin1String("frmStores")
+                                      ? QStringLiteral("MedicalAidLookup2")
+                                      : QStringLiteral("Lookup2"))
+            ->trigger();
+        QWidget* beneath = QApplication::focusWidget();
+        QTest::keyClicks(beneath, QStringLiteral("m"));
+        if (entry.isEmpty()) {
+            // Opened from the list with Enter: the list is beneath, where the keyboard was.
+            mainWindow()->findChild<QAction*>(QStringLiteral("MedicalAidLookup1"))->trigger();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            beneath = mainWindow()->findChild<QWidget*>(QStringLiteral("lbMedicalAid"));
+        } else {
+            mainWindow()->findChild<QAction*>(entry)->trigger();
+        }
+        QWidget* screen = screenNamed(form);
+        QVERIFY(screen && isShown(screen));
+        QVERIFY(screen->isAncestorOf(QApplication::focusWidget()));
+        if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            box && box->objectName().startsWith(QLatin1String("edtFind"))) {
+            // Something typed in a find box is emptied first.
+            QTest::keyClicks(box, QStringLiteral("x"));
+            QTest::keyClick(box, Qt::Key_Escape);
+            QVERIFY(isShown(screen));
+        }
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+        QTRY_VERIFY(!isShown(screen));
+        QTRY_COMPARE(QApplication::focusWidget(), beneath);
+        QVERIFY(MessageBoxes::shown().isEmpty());
+    }
+
+    // Where closing would put work aside, Esc asks first, No by default; No leaves the screen
+    // as it was, the keyboard where it was, and Yes closes it.
+    void escapeAsksFirstWhereWorkIsOpen_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("a letter typed") << "Email2"
+                                        << "frmSendEmail"
+                                        << "edtSubject";
+        QTest::newRow("a preference changed") << "EmailPreferences1"
+                                              << "frmPreferences"
+                                              << "edtMailAddress";
+    }
+
+    void escapeAsksFirstWhereWorkIsOpen()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, form);
+        QFETCH(QString, box);
+        mainWindow()->findChild<QAction*>(entry)->trigger();
+        QWidget* screen = screenNamed(form);
+        auto* typedIn = screen->findChild<QLineEdit*>(box);
+        typedIn->setFocus();
+        QTest::keyClicks(typedIn, QStringLiteral("desk@example.org"));
+        answerAfterTakingTheFocus(MessageBoxes::Answer::No);
+
+        QTest::keyClick(typedIn, Qt::Key_Escape);
+
+        QCOMPARE(MessageBoxes::shown().size(), 1);
+        QCOMPARE(MessageBoxes::shown().constFirst().kind, MessageBoxes::Kind::Confirm);
+        QVERIFY(MessageBoxes::shown().constFirst().noByDefault);
+        QVERIFY(isShown(screen));
+        QTRY_COMPARE(QApplication::focusWidget(), typedIn);
+        QCOMPARE(typedIn->text(), QStringLiteral("desk@example.org"));
+
+        answerAfterTakingTheFocus(MessageBoxes::Answer::Yes);
+        QTest::keyClick(typedIn, Qt::Key_Escape);
+        QTRY_VERIFY(!isShown(screen));
+    }
+
+    // After No to a question that would lose the desk's work, the keyboard is back in the box
+    // it was in, whatever the box did with it meanwhile.
+    void afterNoTheKeyboardIsWhereItWas_data()
+    {
+        QTest::addColumn<QString>("entry"); // empty: Esc
+        QTest::newRow("quit anyway?") << "Exit1";
+        QTest::newRow("start a new e-mail?") << "Email2";
+        QTest::newRow("close the e-mail?") << "";
+    }
+
+    void afterNoTheKeyboardIsWhereItWas()
+    {
+        QFETCH(QString, entry);
+        mainWindow()->findChild<QAction*>(QStringLiteral("Email2"))->trigger();
+        QWidget* screen = screenNamed(QStringLiteral("frmSendEmail"));
+        auto* subject = screen->findChild<QLineEdit*>(QStringLiteral("edtSubject"));
+        subject->setFocus();
+        QTest::keyClicks(subject, QStringLiteral("Spectacles ready"));
+        answerAfterTakingTheFocus(MessageBoxes::Answer::No);
+
+        if (entry.isEmpty())
+            QTest::keyClick(subject, Qt::Key_Escape);
+        else
+            mainWindow()->findChild<QAction*>(entry)->trigger();
+
+        QCOMPARE(MessageBoxes::shown().size(), 1);
+        QVERIFY(isShown(screen));
+        QTRY_COMPARE(QApplication::focusWidget(), subject);
+        QCOMPARE(subject->text(), QStringLiteral("Spectacles ready"));
     }
 
 private:

@@ -264,7 +264,7 @@ private slots:
         QWidget* screen = openScreen(form, entry, page);
         QVERIFY(screen);
         if (auto* groups = screen->findChild<QComboBox*>(QStringLiteral("cmbLookup")))
-            groups->setCurrentIndex(0);
+            groups->setCurrentIndex(1); // the first buying group, after all groups
         auto* widget = screen->findChild<QWidget*>(control);
         QVERIFY(widget);
 

@@ -7,11 +7,13 @@
 #include "PostgresServer.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -108,7 +110,7 @@ private slots:
             QVERIFY(program.mainWindow().isVisible());
             QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copyPath()), 30000);
             QVERIFY(statusLine(QStringLiteral("lblCopyNotSaved")).isEmpty());
-            QVERIFY(!program.mainWindow().windowTitle().contains(u"copy"));
+            QVERIFY(!program.mainWindow().windowTitle().contains(u"copy", Qt::CaseInsensitive));
         }
 #ifdef Q_OS_UNIX
         QCOMPARE(QFile::permissions(copyPath()) & ~(QFile::ReadUser | QFile::WriteUser),
@@ -156,10 +158,25 @@ private slots:
         m_server->stop();
         ProgramFixture program(settingsFor(QStringLiteral("Pellora")), MessageBoxes::Answer::Yes,
                                AppSettings::defaultFilePath(), nullptr, m_folder.path());
-        answerTheOffer(true);
+        // What the splash says while the offer waits, and after it was taken.
+        QString splashAtOffer;
+        MessageBoxes::setResponder([&](const MessageBoxes::Shown& box) {
+            if (box.choice.isEmpty())
+                return MessageBoxes::Answer::Yes;
+            splashAtOffer = program.splash().progressLabel()->text();
+            return MessageBoxes::Answer::Choice;
+        });
+        QSignalSpy progress(&program.program().startup(), &StartupSequence::progress);
         QVERIFY(program.startUp());
 
+        QVERIFY2(!splashAtOffer.contains(QStringLiteral("Reading")), qPrintable(splashAtOffer));
+        QStringList said;
+        for (const QList<QVariant>& step : progress)
+            said << step.first().toString();
+        QVERIFY2(said.contains(QStringLiteral("Reading the local copy of the look-up tables")),
+                 qPrintable(said.join(u'|')));
         const MessageBoxes::Shown box = theErrorBox();
+        QCOMPARE(box.okText, QStringLiteral("Carry on without it"));
         QVERIFY2(box.text.startsWith(QStringLiteral("Could not connect to the practice database "
                                                     "Pellora")),
                  qPrintable(box.text));
@@ -178,7 +195,7 @@ private slots:
         QVERIFY2(
             status.contains(QStringLiteral("copy from ") + LocalCopy::shownTime(data.readAt())),
             qPrintable(status));
-        QVERIFY(program.mainWindow().windowTitle().contains(u"copy"));
+        QVERIFY(program.mainWindow().windowTitle().contains(u"copy", Qt::CaseInsensitive));
 
         const QList<std::pair<QString, QString>> lookUps = {
             {QStringLiteral("frmMedicalAid"), QStringLiteral("MedicalAidLookup1")},
@@ -209,6 +226,30 @@ private slots:
         QVERIFY(ProgramFixture::shown(MessageBoxes::Kind::Plain).isEmpty());
         // The copy itself is not copied again.
         QVERIFY(statusLine(QStringLiteral("lblCopyNotSaved")).isEmpty());
+
+        // What the copy does not hold says so, each by its name.
+        const QList<std::pair<QString, QString>> notInCopy = {
+            {QStringLiteral("Stock2"), QStringLiteral("Stock Lookup")},
+            {QStringLiteral("ListofSuppliers1"), QStringLiteral("List of Suppliers")},
+            {QStringLiteral("Query1"), QStringLiteral("Query")},
+        };
+        for (const auto& [entry, name] : notInCopy) {
+            MessageBoxes::clearShown();
+            mainWindow()->findChild<QAction*>(entry)->trigger();
+            const QStringList told = ProgramFixture::shown(MessageBoxes::Kind::Plain) +
+                                     ProgramFixture::shown(MessageBoxes::Kind::Error);
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told.first().startsWith(name + QStringLiteral(" is not in the local copy")),
+                     qPrintable(told.first()));
+        }
+        // Preferences says the copy it offers to remove is the one in use.
+        QWidget* preferences =
+            openScreen(QStringLiteral("frmPreferences"), QStringLiteral("EmailPreferences1"), 1);
+        QVERIFY(preferences);
+        const QString copyLine =
+            preferences->findChild<QLabel*>(QStringLiteral("lblLocalCopy"))->text();
+        QVERIFY2(copyLine.contains(QStringLiteral("The look-ups show the local copy now")),
+                 qPrintable(copyLine));
     }
 
     // Declined, the start-up ends as it does without a copy.
@@ -326,10 +367,12 @@ private slots:
                 buttons << button->text().remove(u'&');
             QTest::keyClick(box, static_cast<Qt::Key>(key));
         });
-        const bool answer =
-            MessageBoxes::errorWithChoice(nullptr, QStringLiteral("Could not connect."),
-                                          QStringLiteral("Use the copy"), choiceFirst);
+        const bool answer = MessageBoxes::errorWithChoice(
+            nullptr, QStringLiteral("Could not connect."), QStringLiteral("Use the copy"),
+            choiceFirst, QString(), QStringLiteral("Carry on without it"));
         QVERIFY2(buttons.contains(QStringLiteral("Use the copy")), qPrintable(buttons.join(u',')));
+        QVERIFY2(buttons.contains(QStringLiteral("Carry on without it")),
+                 qPrintable(buttons.join(u',')));
         QCOMPARE(buttons.size(), 2);
         QCOMPARE(answer, taken);
     }
@@ -363,12 +406,20 @@ private slots:
         QVERIFY2(facts.ok(), qPrintable(facts.message()));
         QVERIFY2(label->text().contains(LocalCopy::shownTime(facts.value().readAt)),
                  qPrintable(label->text()));
-        QVERIFY2(label->text().contains(QLocale().formattedDataSize(facts.value().bytes)),
+        // In the units a desk knows, never KiB or MiB.
+        QVERIFY2(label->text().contains(QLocale().formattedDataSize(facts.value().bytes, 1,
+                                                                    QLocale::DataSizeSIFormat)),
+                 qPrintable(label->text()));
+        QVERIFY2(!label->text().contains(QStringLiteral("iB")), qPrintable(label->text()));
+        // Not the copy in use: the start-up did not read the practice database at all.
+        QVERIFY2(!label->text().contains(QStringLiteral("show the local copy now")),
                  qPrintable(label->text()));
         QVERIFY(remove->isEnabled());
         MessageBoxes::clearShown();
         remove->click();
         QCOMPARE(ProgramFixture::shown(MessageBoxes::Kind::Confirm).size(), 1);
+        // A hasty Enter keeps the copy.
+        QVERIFY(MessageBoxes::shown().constLast().noByDefault);
         QVERIFY(!QFile::exists(copyPath()));
         QVERIFY(!remove->isEnabled());
         QVERIFY2(label->text().startsWith(QStringLiteral("No local copy")),

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMdiArea>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -113,6 +114,7 @@ private slots:
     void closingDuringATestDropsItsOutcome();
     void aServerReplacesThePracticeFileOnlyWhenSaidSo_data();
     void aServerReplacesThePracticeFileOnlyWhenSaidSo();
+    void closingDuringASaveAsksAndNoKeepsWhatWasTyped();
 };
 
 void TestPreferences::showsTheFileAndCancelWritesNothing()
@@ -469,6 +471,34 @@ void TestPreferences::aServerReplacesThePracticeFileOnlyWhenSaidSo()
         QVERIFY2(fixture.fileBytes().contains("Server=FRONT\\SQLEXPRESS"),
                  fixture.fileBytes().constData());
     }
+}
+
+void TestPreferences::closingDuringASaveAsksAndNoKeepsWhatWasTyped()
+{
+    // The keychain does not answer (as behind an unlock prompt) while the new password is
+    // saved: closing the main window asks, and No brings Preferences back as typed.
+    F fixture("[Mail]\nServer=mail.example.org:587\nAddress=desk@example.org\n", Answer::No);
+    F::open();
+    F::type("edtMailPassword", QStringLiteral("new pw"));
+    QVERIFY2(m_keychain.pause(), qPrintable(m_keychain.errorString()));
+    F::click("btnSave");
+    QVERIFY(F::screen()->isSaving());
+    MessageBoxes::clearShown();
+
+    mainWindow()->close();
+
+    const QStringList asked = ProgramFixture::shown(MessageBoxes::Kind::Confirm);
+    m_keychain.resume();
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.constFirst().contains(QStringLiteral("still being saved")),
+             qPrintable(asked.constFirst()));
+    QVERIFY(mainWindow()->isVisible());
+    QVERIFY(F::isOpen());
+    QCOMPARE(mainWindow()->mdiArea()->activeSubWindow(), F::host());
+    QCOMPARE(F::control<QLineEdit>("edtMailPassword")->text(), QStringLiteral("new pw"));
+    // The save goes on once the keychain answers, and the new password is the one kept.
+    QTRY_VERIFY_WITH_TIMEOUT(!F::isOpen(), 30000);
+    QCOMPARE(passwordInKeychain(QStringLiteral("Mail/Password")), QStringLiteral("new pw"));
 }
 
 QTEST_MAIN(TestPreferences)

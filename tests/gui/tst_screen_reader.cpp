@@ -12,10 +12,13 @@
 #include <QAccessible>
 #include <QAction>
 #include <QComboBox>
+#include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
 #include <memory>
@@ -117,9 +120,114 @@ private slots:
             // Its own object name is no word of the desk's.
             if (name.isEmpty() || name == widget->objectName())
                 unnamed << widget->objectName();
+            // A choice is named by its label, not by the value it shows.
+            const auto* choice = qobject_cast<const QComboBox*>(widget);
+            if (choice && !choice->currentText().isEmpty() && name == choice->currentText())
+                unnamed << widget->objectName() + QStringLiteral(" (named by its value)");
         }
         QVERIFY(inputs > 0);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
+    }
+
+    // A button says what it does: no "...", and a find box's clear button says it clears.
+    void everyButtonSaysWhatItDoes_data()
+    {
+        everyScreenColumns();
+        addEveryScreen();
+    }
+
+    void everyButtonSaysWhatItDoes()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, entry);
+        QFETCH(int, page);
+        QWidget* screen = openScreen(form, entry, page);
+        QVERIFY(screen);
+        // A clear button shows once there is something to clear.
+        const auto boxes = screen->findChildren<QLineEdit*>();
+        for (QLineEdit* box : boxes) {
+            if (box->isClearButtonEnabled() && box->isVisible() && box->isEnabled())
+                QTest::keyClicks(box, QStringLiteral("a"));
+        }
+
+        QStringList unnamed;
+        for (QAbstractButton* button : shownButtons(screen)) {
+            const QString name = spokenName(button);
+            const bool inFindBox = qobject_cast<QLineEdit*>(button->parentWidget());
+            if (inFindBox ? name != QLatin1String("Clear the search")
+                          : !name.contains(QRegularExpression(QStringLiteral("\\w{2}"))))
+                unnamed << QStringLiteral("%1 \"%2\"").arg(button->objectName(), name);
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
+    }
+
+    // The desk tells its windows apart by their titles.
+    void everyScreensTitleIsItsOwn()
+    {
+        QHash<QString, QString> titles; // title -> screen
+        QStringList twice;
+        for (const auto& [form, entry] :
+             QList<std::pair<QString, QString>>{{"frmMedicalAid", "MedicalAidLookup1"},
+                                                {"frmMedicalAidView", ""},
+                                                {"frmMedicalCodes", "MedicalAidLookup2"},
+                                                {"frmStores", "Lookup2"},
+                                                {"frmSendEmail", "Email2"},
+                                                {"frmPreferences", "EmailPreferences1"},
+                                                {"frmDocumentation", "Documentation1"}}) {
+            QWidget* screen = openScreen(form, entry, -1);
+            QVERIFY2(screen, qPrintable(form));
+            const QString title = mainWindow()->hostOf(screen)->windowTitle();
+            if (titles.contains(title))
+                twice << QStringLiteral("%1 and %2: \"%3\"").arg(titles.value(title), form, title);
+            titles.insert(title, form);
+        }
+        QVERIFY2(twice.isEmpty(), qPrintable(twice.join(QLatin1String("; "))));
+    }
+
+    // How many lines a list shows, or that none match, is said where the desk is typing: the
+    // find box's description, as the line under the list says it.
+    void theCountIsHeardInTheFindBox_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("medical aids, all") << "MedicalAidLookup1"
+                                           << "lblAidCount"
+                                           << ""
+                                           << "1 medical aid";
+        QTest::newRow("medical aids, none match") << "MedicalAidLookup1"
+                                                  << "lblAidCount"
+                                                  << "zz"
+                                                  << "No medical aids match \u201czz\u201d.";
+        QTest::newRow("stores, found") << "Lookup2"
+                                       << "lblStoreCount"
+                                       << "men"
+                                       << "1 store";
+        QTest::newRow("stores, none match") << "Lookup2"
+                                            << "lblStoreCount"
+                                            << "zz"
+                                            << "No stores match \u201czz\u201d.";
+    }
+
+    void theCountIsHeardInTheFindBox()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, count);
+        QFETCH(QString, typed);
+        QFETCH(QString, said);
+        mainWindow()->findChild<QAction*>(entry)->trigger();
+        auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(box);
+
+        QTest::keyClicks(box, typed);
+
+        const auto* label = mainWindow()->findChild<QLabel*>(count);
+        QVERIFY(label && label->isVisible());
+        QCOMPARE(label->text(), said);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Description), said);
     }
 
     void theKeyboardGoesBackToTheScreenBeneath()

@@ -67,7 +67,7 @@ private slots:
         QTest::addColumn<Answer>("answer");
         QTest::addColumn<bool>("features");
         QTest::addColumn<QString>("title");
-        QTest::newRow("yes") << Answer::Yes << true << "Frontwise - demo practice database";
+        QTest::newRow("yes") << Answer::Yes << true << "Demo practice database — Frontwise";
         QTest::newRow("no") << Answer::No << false << "Frontwise";
         QTest::newRow("closed") << Answer::Closed << false << "Frontwise";
     }

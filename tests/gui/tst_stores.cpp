@@ -43,6 +43,16 @@ QString storeRow(const QString& name, const QString& group, const QString& activ
         .arg(name, group, active, branch, practice, address);
 }
 
+// A group as the list names it, with its code after the name: "Glasswell (GW)".
+QString groupAsShown(const QString& code)
+{
+    const QStringList codes = {QStringLiteral("GW"), QStringLiteral("OV"), QStringLiteral("LT")};
+    const QStringList names = {QStringLiteral("Glasswell"), QStringLiteral("Optivane"),
+                               QStringLiteral("Lenstrove")};
+    const qsizetype at = codes.indexOf(code);
+    return at < 0 ? code : QStringLiteral("%1 (%2)").arg(names.at(at), code);
+}
+
 // The lines one row adds to the details, closure line first when the store is closed.
 QStringList block(bool closed, const QString& name, const QString& branch, const QString& group,
                   const QString& practice, const QString& address)
@@ -51,7 +61,7 @@ QStringList block(bool closed, const QString& name, const QString& branch, const
     if (closed)
         lines << QStringLiteral("This store is no longer in operation") << QString();
     lines << QStringLiteral("Store Name: \t") + name << QStringLiteral("Branch Code: \t") + branch
-          << QStringLiteral("Buying Group: \t") + group
+          << QStringLiteral("Buying Group: \t") + groupAsShown(group)
           << QStringLiteral("Practice No: \t") + practice << QString()
           << QStringLiteral("Store Address: ") << address;
     return lines;
@@ -97,9 +107,11 @@ QStringList listed()
     return lineTexts(storeList());
 }
 
-// Chooses a group as the user does from the keyboard: up and down through the choices.
-void chooseGroup(int index)
+// Chooses a group (0 the first buying group, -1 all groups) as the user does from the
+// keyboard: up and down through the choices, all groups first.
+void chooseGroup(int group)
 {
+    const int index = group + 1;
     QComboBox* box = groupBox();
     while (box->currentIndex() < index)
         QTest::keyClick(box, Qt::Key_Down);
@@ -572,7 +584,7 @@ private slots:
         Practice practice;
         QVERIFY(practice.open(groupRows()));
         openStores();
-        QCOMPARE(groupBox()->currentIndex(), -1);
+        QCOMPARE(groupBox()->currentText(), QStringLiteral("All groups"));
         chooseGroup(0);
         clickStore(1);
         QVERIFY(logo()->isVisible());
@@ -583,8 +595,8 @@ private slots:
         QVERIFY(MessageBoxes::shown().isEmpty());
         QCOMPARE(hostsOf(mainWindow()->storeDirectory()), 1);
         QVERIFY(isShown(mainWindow()->storeDirectory()));
-        QCOMPARE(groupBox()->currentIndex(), -1);
-        QCOMPARE(groupBox()->count(), 3);
+        QCOMPARE(groupBox()->currentIndex(), 0);
+        QCOMPARE(groupBox()->count(), 4);
         // Every store of every group, as when the screen first opens.
         QCOMPARE(listed().size(), groupRows().size());
         QVERIFY(details().isEmpty());
@@ -615,6 +627,35 @@ private slots:
         QCOMPARE(listed(), QStringList({"Walmer Eyecare", "Menlyn Eyecare"}));
     }
 
+    // All groups is the first choice: the screen opens on it, and it is the way back to every
+    // group's stores once one group was chosen. What finds nothing says so.
+    void allGroupsLeadsTheChoicesAndFindingNothingSaysSo()
+    {
+        Practice practice;
+        QVERIFY(practice.open(groupRows()));
+        openStores();
+        QCOMPARE(groupBox()->itemText(0), QStringLiteral("All groups"));
+        QCOMPARE(groupBox()->currentIndex(), 0);
+        const QStringList everyStore = listed();
+        QCOMPARE(everyStore.size(), groupRows().size());
+        chooseGroup(1);
+        QCOMPARE(listed().size(), 3);
+
+        chooseGroup(-1);
+
+        QCOMPARE(listed(), everyStore);
+        QVERIFY(!logo()->isVisible());
+        auto* find =
+            mainWindow()->storeDirectory()->findChild<QLineEdit*>(QStringLiteral("edtFindStore"));
+        auto* count =
+            mainWindow()->storeDirectory()->findChild<QLabel*>(QStringLiteral("lblStoreCount"));
+        QVERIFY(count && count->isVisible());
+        QCOMPARE(count->text(), QStringLiteral("%1 stores").arg(everyStore.size()));
+        QTest::keyClicks(find, QStringLiteral("Tshwane"));
+        QVERIFY(listed().isEmpty());
+        QCOMPARE(count->text(), QStringLiteral("No stores match \u201cTshwane\u201d."));
+    }
+
     void copyCopiesTheChosenStoresDetails()
     {
         Practice practice;
@@ -627,9 +668,10 @@ private slots:
         QTest::keySequence(storeList(), QKeySequence::Copy);
 
         QCOMPARE(QApplication::clipboard()->text(),
-                 QStringLiteral("This store is no longer in operation\nStore Name: Closed Store\n"
-                                "Branch Code: GW-016\nBuying Group: GW\nPractice No: 0264480\n"
-                                "Store Address:\nUnit 3, Monument Corner"));
+                 QStringLiteral(
+                     "This store is no longer in operation\nStore Name: Closed Store\n"
+                     "Branch Code: GW-016\nBuying Group: Glasswell (GW)\nPractice No: 0264480\n"
+                     "Store Address:\nUnit 3, Monument Corner"));
     }
 
     void closeHidesTheScreenWithItsState()
@@ -647,7 +689,7 @@ private slots:
 
         QVERIFY(!isShown(mainWindow()->storeDirectory()));
         QCOMPARE(hostsOf(mainWindow()->storeDirectory()), 1);
-        QCOMPARE(groupBox()->currentIndex(), 1);
+        QCOMPARE(groupBox()->currentIndex(), 2);
         QCOMPARE(details(), walmer);
     }
 };

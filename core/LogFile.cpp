@@ -1,0 +1,303 @@
+#include "core/LogFile.h"
+
+#include "core/Logging.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The one log Qt's handler writes to: a message handler is a plain function.
+std::atomic<LogFile*> g_installed{nullptr};
+QtMessageHandler g_previous = nullptr;
+
+int openForAppending(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return ::_wopen(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
+                    _O_WRONLY | _O_CREAT | _O_APPEND | _O_BINARY | _O_NOINHERIT,
+                    _S_IREAD | _S_IWRITE);
+#else
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    // A file made by an older copy, or with a wider umask, becomes the owner's alone too.
+    if (fd >= 0)
+        ::fchmod(fd, 0600);
+    return fd;
+#endif
+}
+
+void closeFile(int fd)
+{
+#ifdef Q_OS_WIN
+    ::_close(fd);
+#else
+    ::close(fd);
+#endif
+}
+
+bool writeAll(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+#ifdef Q_OS_WIN
+        const int done = ::_write(fd, data, unsigned(qMin<qint64>(size, 1 << 20)));
+#else
+        const ssize_t done = ::write(fd, data, size_t(size));
+#endif
+        if (done <= 0)
+            return false;
+        data += done;
+        size -= done;
+    }
+    return true;
+}
+
+const char* levelWord(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg:
+        return "debug   ";
+    case QtInfoMsg:
+        return "info    ";
+    case QtWarningMsg:
+        return "warning ";
+    case QtCriticalMsg:
+        return "critical";
+    case QtFatalMsg:
+        return "fatal   ";
+    }
+    return "?       ";
+}
+
+} // namespace
+
+LogFile::LogFile(const Options& options) : m_options(options)
+{
+    if (m_options.files < 1)
+        m_options.files = 1;
+    if (!QDir().mkpath(m_options.folder)) {
+        m_problem = QStringLiteral("the folder %1 could not be made")
+                        .arg(QDir::toNativeSeparators(m_options.folder));
+    } else {
+        QFile::setPermissions(m_options.folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ExeOwner);
+        if (!openFile()) {
+            m_problem = QStringLiteral("the file %1 could not be opened for writing")
+                            .arg(QDir::toNativeSeparators(path()));
+        }
+    }
+    m_writer = std::thread([this] { run(); });
+}
+
+LogFile::~LogFile()
+{
+    uninstall();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_writer.join();
+    const int fd = m_descriptor.exchange(-1);
+    if (fd >= 0)
+        closeFile(fd);
+}
+
+QString LogFile::defaultFolder()
+{
+    const QString chosen = qEnvironmentVariable("FRONTWISE_LOG_FOLDER");
+    if (!chosen.isEmpty())
+        return chosen;
+#ifdef Q_OS_WIN
+    QString local = qEnvironmentVariable("LOCALAPPDATA");
+    if (local.isEmpty())
+        local = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QDir(local).filePath(QStringLiteral("Frontwise/logs"));
+#else
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    // The base directory specification asks for an absolute path; a relative one is ignored.
+    if (state.isEmpty() || QDir::isRelativePath(state))
+        state = QDir::home().filePath(QStringLiteral(".local/state"));
+    return QDir(state).filePath(QStringLiteral("frontwise"));
+#endif
+}
+
+QString LogFile::path() const
+{
+    return QDir(m_options.folder).filePath(fileName());
+}
+
+QByteArray LogFile::format(QtMsgType type, const char* category, const QString& message)
+{
+    // One event, one line: a driver's text over several lines is kept on this one.
+    QString text = Logging::masked(message);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
+    text.replace(QLatin1Char('\n'), QStringLiteral(" | "));
+    text.replace(QLatin1Char('\r'), QStringLiteral(" | "));
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1() + ' ' +
+           levelWord(type) + ' ' + QByteArray(category ? category : "default") + ": " +
+           text.toUtf8();
+}
+
+void LogFile::write(QtMsgType type, const char* category, const QString& message)
+{
+    QByteArray line = format(type, category, message) + '\n';
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_stopping)
+            return;
+        if (qsizetype(m_queue.size()) >= m_options.queueLimit) {
+            ++m_dropped;
+            return;
+        }
+        if (m_dropped > 0) {
+            m_queue.push_back(format(QtWarningMsg, "frontwise.log",
+                                     QStringLiteral("%1 lines were left out: the log could not "
+                                                    "keep up")
+                                         .arg(m_dropped)) +
+                              '\n');
+            m_dropped = 0;
+            ++m_queued;
+        }
+        m_queue.push_back(std::move(line));
+        ++m_queued;
+    }
+    m_wake.notify_one();
+}
+
+void LogFile::flush()
+{
+    std::unique_lock lock(m_mutex);
+    const quint64 target = m_queued;
+    m_written.wait(lock, [&] { return m_done >= target || m_stopping; });
+}
+
+QStringList LogFile::lastLines(int count)
+{
+    flush();
+    QStringList lines;
+    for (int i = 0; i < m_options.files && lines.size() < count; ++i) {
+        const QString name = i == 0 ? path() : path() + u'.' + QString::number(i);
+        QFile file(name);
+        if (!file.open(QIODevice::ReadOnly))
+            break;
+        QStringList these = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        these.append(lines);
+        lines = std::move(these);
+    }
+    if (lines.size() > count)
+        lines = lines.mid(lines.size() - count);
+    return lines;
+}
+
+void LogFile::install()
+{
+    LogFile* expected = nullptr;
+    if (!g_installed.compare_exchange_strong(expected, this))
+        return;
+    m_installed = true;
+    g_previous = qInstallMessageHandler(&LogFile::handle);
+}
+
+void LogFile::uninstall()
+{
+    if (!m_installed)
+        return;
+    qInstallMessageHandler(g_previous);
+    g_previous = nullptr;
+    g_installed.store(nullptr);
+    m_installed = false;
+}
+
+void LogFile::handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (LogFile* log = g_installed.load())
+        log->write(type, context.category, message);
+    // Standard error keeps what it showed before, masked the same way.
+    if (g_previous)
+        g_previous(type, context, Logging::masked(message));
+    if (type == QtFatalMsg) {
+        if (LogFile* log = g_installed.load())
+            log->flush();
+    }
+}
+
+bool LogFile::openFile()
+{
+    const int fd = openForAppending(path());
+    if (fd < 0)
+        return false;
+    m_size = QFileInfo(path()).size();
+    m_descriptor.store(fd);
+    return true;
+}
+
+void LogFile::rotate()
+{
+    const int fd = m_descriptor.exchange(-1);
+    if (fd >= 0)
+        closeFile(fd);
+    const QString base = path();
+    QFile::remove(base + u'.' + QString::number(m_options.files - 1));
+    for (int i = m_options.files - 2; i >= 1; --i)
+        QFile::rename(base + u'.' + QString::number(i), base + u'.' + QString::number(i + 1));
+    if (m_options.files > 1)
+        QFile::rename(base, base + QStringLiteral(".1"));
+    else
+        QFile::remove(base);
+    m_size = 0;
+    openFile();
+}
+
+void LogFile::writeOut(const QByteArray& bytes)
+{
+    if (m_problem.isEmpty() && m_size > 0 && m_size + bytes.size() > m_options.maxBytes)
+        rotate();
+    const int fd = m_descriptor.load();
+    if (fd >= 0 && writeAll(fd, bytes.constData(), bytes.size()))
+        m_size += bytes.size();
+}
+
+void LogFile::run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+        if (m_queue.empty() && m_stopping)
+            break;
+        std::deque<QByteArray> batch;
+        batch.swap(m_queue);
+        lock.unlock();
+        // Lines in one write while they fit the file, so a rotation falls between lines.
+        QByteArray bytes;
+        quint64 count = 0;
+        for (const QByteArray& line : batch) {
+            if (!bytes.isEmpty() && m_size + bytes.size() + line.size() > m_options.maxBytes) {
+                writeOut(bytes);
+                bytes.clear();
+            }
+            bytes += line;
+            ++count;
+        }
+        if (!bytes.isEmpty())
+            writeOut(bytes);
+        lock.lock();
+        m_done += count;
+        m_written.notify_all();
+    }
+    m_written.notify_all();
+}
