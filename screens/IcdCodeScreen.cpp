@@ -42,6 +42,9 @@ using HandlerGuard::guard;
 namespace {
 // The list's columns: the code, then its title.
 constexpr int kCodeColumn = 0;
+// Joins the two codes of a range so that a line never breaks between them.
+constexpr QChar kWordJoiner(0x2060);
+
 // The links of the entry's chapter and block: "range:H49-H52".
 const QString kRangeScheme = QStringLiteral("range");
 } // namespace
@@ -368,9 +371,15 @@ void IcdCodeScreen::linkRanges()
         const QRegularExpressionMatch match = range.match(text);
         if (!match.hasMatch())
             continue;
+        // A line may break after a hyphen, which split "(H00-" from "H59)"; a word joiner
+        // after it keeps the range whole on one line, and it shows as nothing.
+        const int start = block.position() + int(match.capturedStart());
+        const int hyphen = start + int(match.captured().indexOf(u'-'));
         QTextCursor cursor(block);
-        cursor.setPosition(block.position() + int(match.capturedStart()));
-        cursor.setPosition(block.position() + int(match.capturedEnd()), QTextCursor::KeepAnchor);
+        cursor.setPosition(hyphen + 1);
+        cursor.insertText(QString(kWordJoiner));
+        cursor.setPosition(start);
+        cursor.setPosition(int(start + match.capturedLength() + 1), QTextCursor::KeepAnchor);
         QTextCharFormat link;
         link.setAnchor(true);
         link.setAnchorHref(kRangeScheme + u':' + match.captured());

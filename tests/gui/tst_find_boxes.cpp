@@ -118,7 +118,9 @@ void clickRow(QAbstractItemView* view, const QModelIndex& index)
 
 QString entryText()
 {
-    return child<QTextEdit>(mainWindow()->icdCodes(), "redText")->toPlainText();
+    return child<QTextEdit>(mainWindow()->icdCodes(), "redText")
+        ->toPlainText()
+        .remove(QChar(0x2060));
 }
 
 // The code screen's search is built: until then a plain scan narrows the list in table order,

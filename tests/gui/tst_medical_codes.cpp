@@ -14,11 +14,15 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTreeView>
 #include <memory>
 
@@ -77,9 +81,10 @@ QTextEdit* textBox()
     return mainWindow()->icdCodes()->findChild<QTextEdit*>(QStringLiteral("redText"));
 }
 
+// What the entry says, without the invisible joiners that keep a range on one line.
 QString shownText()
 {
-    return textBox()->toPlainText();
+    return textBox()->toPlainText().remove(QChar(0x2060));
 }
 
 QModelIndex node(int row)
@@ -707,6 +712,39 @@ private slots:
         QCOMPARE(nodes(), codes);
     }
 
+    // At any width of the box, a chapter's or block's range is never split over two lines.
+    void aRangeStaysOnOneLine()
+    {
+        Practice practice;
+        QVERIFY(practice.openActive(usedRows()));
+        chooseMenuEntry();
+        QVERIFY(searchReady());
+        clickNode(1);
+        static const QRegularExpression range(QStringLiteral("[A-Z]\\d\\d-\\x{2060}?[A-Z]\\d\\d"));
+        const std::unique_ptr<QTextDocument> document(textBox()->document()->clone());
+        int ranges = 0;
+        bool wrapped = false;
+        for (int width = 40; width < 700; width += 2) {
+            document->setTextWidth(width);
+            ranges = 0;
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+                const QRegularExpressionMatch match = range.match(block.text());
+                if (!match.hasMatch())
+                    continue;
+                ++ranges;
+                const QTextLayout* layout = block.layout();
+                wrapped = wrapped || layout->lineCount() > 1;
+                for (int line = 0; line < layout->lineCount(); ++line) {
+                    const int start = layout->lineAt(line).textStart();
+                    QVERIFY2(start <= match.capturedStart() || start >= match.capturedEnd(),
+                             qPrintable(QStringLiteral("%1 px: %2").arg(width).arg(block.text())));
+                }
+            }
+        }
+        QCOMPARE(ranges, 2);
+        QVERIFY(wrapped);
+    }
+
     // Several codes chosen are copied at once, one line each in list order.
     void severalCodesAreCopiedAtOnce()
     {
@@ -736,7 +774,7 @@ private slots:
         textBox()->copy();
 
         QVERIFY(textBox()->textInteractionFlags() & Qt::TextSelectableByKeyboard);
-        QCOMPARE(QApplication::clipboard()->text(), shownText());
+        QCOMPARE(QApplication::clipboard()->text(), textBox()->toPlainText());
     }
 
     void anEditedNodeIsLookedUpByItsNewText_data()
