@@ -70,10 +70,12 @@ QStringList check(Program& program, QString& found)
     mainWindow.findChild<QAction*>(QStringLiteral("Lookup2"))->trigger();
     auto* groups = stores->findChild<QComboBox*>(QStringLiteral("cmbLookup"));
     auto* logo = stores->findChild<QLabel*>(QStringLiteral("imgStoreLogo"));
-    if (!groups || !logo || groups->count() == 0)
+    // The first choice lists every group and shows no logo; each group after it has its own.
+    const int firstGroup = 1;
+    if (!groups || !logo || groups->count() <= firstGroup)
         return problems << QStringLiteral("the store directory has no buying groups to show");
     int logos = 0;
-    for (int i = 0; i < groups->count(); ++i) {
+    for (int i = firstGroup; i < groups->count(); ++i) {
         groups->setCurrentIndex(i);
         if (!logo->isHidden() && !logo->pixmap().isNull())
             ++logos;
@@ -85,7 +87,7 @@ QStringList check(Program& program, QString& found)
     found = QStringLiteral("demo database %1, main window shown, %2 of %3 logos from %4")
                 .arg(QDir::toNativeSeparators(Connection::demoDatabasePath()))
                 .arg(logos)
-                .arg(groups->count())
+                .arg(groups->count() - firstGroup)
                 .arg(QDir::toNativeSeparators(stores->imageryFolder()));
 
     // The claims-switch picture on the medical aid detail: a JPEG, so it shows only where Qt's

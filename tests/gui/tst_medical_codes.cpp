@@ -724,8 +724,13 @@ private slots:
         const std::unique_ptr<QTextDocument> document(textBox()->document()->clone());
         int ranges = 0;
         bool wrapped = false;
-        for (int width = 40; width < 700; width += 2) {
+        // Narrower than a range and a line may break anywhere in it, as in any long word.
+        const int narrowest =
+            2 * textBox()->fontMetrics().horizontalAdvance(QStringLiteral("(W00-W99)"));
+        for (int width = narrowest; width < 700; width += 2) {
             document->setTextWidth(width);
+            // The layout is made when asked for.
+            document->size();
             ranges = 0;
             for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
                 const QRegularExpressionMatch match = range.match(block.text());
