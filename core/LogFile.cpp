@@ -129,7 +129,7 @@ QString LogFile::defaultFolder()
     return QDir(local).filePath(QStringLiteral("Frontwise/logs"));
 #else
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    // The base directory specification asks for an absolute path; a relative one is ignored.
+    // XDG_STATE_HOME counts only when absolute; a relative one is ignored, as XDG asks.
     if (state.isEmpty() || QDir::isRelativePath(state))
         state = QDir::home().filePath(QStringLiteral(".local/state"));
     return QDir(state).filePath(QStringLiteral("frontwise"));
