@@ -186,14 +186,14 @@ void StoreDirectoryScreen::showCount(qsizetype count)
 void StoreDirectoryScreen::fitListWidth()
 {
     // Every line whole, the group's name and "(closed)" included: the widest line of every
-    // group sets the list's least width, up to half the screen, beyond which a line
+    // group sets the list's least width, up to a third of the screen, beyond which a line
     // is cut short and shown whole in its tooltip.
     const QFontMetrics metrics(ui->lbStores->font());
     int widest = 0;
     for (qsizetype row = 0; row < m_stores.rowCount(); ++row)
         widest = qMax(widest, metrics.horizontalAdvance(m_stores.listText(row, true)));
     const QScreen* screen = this->screen();
-    const int most = screen ? screen->availableGeometry().width() / 2 : 640;
+    const int most = screen ? screen->availableGeometry().width() / 3 : 480;
     const int frame = 2 * ui->lbStores->frameWidth() + 8 +
                       ui->lbStores->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     ui->lbStores->setMinimumWidth(qBound(120, widest + frame, most));
