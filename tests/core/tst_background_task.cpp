@@ -1,10 +1,13 @@
 #include "core/BackgroundTask.h"
 
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 // Work off the calling thread: the result comes back on the thread of the object that started
 // it, steps ahead of it in order, and nothing arrives for a task dropped or an object gone.
@@ -122,6 +125,24 @@ private slots:
         QVERIFY(!BackgroundTask::waitForAll(std::chrono::milliseconds(100)));
         stuck->release();
         QVERIFY(BackgroundTask::waitForAll(std::chrono::seconds(10)));
+    }
+
+    // A thread of the program's own that uses Qt objects (as the log's writer and the code
+    // reader do) and matches a regular expression on the way must end without bringing the
+    // program down. Under MinGW, the thread_local such a match made was freed twice.
+    void threadsThatMatchedARegexEndCleanly()
+    {
+        const QRegularExpression pattern(QStringLiteral("pass(word)?\\s*=\\s*\\S+"),
+                                         QRegularExpression::CaseInsensitiveOption);
+        const QString line = QStringLiteral("server=db;uid=desk;Password = s3cret;").repeated(20);
+        for (int round = 0; round < 64; ++round) {
+            std::atomic_bool matched = false;
+            std::thread([&] {
+                QObject adopted;
+                matched = pattern.match(line).hasMatch();
+            }).join();
+            QVERIFY(matched);
+        }
     }
 };
 
