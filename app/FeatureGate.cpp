@@ -1,6 +1,6 @@
 #include "app/FeatureGate.h"
 
-#include "app/DeskTexts.h"
+#include "text/DeskTexts.h"
 #include "messages/MessageBoxes.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "app/MainWindow.h"
 
-#include "app/DeskTexts.h"
+#include "text/DeskTexts.h"
 #include "app/Diagnostics.h"
 #include "app/FeatureGate.h"
 #include "database/PracticeData.h"

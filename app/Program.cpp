@@ -1,6 +1,6 @@
 #include "app/Program.h"
 
-#include "app/DeskTexts.h"
+#include "text/DeskTexts.h"
 #include "app/MainWindow.h"
 #include "app/StartupSequence.h"
 #include "app/StartupSplash.h"

@@ -1,6 +1,6 @@
 #include "app/StartupSequence.h"
 
-#include "app/DeskTexts.h"
+#include "text/DeskTexts.h"
 #include "core/Logging.h"
 #include "messages/HandlerGuard.h"
 #include "messages/MessageBoxes.h"

@@ -3,7 +3,7 @@
 // is being sent or a test message is on its way; No keeps everything. Otherwise they quit at once.
 
 #include "ProgramFixture.h"
-#include "app/DeskTexts.h"
+#include "text/DeskTexts.h"
 #include "screens/ComposeEmailScreen.h"
 #include "screens/PreferencesScreen.h"
 #include "tests/support/SilentServer.h"

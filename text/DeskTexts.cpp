@@ -1,4 +1,4 @@
-#include "app/DeskTexts.h"
+#include "text/DeskTexts.h"
 
 #include "FrontwiseVersion.h"
 #include "database/LocalCopy.h"
