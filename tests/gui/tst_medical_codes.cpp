@@ -1,3 +1,4 @@
+#include "GuiActions.h"
 #include "PracticeFixture.h"
 #include "screens/IcdCodeScreen.h"
 
@@ -66,9 +67,9 @@ QStringList pair(const QString& code, const QString& description)
             QStringLiteral("Description:\t") + description};
 }
 
-void chooseMenuEntry()
+void openCodeScreen()
 {
-    mainWindow()->findChild<QAction*>(QStringLiteral("MedicalAidLookup2"))->trigger();
+    chooseMenuEntry(MenuName::medicalCodes);
 }
 
 QTreeView* tree()
@@ -219,7 +220,7 @@ private slots:
         Practice practice;
         QVERIFY(practice.open(rows));
 
-        chooseMenuEntry();
+        openCodeScreen();
 
         QVERIFY(MessageBoxes::shown().isEmpty());
         QVERIFY(isShown(mainWindow()->icdCodes()));
@@ -266,7 +267,7 @@ private slots:
         QFETCH(QString, expected);
         Practice practice;
         QVERIFY(practice.open(clickRows()));
-        chooseMenuEntry();
+        openCodeScreen();
 
         clickNode(row);
 
@@ -289,7 +290,7 @@ private slots:
         QFETCH(bool, onEmptySpace);
         Practice practice;
         QVERIFY(practice.open(clickRows()));
-        chooseMenuEntry();
+        openCodeScreen();
         clickNode(1);
         const QString varicella = shownText();
         textBox()->setPlainText(QStringLiteral("stale"));
@@ -318,7 +319,7 @@ private slots:
         QFETCH(bool, selectThenDeselect);
         Practice practice;
         QVERIFY(practice.open(rows));
-        chooseMenuEntry();
+        openCodeScreen();
         if (selectThenDeselect) {
             clickNode(0);
             tree()->selectionModel()->clearSelection();
@@ -337,7 +338,7 @@ private slots:
     {
         Practice practice;
         QVERIFY(practice.open(clickRows()));
-        chooseMenuEntry();
+        openCodeScreen();
         clickNode(0);
 
         QTest::keyClick(tree(), Qt::Key_Down);
@@ -374,7 +375,7 @@ private slots:
         QFETCH(int, key);
         Practice practice;
         QVERIFY(practice.open(clickRows()));
-        chooseMenuEntry();
+        openCodeScreen();
         clickNode(0);
         QTest::keyClick(tree(), Qt::Key_Down);
 
@@ -410,7 +411,7 @@ private slots:
         QVERIFY(practice.open(clickRows()));
         mainWindow()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(mainWindow()));
-        chooseMenuEntry();
+        openCodeScreen();
         if (!edit.isEmpty())
             QVERIFY(editNode(row, edit));
         clickNode(row);
@@ -457,7 +458,7 @@ private slots:
             Practice practice;
             practice.codeFolder = folder.path();
             QVERIFY(practice.openActive(rows));
-            chooseMenuEntry();
+            openCodeScreen();
             // Once the search is built, nothing used yet leads the list.
             QVERIFY(searchReady());
             QTest::keyClicks(find(), "myop");
@@ -496,7 +497,7 @@ private slots:
         Practice practice;
         practice.codeFolder = folder.path();
         QVERIFY(practice.open(rows));
-        chooseMenuEntry();
+        openCodeScreen();
         QTRY_COMPARE(nodes(), leading + table);
         QCOMPARE(title(0), QStringLiteral("Pinned \u00b7 Varicella"));
         QCOMPARE(title(1), QStringLiteral("Recent \u00b7 Cholera"));
@@ -529,7 +530,7 @@ private slots:
         Practice practice;
         practice.codeFolder = folder.path();
         QVERIFY(practice.openActive(usedRows()));
-        chooseMenuEntry();
+        openCodeScreen();
         QVERIFY(searchReady());
 
         if (how == QLatin1String("arrows")) {
@@ -556,7 +557,7 @@ private slots:
                 QTest::keyClick(tree(), Qt::Key_D, Qt::ControlModifier);
         }
 
-        chooseMenuEntry();
+        openCodeScreen();
         const QStringList listed = nodes();
         QCOMPARE(listed.mid(0, listed.size() - usedRows().size()), leading);
     }
@@ -593,7 +594,7 @@ private slots:
              codeRow(QStringLiteral("'H10.3'"),
                      QStringLiteral("'Acute conjunctivitis, unspecified'")),
              codeRow(QStringLiteral("'H40.1'"), QStringLiteral("'Primary open-angle glaucoma'"))}));
-        chooseMenuEntry();
+        openCodeScreen();
         QVERIFY(searchReady());
         QTest::keyClicks(findBox(), query);
         QCOMPARE(nodes(), codes);
@@ -615,7 +616,7 @@ private slots:
     {
         Practice practice;
         QVERIFY(practice.open(usedRows()));
-        chooseMenuEntry();
+        openCodeScreen();
         QVERIFY(searchReady());
         QCOMPARE(findBox()->accessibleDescription(), QStringLiteral("4 codes"));
         QTest::keyClicks(findBox(), "myop");
@@ -647,7 +648,7 @@ private slots:
         Practice practice;
         QVERIFY(practice.open(usedRows()));
         // Nothing here lets the finished search in before it is looked for.
-        chooseMenuEntry();
+        openCodeScreen();
         QCOMPARE(findBox()->placeholderText(), QStringLiteral("Preparing the search \u2026"));
         QTest::keyClicks(findBox(), "chol");
         QCOMPARE(nodes(), QStringList{"A00"});
@@ -671,7 +672,7 @@ private slots:
         const auto removed = qScopeGuard([&] { QDir(own).removeRecursively(); });
         Practice practice;
         QVERIFY(practice.open(usedRows()));
-        chooseMenuEntry();
+        openCodeScreen();
         QVERIFY(searchReady());
         QTRY_COMPARE(MessageBoxes::shown().size(), 1);
         QVERIFY2(MessageBoxes::shown().constFirst().text.contains(
@@ -680,7 +681,7 @@ private slots:
         QTest::keyClicks(findBox(), "myop");
         QCOMPARE(nodes(), QStringList{"H52.1"});
         findBox()->clear();
-        chooseMenuEntry();
+        openCodeScreen();
         QCOMPARE(MessageBoxes::shown().size(), 1);
     }
 
@@ -701,7 +702,7 @@ private slots:
         QFETCH(QStringList, codes);
         Practice practice;
         QVERIFY(practice.openActive(usedRows()));
-        chooseMenuEntry();
+        openCodeScreen();
         QVERIFY(searchReady());
         clickNode(1);
         textBox()->setFocus();
@@ -717,7 +718,7 @@ private slots:
     {
         Practice practice;
         QVERIFY(practice.openActive(usedRows()));
-        chooseMenuEntry();
+        openCodeScreen();
         QVERIFY(searchReady());
         clickNode(1);
         static const QRegularExpression range(QStringLiteral("[A-Z]\\d\\d-\\x{2060}?[A-Z]\\d\\d"));
@@ -755,7 +756,7 @@ private slots:
     {
         Practice practice;
         QVERIFY(practice.openActive(clickRows()));
-        chooseMenuEntry();
+        openCodeScreen();
         clickNode(1);
         tree()->scrollTo(node(3));
         clickAt(tree()->visualRect(node(3)).center(), Qt::ControlModifier);
@@ -771,7 +772,7 @@ private slots:
     {
         Practice practice;
         QVERIFY(practice.open(clickRows()));
-        chooseMenuEntry();
+        openCodeScreen();
         clickNode(1);
         QApplication::clipboard()->clear();
 
@@ -797,7 +798,7 @@ private slots:
         QFETCH(QString, expected);
         Practice practice;
         QVERIFY(practice.open(clickRows()));
-        chooseMenuEntry();
+        openCodeScreen();
 
         QVERIFY(editNode(1, newText));
         clickNode(1);
@@ -813,14 +814,14 @@ private slots:
     {
         Practice practice;
         QVERIFY(practice.open(clickRows()));
-        chooseMenuEntry();
+        openCodeScreen();
         QVERIFY(editNode(1, QStringLiteral("edited")));
         clickNode(0);
         const QString cholera = shownText();
         // The table has not changed, so the codes are not read and listed again.
         QSignalSpy relisted(tree()->model(), &QAbstractItemModel::modelReset);
 
-        chooseMenuEntry();
+        openCodeScreen();
 
         QCOMPARE(relisted.count(), 0);
 
@@ -837,7 +838,7 @@ private slots:
     {
         Practice practice;
         QVERIFY(practice.open(clickRows()));
-        chooseMenuEntry();
+        openCodeScreen();
         clickNode(1);
         const QString varicella = shownText();
 
@@ -847,7 +848,7 @@ private slots:
 
         QVERIFY(!isShown(mainWindow()->icdCodes()));
         QCOMPARE(hostsOf(mainWindow()->icdCodes()), 1);
-        chooseMenuEntry();
+        openCodeScreen();
         QVERIFY(isShown(mainWindow()->icdCodes()));
         QCOMPARE(shownText(), varicella);
     }
@@ -876,7 +877,7 @@ private slots:
             {QStringLiteral("INSERT INTO Codes_ICD (%1) VALUES ('A00')").arg(other)}, schema));
         const QStringList error = {QStringLiteral("Field '%1' not found").arg(column)};
 
-        chooseMenuEntry();
+        openCodeScreen();
 
         if (!treeOpens) {
             QCOMPARE(ProgramFixture::shown(MessageBoxes::Kind::Error), error);
