@@ -28,8 +28,10 @@ bool startKeeperChild(QProcess& child, QString& error)
         if (::getppid() != parent)
             ::_exit(126);
     });
-    child.start(kPython,
-                {supportFile(QStringLiteral("postgres_keeper.py")), QStringLiteral("--stdio")});
+    // -S: the keeper needs Python's standard library only, and starts sooner without the site
+    // packages' start-up files.
+    child.start(kPython, {QStringLiteral("-S"), supportFile(QStringLiteral("postgres_keeper.py")),
+                          QStringLiteral("--stdio")});
     if (!child.waitForStarted(kStartMilliseconds)) {
         error = QStringLiteral("the keeper (%1 tests/support/postgres_keeper.py) did not start: %2")
                     .arg(kPython, child.errorString());

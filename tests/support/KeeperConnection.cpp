@@ -107,7 +107,7 @@ Result<QJsonObject> KeeperConnection::ask(const QJsonObject& request, int second
 Result<QJsonObject> KeeperConnection::start(const QJsonObject& request, int seconds)
 {
     QString error;
-    if (!open(error))
+    if (!isOpen() && !open(error))
         return Result<QJsonObject>::failure(error);
     Result<QJsonObject> started = ask(request, seconds);
     if (!started)

@@ -44,7 +44,8 @@ public:
     // One request, one answer line, within the time given; the answer's "ok" decides.
     Result<QJsonObject> ask(const QJsonObject& request, int seconds);
 
-    // Opens the connection and asks for the peer; closes it again when that fails.
+    // Opens the connection (unless it is open) and asks for the peer; closes it again when that
+    // fails.
     Result<QJsonObject> start(const QJsonObject& request, int seconds);
     // Asks the peer to stop at once (so its port refuses when this returns), then closes.
     void stop(int seconds);

@@ -2,6 +2,8 @@
 
 #include "KeeperConnection.h"
 
+#include <QCoreApplication>
+
 // The cluster is the keeper's (tests/support/postgres_keeper.py): a Linux test starts one as its
 // child, a Windows test asks the one the Windows test command started on the host
 // (FRONTWISE_POSTGRES_KEEPER). Each PostgresServer holds one connection to it, and the keeper
@@ -16,10 +18,19 @@ namespace {
 constexpr int kStartSeconds = 90;
 constexpr int kAnswerSeconds = 60;
 
-KeeperConnection keeperConnection()
+std::unique_ptr<KeeperConnection> keeperConnection()
 {
-    return {"FRONTWISE_POSTGRES_KEEPER", QStringLiteral("the PostgreSQL server"),
-            KeeperConnection::Unset::Child};
+    return std::make_unique<KeeperConnection>("FRONTWISE_POSTGRES_KEEPER",
+                                              QStringLiteral("the PostgreSQL server"),
+                                              KeeperConnection::Unset::Child);
+}
+
+// The keeper that answered missingReason(), kept for the first cluster: a keeper of its own
+// starts in a second or more on a busy machine.
+std::unique_ptr<KeeperConnection>& checkedKeeper()
+{
+    static std::unique_ptr<KeeperConnection> keeper;
+    return keeper;
 }
 
 QString sqlText(const QString& value)
@@ -58,12 +69,13 @@ QString medicalAidColumns()
 
 struct PostgresServer::Cluster
 {
-    KeeperConnection keeper = keeperConnection();
+    std::unique_ptr<KeeperConnection> keeper =
+        checkedKeeper() ? std::move(checkedKeeper()) : keeperConnection();
 
     bool simple(const char* op, QString& error)
     {
         const Result<QJsonObject> answer =
-            keeper.ask({{QStringLiteral("op"), QLatin1String(op)}}, kAnswerSeconds);
+            keeper->ask({{QStringLiteral("op"), QLatin1String(op)}}, kAnswerSeconds);
         if (!answer)
             error = answer.message();
         return answer.ok();
@@ -78,15 +90,20 @@ PostgresServer::~PostgresServer() = default;
 QString PostgresServer::missingReason()
 {
     static const QString missing = [] {
-        KeeperConnection keeper = keeperConnection();
+        std::unique_ptr<KeeperConnection> keeper = keeperConnection();
         QString error;
-        if (!keeper.open(error))
+        if (!keeper->open(error))
             return error;
         const Result<QJsonObject> checked =
-            keeper.ask({{QStringLiteral("op"), QStringLiteral("check")},
-                        {QStringLiteral("odbc_driver"), odbcDriver()}},
-                       kAnswerSeconds);
-        return checked ? QString() : checked.message();
+            keeper->ask({{QStringLiteral("op"), QStringLiteral("check")},
+                         {QStringLiteral("odbc_driver"), odbcDriver()}},
+                        kAnswerSeconds);
+        if (!checked)
+            return checked.message();
+        checkedKeeper() = std::move(keeper);
+        // Gone with the application, should no cluster take it.
+        qAddPostRoutine([] { checkedKeeper().reset(); });
+        return QString();
     }();
     return missing;
 }
@@ -109,10 +126,10 @@ void PostgresServer::stop()
 Result<QString> PostgresServer::query(const QString& database, const QString& sql)
 {
     const Result<QJsonObject> answer =
-        m_cluster->keeper.ask({{QStringLiteral("op"), QStringLiteral("query")},
-                               {QStringLiteral("database"), database},
-                               {QStringLiteral("sql"), sql}},
-                              kAnswerSeconds);
+        m_cluster->keeper->ask({{QStringLiteral("op"), QStringLiteral("query")},
+                                {QStringLiteral("database"), database},
+                                {QStringLiteral("sql"), sql}},
+                               kAnswerSeconds);
     if (!answer)
         return Result<QString>::failure(answer.message());
     return Result<QString>::success(answer.value().value(QStringLiteral("output")).toString());
@@ -129,19 +146,19 @@ PostgresServer::Session::Session(std::unique_ptr<Held> held) : m_held(std::move(
 
 PostgresServer::Session::~Session()
 {
-    m_held->cluster->keeper.ask({{QStringLiteral("op"), QStringLiteral("release")},
-                                 {QStringLiteral("session"), m_held->id}},
-                                kAnswerSeconds);
+    m_held->cluster->keeper->ask({{QStringLiteral("op"), QStringLiteral("release")},
+                                  {QStringLiteral("session"), m_held->id}},
+                                 kAnswerSeconds);
 }
 
 std::unique_ptr<PostgresServer::Session> PostgresServer::openSession(const QString& database,
                                                                      const QString& sql)
 {
     const Result<QJsonObject> held =
-        m_cluster->keeper.ask({{QStringLiteral("op"), QStringLiteral("hold")},
-                               {QStringLiteral("database"), database},
-                               {QStringLiteral("sql"), sql}},
-                              kAnswerSeconds);
+        m_cluster->keeper->ask({{QStringLiteral("op"), QStringLiteral("hold")},
+                                {QStringLiteral("database"), database},
+                                {QStringLiteral("sql"), sql}},
+                               kAnswerSeconds);
     if (!held) {
         m_error = held.message();
         return nullptr;
@@ -182,7 +199,7 @@ DatabaseSettings PostgresServer::settings() const
 bool PostgresServer::start()
 {
     const Result<QJsonObject> started =
-        m_cluster->keeper.start({{QStringLiteral("op"), QStringLiteral("start")}}, kStartSeconds);
+        m_cluster->keeper->start({{QStringLiteral("op"), QStringLiteral("start")}}, kStartSeconds);
     if (!started) {
         m_error = started.message();
         return false;
