@@ -1,7 +1,8 @@
 # Signs one Windows file in place with osslsigncode, where FRONTWISE_SIGNING_PKCS12 names a
 # code-signing certificate (and FRONTWISE_SIGNING_PASSWORD_FILE the file holding its password,
 # which is read by osslsigncode and never passed on a command line). Included by the CPack
-# scripts below; returns FALSE in the result variable when nothing was signed.
+# scripts SignStaged.cmake and SignPackages.cmake; returns FALSE in the result variable when
+# nothing was signed.
 function(frontwise_sign file description result)
     set(${result} FALSE PARENT_SCOPE)
     if(NOT DEFINED ENV{FRONTWISE_SIGNING_PKCS12} OR "$ENV{FRONTWISE_SIGNING_PKCS12}" STREQUAL "")
@@ -29,4 +30,16 @@ function(frontwise_sign file description result)
     file(RENAME "${file}.signed" "${file}")
     message(STATUS "signed ${file}")
     set(${result} TRUE PARENT_SCOPE)
+endfunction()
+
+# Signs each file given after the description; where there is no certificate to sign with, says
+# for each that it is NOT signed (the Windows test command looks for those words).
+function(frontwise_sign_all description)
+    foreach(file ${ARGN})
+        frontwise_sign("${file}" "${description}" signed)
+        if(NOT signed)
+            get_filename_component(name "${file}" NAME)
+            message(WARNING "${name} is NOT signed: no FRONTWISE_SIGNING_PKCS12 given")
+        endif()
+    endforeach()
 endfunction()

@@ -57,19 +57,13 @@ packages=(
     # the same way, for the tests on the TDS peer
     tdsodbc
 )
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-        missing+=("$package")
-done
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-apt_get() { $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 "$@"; }
+# shellcheck source=scripts/apt.sh
+source "$root/scripts/apt.sh"
 # The toolchain is built from Debian's source packages, which apt-get source fetches only with
 # a deb-src entry.
 if ! apt-get source --print-uris -qq qt6-base 2>/dev/null | grep -q '\.dsc'; then
     step "adding Debian's source packages to apt (deb-src)"
-    $sudo tee /etc/apt/sources.list.d/frontwise-deb-src.sources >/dev/null <<'EOF'
+    $apt_sudo tee /etc/apt/sources.list.d/frontwise-deb-src.sources >/dev/null <<'EOF'
 Types: deb-src
 URIs: http://deb.debian.org/debian
 Suites: bookworm bookworm-updates
@@ -83,13 +77,9 @@ Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
     apt_get update -qq
-elif [ ${#missing[@]} -gt 0 ]; then
-    apt_get update -qq
 fi
-if [ ${#missing[@]} -gt 0 ]; then
-    step "installing ${missing[*]}"
-    apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+step "the Debian packages this needs"
+apt_install_missing "${packages[@]}" >/dev/null
 
 # --- the toolchain, once --------------------------------------------------------------------
 step "Windows toolchain (key $("$root/scripts/windows-toolchain.sh" --key))"

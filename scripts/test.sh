@@ -19,13 +19,8 @@ export QT_QPA_PLATFORM=offscreen
 # more of them run at once than there are cores.
 ctest --test-dir "$build" --output-on-failure --parallel 4 "$@"
 
-generator=()
-if [ ! -f "$asan/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
-    generator=(-G Ninja)
-fi
-cmake -S "$root" -B "$asan" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DFRONTWISE_SANITIZE=ON -DFRONTWISE_FUZZ=ON >/dev/null
+# The sanitizer build is the "asan" preset of CMakePresets.json, in $asan.
+(cd "$root" && cmake --preset asan -B "$asan" >/dev/null)
 cmake --build "$asan" --parallel "$(nproc)"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

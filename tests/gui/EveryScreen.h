@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GuiActions.h"
 #include "PracticeFixture.h"
 
 #include <QAbstractButton>
@@ -25,8 +26,7 @@ inline void everyScreenColumns()
 
 inline void addEveryScreen()
 {
-    QTest::newRow("medical aid list") << "frmMedicalAid"
-                                      << "MedicalAidLookup1" << -1;
+    QTest::newRow("medical aid list") << "frmMedicalAid" << MenuName::medicalAidLookup << -1;
     QTest::newRow("medical aid detail, scheme details") << "frmMedicalAidView"
                                                         << "" << 0;
     QTest::newRow("medical aid detail, contact details") << "frmMedicalAidView"
@@ -35,25 +35,20 @@ inline void addEveryScreen()
                                                        << "" << 2;
     QTest::newRow("medical aid detail, comments") << "frmMedicalAidView"
                                                   << "" << 3;
-    QTest::newRow("medical codes") << "frmMedicalCodes"
-                                   << "MedicalAidLookup2" << -1;
-    QTest::newRow("stores") << "frmStores"
-                            << "Lookup2" << -1;
-    QTest::newRow("send email") << "frmSendEmail"
-                                << "Email2" << -1;
-    QTest::newRow("preferences, email") << "frmPreferences"
-                                        << "EmailPreferences1" << 0;
-    QTest::newRow("preferences, practice database") << "frmPreferences"
-                                                    << "EmailPreferences1" << 1;
-    QTest::newRow("documentation") << "frmDocumentation"
-                                   << "Documentation1" << -1;
+    QTest::newRow("medical codes") << "frmMedicalCodes" << MenuName::medicalCodes << -1;
+    QTest::newRow("stores") << "frmStores" << MenuName::stores << -1;
+    QTest::newRow("send email") << "frmSendEmail" << MenuName::sendEmail << -1;
+    QTest::newRow("preferences, email") << "frmPreferences" << MenuName::emailPreferences << 0;
+    QTest::newRow("preferences, practice database")
+        << "frmPreferences" << MenuName::emailPreferences << 1;
+    QTest::newRow("documentation") << "frmDocumentation" << MenuName::documentation << -1;
 }
 
 // Opens the screen `form` through `entry` and shows its `page`; null when it did not open.
 inline QWidget* openScreen(const QString& form, const QString& entry, int page)
 {
     if (entry.isEmpty()) {
-        mainWindow()->findChild<QAction*>(QStringLiteral("MedicalAidLookup1"))->trigger();
+        chooseMenuEntry(MenuName::medicalAidLookup);
         auto* list = mainWindow()->findChild<QListView*>(QStringLiteral("lbMedicalAid"));
         if (!list || list->model()->rowCount() == 0)
             return nullptr;
@@ -72,6 +67,16 @@ inline QWidget* openScreen(const QString& form, const QString& entry, int page)
         tabs.first()->setCurrentIndex(page);
     }
     return screen;
+}
+
+// Opens the screen of the test's current row (columns as everyScreenColumns() adds them);
+// null when it did not open.
+inline QWidget* openRowScreen()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, entry);
+    QFETCH(int, page);
+    return openScreen(form, entry, page);
 }
 
 // The buttons of a screen a person could press now: those shown.

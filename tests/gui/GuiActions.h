@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MenuNames.h"
 #include "ProgramFixture.h"
 
 #include <QAbstractItemView>
@@ -10,7 +11,7 @@
 #include <QTest>
 
 // What the GUI tests do as the desk does it, shared so each test file says only what it checks:
-// menu entries found by their object names, and lines of a list read and clicked.
+// menu entries found by their object names (MenuName), and lines of a list read and clicked.
 
 // The main window's menu entry with this object name; null when there is none.
 inline QAction* menuEntry(const QString& name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GuiActions.h"
 #include "ProgramFixture.h"
 #include "core/BackgroundTask.h"
 #include "screens/PreferencesScreen.h"
@@ -64,10 +65,7 @@ public:
     static QMdiSubWindow* host() { return mainWindow()->hostOf(screen()); }
     static bool isOpen() { return host() && host()->isVisible(); }
 
-    static void open()
-    {
-        mainWindow()->findChild<QAction*>(QStringLiteral("EmailPreferences1"))->trigger();
-    }
+    static void open() { chooseMenuEntry(MenuName::emailPreferences); }
     static void click(const char* button)
     {
         QTest::mouseClick(control<QAbstractButton>(button), Qt::LeftButton);

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QSignalSpy>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The program composed as main composes it, with message boxes answered in advance: the
@@ -75,6 +76,24 @@ public:
 
 private:
     std::unique_ptr<Program> m_program;
+};
+
+// A folder for the settings file of a program under test, made before the program and removed
+// after it.
+struct SettingsHome
+{
+    const QTemporaryDir home;
+};
+
+// The program with the settings it starts with at a new desk (the demo database), saving them
+// in a folder of its own, so nothing a test does reaches the next one's.
+class ProgramAtNewDesk : private SettingsHome, public ProgramFixture
+{
+public:
+    explicit ProgramAtNewDesk(MessageBoxes::Answer startupAnswer = MessageBoxes::Answer::Yes)
+        : ProgramFixture(AppSettings(), startupAnswer,
+                         home.filePath(QStringLiteral("Frontwise.ini")))
+    {}
 };
 
 // The main window of the program under test, found as automation finds it: by its object name.

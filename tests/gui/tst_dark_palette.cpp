@@ -1,6 +1,7 @@
 // The screens on a dark palette: the buying groups' logos, drawn as dark lettering for a light
 // page, stay readable.
 
+#include "GuiActions.h"
 #include "PracticeFixture.h"
 #include "screens/StoreDirectoryScreen.h"
 
@@ -60,7 +61,7 @@ private slots:
         QVERIFY(practice.open({QStringLiteral(
             "INSERT INTO Stores (StoreName, BuyingGroup) VALUES ('A', 'GW'), ('B', 'OV'), "
             "('C', 'LT')")}));
-        mainWindow()->findChild<QAction*>(QStringLiteral("Lookup2"))->trigger();
+        chooseMenuEntry(MenuName::stores);
         auto* logo =
             mainWindow()->storeDirectory()->findChild<QLabel*>(QStringLiteral("imgStoreLogo"));
         auto* groups =

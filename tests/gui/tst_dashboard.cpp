@@ -44,7 +44,7 @@ private slots:
     void menuInOrder()
     {
         ProgramFixture program{AppSettings()};
-        const QMenuBar* bar = mainWindow()->findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
+        const QMenuBar* bar = mainWindow()->findChild<QMenuBar*>(MenuName::menuBar);
         QVERIFY(bar);
         QStringList captions;
         for (QAction* top : bar->actions()) {
@@ -70,16 +70,17 @@ private slots:
     void entriesWithoutActionAreDisabled()
     {
         ProgramFixture program{AppSettings()};
-        for (const char* name : {"Motivations1", "AttendanceLetters1", "Quillmark1"}) {
-            QVERIFY2(menuEntry(QLatin1String(name)), name);
-            QVERIFY2(!menuEntry(QLatin1String(name))->isEnabled(), name);
+        for (const QString& name :
+             {MenuName::motivations, MenuName::attendanceLetters, MenuName::quillmark}) {
+            QVERIFY2(menuEntry(name), qPrintable(name));
+            QVERIFY2(!menuEntry(name)->isEnabled(), qPrintable(name));
         }
-        for (const char* name :
-             {"Exit1", "MedicalAidLookup1", "MedicalAidLookup2", "Stock2", "ListofSuppliers1",
-              "Query1", "Email2", "EmailPreferences1", "Lookup2", "Documentation1",
-              "CopyDiagnostics1", "AboutFrontwise1"}) {
-            QVERIFY2(menuEntry(QLatin1String(name)) && menuEntry(QLatin1String(name))->isEnabled(),
-                     name);
+        for (const QString& name :
+             {MenuName::exit, MenuName::medicalAidLookup, MenuName::medicalCodes,
+              MenuName::stockLookup, MenuName::suppliers, MenuName::query, MenuName::sendEmail,
+              MenuName::emailPreferences, MenuName::stores, MenuName::documentation,
+              MenuName::copyDiagnostics, MenuName::about}) {
+            QVERIFY2(menuEntry(name) && menuEntry(name)->isEnabled(), qPrintable(name));
         }
     }
 
@@ -87,12 +88,12 @@ private slots:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<bool>("opensScreen");
-        QTest::newRow("Medical Aid Lookup") << "MedicalAidLookup1" << true;
-        QTest::newRow("Medical Codes") << "MedicalAidLookup2" << true;
-        QTest::newRow("Stores") << "Lookup2" << true;
-        QTest::newRow("Stock Lookup") << "Stock2" << false;
-        QTest::newRow("List of Suppliers") << "ListofSuppliers1" << false;
-        QTest::newRow("Query") << "Query1" << false;
+        QTest::newRow("Medical Aid Lookup") << MenuName::medicalAidLookup << true;
+        QTest::newRow("Medical Codes") << MenuName::medicalCodes << true;
+        QTest::newRow("Stores") << MenuName::stores << true;
+        QTest::newRow("Stock Lookup") << MenuName::stockLookup << false;
+        QTest::newRow("List of Suppliers") << MenuName::suppliers << false;
+        QTest::newRow("Query") << MenuName::query << false;
     }
 
     void gatedEntries()
@@ -126,7 +127,7 @@ private slots:
         ProgramFixture program(AppSettings(), Answer::No);
         QVERIFY(program.startUp());
         MessageBoxes::clearShown();
-        menuEntry(QStringLiteral("Email2"))->trigger();
+        menuEntry(MenuName::sendEmail)->trigger();
         QVERIFY(MessageBoxes::shown().isEmpty());
         QCOMPARE(visibleScreens(), 1);
         QVERIFY(mainWindow()->hostOf(mainWindow()->composeEmail()));
@@ -136,12 +137,12 @@ private slots:
     {
         ProgramFixture program{AppSettings()};
         QVERIFY(program.startUp());
-        menuEntry(QStringLiteral("MedicalAidLookup1"))->trigger();
-        menuEntry(QStringLiteral("MedicalAidLookup1"))->trigger();
+        menuEntry(MenuName::medicalAidLookup)->trigger();
+        menuEntry(MenuName::medicalAidLookup)->trigger();
         QCOMPARE(mainWindow()->mdiArea()->subWindowList().size(), 1);
-        menuEntry(QStringLiteral("Lookup2"))->trigger();
-        menuEntry(QStringLiteral("Email2"))->trigger();
-        menuEntry(QStringLiteral("EmailPreferences1"))->trigger();
+        menuEntry(MenuName::stores)->trigger();
+        menuEntry(MenuName::sendEmail)->trigger();
+        menuEntry(MenuName::emailPreferences)->trigger();
         QCOMPARE(visibleScreens(), 4);
         for (QMdiSubWindow* window : mainWindow()->mdiArea()->subWindowList()) {
             // Each screen sits whole inside its window, which sits inside the main window's
@@ -154,7 +155,7 @@ private slots:
             QVERIFY(window->widget() != nullptr);
         }
         QCOMPARE(visibleScreens(), 0);
-        menuEntry(QStringLiteral("MedicalAidLookup1"))->trigger();
+        menuEntry(MenuName::medicalAidLookup)->trigger();
         QCOMPARE(visibleScreens(), 1);
     }
 
@@ -162,14 +163,14 @@ private slots:
     {
         ProgramFixture program{AppSettings()};
         QVERIFY(program.startUp());
-        QVERIFY(quitsAfter([] { menuEntry(QStringLiteral("Exit1"))->trigger(); }));
+        QVERIFY(quitsAfter([] { menuEntry(MenuName::exit)->trigger(); }));
     }
 
     void closingTheMainWindowEndsTheProgram()
     {
         ProgramFixture program{AppSettings()};
         QVERIFY(program.startUp());
-        menuEntry(QStringLiteral("Lookup2"))->trigger();
+        menuEntry(MenuName::stores)->trigger();
         QVERIFY(quitsAfter([] { mainWindow()->close(); }));
     }
 };

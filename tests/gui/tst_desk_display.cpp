@@ -1,20 +1,18 @@
 #include "EveryScreen.h"
 #include "GuiActions.h"
+#include "OffscreenDisplay.h"
 #include "Wine.h"
 #include "app/FrontwiseApplication.h"
 #include "screens/StoreDirectoryScreen.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <QTemporaryDir>
 
 // The desk's own display, 1366 x 768, with the program's font: what the desk must read whole
 // there, and how the main window names itself on a desktop.
@@ -44,22 +42,7 @@ class TestDeskDisplay : public QObject
     Q_OBJECT
 
 public:
-    static void initMain()
-    {
-        // Named by a relative path: the colon after a Windows drive letter would end the
-        // platform's option.
-        static QTemporaryDir folder(
-            QDir::current().filePath(QStringLiteral("tst_desk_display-XXXXXX")));
-        const QString path =
-            QDir::current().relativeFilePath(folder.filePath(QStringLiteral("display.json")));
-        QFile display(path);
-        if (!display.open(QIODevice::WriteOnly) ||
-            display.write(R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1366,
-                              "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96}]})") < 0)
-            qFatal("cannot write the display's description");
-        display.close();
-        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
-    }
+    static void initMain() { useOneOffscreenDisplay("tst_desk_display", QSize(1366, 768)); }
 
 private slots:
     void initTestCase()
@@ -84,7 +67,7 @@ private slots:
         Practice practice;
         QVERIFY(practice.open(kStores));
         QVERIFY(QTest::qWaitForWindowExposed(mainWindow()));
-        chooseMenuEntry(QStringLiteral("Lookup2"));
+        chooseMenuEntry(MenuName::stores);
         QWidget* screen = mainWindow()->storeDirectory();
         auto* list = childOf<QListView>(screen, QStringLiteral("lbStores"));
         childOf<QComboBox>(screen, QStringLiteral("cmbLookup"))->setCurrentIndex(choice);
@@ -112,9 +95,7 @@ private slots:
     // However long what it says, each line of the status strip keeps to one line's height.
     void theStatusStripIsOneLineHigh()
     {
-        const QTemporaryDir home;
-        ProgramFixture program(AppSettings(), MessageBoxes::Answer::Yes,
-                               home.filePath(QStringLiteral("Frontwise.ini")));
+        ProgramAtNewDesk program;
         QVERIFY(program.startUp());
         QVERIFY(QTest::qWaitForWindowExposed(mainWindow()));
         const QString longLine = QStringLiteral(
@@ -145,13 +126,10 @@ private slots:
     void theScreensSpeakTheDesksWords()
     {
         QFETCH(QString, form);
-        QFETCH(QString, entry);
         QFETCH(int, page);
-        const QTemporaryDir home;
-        ProgramFixture program(AppSettings(), MessageBoxes::Answer::Yes,
-                               home.filePath(QStringLiteral("Frontwise.ini")));
+        ProgramAtNewDesk program;
         QVERIFY(program.startUp());
-        QWidget* screen = openScreen(form, entry, page);
+        QWidget* screen = openRowScreen();
         QVERIFY(screen);
 
         QStringList words;
@@ -193,9 +171,7 @@ private slots:
     void theTitleNamesTheProgramOnce()
     {
         QFETCH(MessageBoxes::Answer, answer);
-        const QTemporaryDir home;
-        ProgramFixture program(AppSettings(), answer,
-                               home.filePath(QStringLiteral("Frontwise.ini")));
+        ProgramAtNewDesk program(answer);
         QVERIFY(program.startUp());
         const QString shown = titleShown(program.mainWindow().windowTitle());
         QCOMPARE(shown.count(QStringLiteral("Frontwise")), 1);

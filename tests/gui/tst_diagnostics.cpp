@@ -2,6 +2,7 @@
 // test's own and a settings file holding passwords.
 
 #include "FrontwiseVersion.h"
+#include "GuiActions.h"
 #include "ProgramFixture.h"
 #include "core/LogFile.h"
 
@@ -42,7 +43,7 @@ private slots:
         QVERIFY(program.startUp());
         QGuiApplication::clipboard()->clear();
         MessageBoxes::clearShown();
-        mainWindow()->findChild<QAction*>(QStringLiteral("CopyDiagnostics1"))->trigger();
+        chooseMenuEntry(MenuName::copyDiagnostics);
         const QString text = QGuiApplication::clipboard()->text();
         QCOMPARE(ProgramFixture::shown(MessageBoxes::Kind::Plain).size(), 1);
 
@@ -86,7 +87,7 @@ private slots:
                                nullptr, QString(), QString(), &log);
         QVERIFY(program.startUp());
         MessageBoxes::clearShown();
-        mainWindow()->findChild<QAction*>(QStringLiteral("AboutFrontwise1"))->trigger();
+        chooseMenuEntry(MenuName::about);
         QCOMPARE(MessageBoxes::shown().size(), 1);
         const MessageBoxes::Shown& about = MessageBoxes::shown().first();
         QVERIFY2(about.text.endsWith(QStringLiteral("\nLog folder: ") +

@@ -1,3 +1,4 @@
+#include "GuiActions.h"
 #include "PracticeFixture.h"
 #include "screens/IcdCodeScreen.h"
 #include "screens/MedicalAidDetailScreen.h"
@@ -46,11 +47,6 @@ const QStringList kRows = {
 template <typename T> T* child(QWidget* screen, const char* name)
 {
     return screen->findChild<T*>(QLatin1String(name));
-}
-
-void trigger(const char* entry)
-{
-    mainWindow()->findChild<QAction*>(QLatin1String(entry))->trigger();
 }
 
 QTreeView* codeList()
@@ -181,7 +177,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QStringList, shown);
-        trigger("MedicalAidLookup2");
+        chooseMenuEntry(MenuName::medicalCodes);
         const QStringList everything = shownCodes();
         QCOMPARE(everything.size(), 7);
 
@@ -222,7 +218,7 @@ private slots:
         QFETCH(QString, count);
         QFETCH(Spans, codeMarks);
         QFETCH(Spans, titleMarks);
-        trigger("MedicalAidLookup2");
+        chooseMenuEntry(MenuName::medicalCodes);
         auto* label = child<QLabel>(mainWindow()->icdCodes(), "lblCodeCount");
         QVERIFY(label && label->isVisible());
         QVERIFY(codeSearchReady());
@@ -239,7 +235,7 @@ private slots:
 
     void aNarrowedCodeShowsWhatTheWholeListShows()
     {
-        trigger("MedicalAidLookup2");
+        chooseMenuEntry(MenuName::medicalCodes);
         clickRow(codeList(), codeList()->model()->index(2, 0));
         const QString whole = entryText();
         QVERIFY(whole.contains(QStringLiteral("Myopia")));
@@ -254,7 +250,7 @@ private slots:
 
     void downMovesIntoTheListOnItsFirstRow()
     {
-        trigger("MedicalAidLookup2");
+        chooseMenuEntry(MenuName::medicalCodes);
         QVERIFY(codeSearchReady());
         type(findCode(), QStringLiteral("diab"));
         QTRY_COMPARE(codeList()->model()->rowCount(), 2);
@@ -276,7 +272,7 @@ private slots:
 
     void anEditStaysWithItsRowWhileTheListNarrowsAndWidens()
     {
-        trigger("MedicalAidLookup2");
+        chooseMenuEntry(MenuName::medicalCodes);
         type(findCode(), QStringLiteral("h52"));
         QTRY_COMPARE(codeList()->model()->rowCount(), 4);
         const QModelIndex exam = codeList()->model()->index(3, 0);
@@ -289,17 +285,17 @@ private slots:
         QCOMPARE(whole.at(3), QStringLiteral("E11.3 | Type 2 diabetes with diabetic retinopathy"));
         QCOMPARE(whole.at(6), QStringLiteral("Z99 | Eye exam, see also H52.1"));
         // Opening the list again reads every code as stored.
-        trigger("MedicalAidLookup2");
+        chooseMenuEntry(MenuName::medicalCodes);
         QCOMPARE(shownCodes().at(6), QStringLiteral("Z01.0 | Eye exam, see also H52.1"));
     }
 
     void reopeningEmptiesTheBox()
     {
-        trigger("MedicalAidLookup2");
+        chooseMenuEntry(MenuName::medicalCodes);
         type(findCode(), QStringLiteral("myop"));
         QTRY_COMPARE(codeList()->model()->rowCount(), 1);
 
-        trigger("MedicalAidLookup2");
+        chooseMenuEntry(MenuName::medicalCodes);
 
         QVERIFY(findCode()->text().isEmpty());
         QCOMPARE(codeList()->model()->rowCount(), 7);
@@ -324,7 +320,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QStringList, shown);
-        trigger("MedicalAidLookup1");
+        chooseMenuEntry(MenuName::medicalAidLookup);
 
         type(findAid(), typed);
 
@@ -349,7 +345,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, key);
-        trigger("MedicalAidLookup1");
+        chooseMenuEntry(MenuName::medicalAidLookup);
         type(findAid(), typed);
 
         QTest::keyClick(findAid(), Qt::Key_Down);
@@ -382,7 +378,7 @@ private slots:
         QFETCH(int, group);
         QFETCH(QString, typed);
         QFETCH(QStringList, shown);
-        trigger("Lookup2");
+        chooseMenuEntry(MenuName::stores);
         // All groups come first, then the buying groups.
         child<QComboBox>(mainWindow()->storeDirectory(), "cmbLookup")->setCurrentIndex(group + 1);
 
@@ -395,7 +391,7 @@ private slots:
 
     void aNarrowedStoreShowsWhatTheWholeListShows()
     {
-        trigger("Lookup2");
+        chooseMenuEntry(MenuName::stores);
         child<QComboBox>(mainWindow()->storeDirectory(), "cmbLookup")->setCurrentIndex(1);
         auto* details = child<QPlainTextEdit>(mainWindow()->storeDirectory(), "redStore");
         clickRow(storeList(), storeList()->model()->index(0, 0));

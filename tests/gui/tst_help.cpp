@@ -26,7 +26,7 @@ namespace {
 QString aboutText()
 {
     MessageBoxes::clearShown();
-    chooseMenuEntry(QStringLiteral("AboutFrontwise1"));
+    chooseMenuEntry(MenuName::about);
     const QStringList boxes = ProgramFixture::shown(MessageBoxes::Kind::Plain);
     return boxes.size() == 1 ? boxes.first() : QStringLiteral("<%1 boxes>").arg(boxes.size());
 }
@@ -118,7 +118,7 @@ private slots:
         QVERIFY(program.startUp());
         MessageBoxes::clearShown();
 
-        chooseMenuEntry(QStringLiteral("Documentation1"));
+        chooseMenuEntry(MenuName::documentation);
 
         QVERIFY(MessageBoxes::shown().isEmpty());
         DocumentationScreen* screen = mainWindow()->documentation();
@@ -140,7 +140,7 @@ private slots:
     {
         ProgramFixture program{AppSettings()};
         QVERIFY(program.startUp());
-        chooseMenuEntry(QStringLiteral("Documentation1"));
+        chooseMenuEntry(MenuName::documentation);
         auto* guide =
             mainWindow()->documentation()->findChild<QTextBrowser*>(QStringLiteral("txtGuide"));
         QFile file(guide->source().toLocalFile());
@@ -200,7 +200,7 @@ private slots:
         QFETCH(int, guideWidth);
         ProgramFixture program{AppSettings()};
         QVERIFY(program.startUp());
-        chooseMenuEntry(QStringLiteral("Documentation1"));
+        chooseMenuEntry(MenuName::documentation);
         DocumentationScreen* screen = mainWindow()->documentation();
         auto* guide = screen->findChild<QTextBrowser*>(QStringLiteral("txtGuide"));
         if (guideWidth > 0)

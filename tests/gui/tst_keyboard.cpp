@@ -1,3 +1,4 @@
+#include "GuiActions.h"
 #include "PracticeFixture.h"
 #include "screens/MedicalAidDetailScreen.h"
 #include "screens/PreferencesScreen.h"
@@ -134,19 +135,19 @@ private slots:
         QTest::addColumn<int>("tab"); // of the medical aid detail screen, or of Preferences
         QTest::addColumn<QStringList>("cycle");
         QTest::newRow("medical aid list")
-            << "MedicalAidLookup1" << -1
+            << MenuName::medicalAidLookup << -1
             << QStringList{"edtFindAid", "lbMedicalAid", "btnClose", "btnView"};
         QTest::newRow("medical codes")
-            << "MedicalAidLookup2" << -1
+            << MenuName::medicalCodes << -1
             << QStringList{"edtFindCode", "tvCodes", "redText", "btnClose"};
-        QTest::newRow("stores") << "Lookup2" << -1
+        QTest::newRow("stores") << MenuName::stores << -1
                                 << QStringList{"edtFindStore", "lbStores", "cmbLookup", "redStore",
                                                "btnClose"};
         // The body before Send: the space typed after the subject must not press it.
-        QTest::newRow("send email")
-            << "Email2" << -1 << QStringList{"edtTo", "edtSubject", "redText", "btnSend"};
+        QTest::newRow("send email") << MenuName::sendEmail << -1
+                                    << QStringList{"edtTo", "edtSubject", "redText", "btnSend"};
         QTest::newRow("documentation")
-            << "Documentation1" << -1 << QStringList{"txtGuide", "btnClose"};
+            << MenuName::documentation << -1 << QStringList{"txtGuide", "btnClose"};
         const QStringList buttons = {"btnClose", "btnSave"};
         QTest::newRow("medical aid, scheme details")
             << "" << 0
@@ -164,12 +165,12 @@ private slots:
         // Preferences opens on the first box of its page; the tabs close the cycle.
         const QStringList saveCancel = {"btnSave", "btnCancel", "tabPages"};
         QTest::newRow("preferences, email")
-            << "EmailPreferences1" << 0
+            << MenuName::emailPreferences << 0
             << QStringList{"edtMailServer",   "spnMailPort",   "cmbMailSecurity", "edtMailAddress",
                            "edtMailPassword", "edtMailCaFile", "btnMailCaFile",   "btnTestMail"} +
                    saveCancel;
         QTest::newRow("preferences, practice database")
-            << "EmailPreferences1" << 1
+            << MenuName::emailPreferences << 1
             << QStringList{"edtDbServer",       "spnDbPort",     "edtDbName",
                            "edtDbUser",         "edtDbPassword", "cmbDbDriver",
                            "spnDbLoginTimeout", "cmbDbEncrypt",  "chkDbTrustServerCertificate",
@@ -184,7 +185,7 @@ private slots:
         QFETCH(QStringList, cycle);
         if (entry.isEmpty()) {
             // Opened from the list, as the user opens it.
-            mainWindow()->findChild<QAction*>(QStringLiteral("MedicalAidLookup1"))->trigger();
+            chooseMenuEntry(MenuName::medicalAidLookup);
             auto* list = mainWindow()->findChild<QListView*>(QStringLiteral("lbMedicalAid"));
             list->setCurrentIndex(list->model()->index(1, 0));
             QTest::keyClick(list, Qt::Key_Return);
@@ -210,12 +211,12 @@ private slots:
 
     void aScreenShownAgainOpensAtTheStartOfItsCycle()
     {
-        QAction* codes = mainWindow()->findChild<QAction*>(QStringLiteral("MedicalAidLookup2"));
+        QAction* codes = mainWindow()->findChild<QAction*>(MenuName::medicalCodes);
         codes->trigger();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(focusName(), QStringLiteral("redText"));
-        mainWindow()->findChild<QAction*>(QStringLiteral("Lookup2"))->trigger();
+        chooseMenuEntry(MenuName::stores);
         QCOMPARE(focusName(), QStringLiteral("edtFindStore"));
 
         codes->trigger();
@@ -234,33 +235,27 @@ private slots:
         QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("shows");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("medical aid, top line") << "MedicalAidLookup1"
-                                               << "lbMedicalAid"
+        QTest::newRow("medical aid, top line") << MenuName::medicalAidLookup << "lbMedicalAid"
                                                << "bon" << -1 << "frmMedicalAidView"
                                                << "lblHeading"
                                                << "Bonitas";
-        QTest::newRow("medical aid, chosen line") << "MedicalAidLookup1"
-                                                  << "lbMedicalAid"
+        QTest::newRow("medical aid, chosen line") << MenuName::medicalAidLookup << "lbMedicalAid"
                                                   << "bon" << 1 << "frmMedicalAidView"
                                                   << "lblHeading"
                                                   << "Bonsmara";
-        QTest::newRow("store, top line") << "Lookup2"
-                                         << "lbStores"
+        QTest::newRow("store, top line") << MenuName::stores << "lbStores"
                                          << "men" << -1 << "frmStores"
                                          << "redStore"
                                          << "Store Name: \tMenlyn";
-        QTest::newRow("store, chosen line") << "Lookup2"
-                                            << "lbStores"
+        QTest::newRow("store, chosen line") << MenuName::stores << "lbStores"
                                             << "men" << 1 << "frmStores"
                                             << "redStore"
                                             << "Menlo Park";
-        QTest::newRow("code, top line") << "MedicalAidLookup2"
-                                        << "tvCodes"
+        QTest::newRow("code, top line") << MenuName::medicalCodes << "tvCodes"
                                         << "H52" << -1 << "frmMedicalCodes"
                                         << "redText"
                                         << "Myopia";
-        QTest::newRow("code, chosen line") << "MedicalAidLookup2"
-                                           << "tvCodes"
+        QTest::newRow("code, chosen line") << MenuName::medicalCodes << "tvCodes"
                                            << "H52" << 1 << "frmMedicalCodes"
                                            << "redText"
                                            << "Astigmatism";
@@ -306,12 +301,9 @@ private slots:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("medical aids") << "MedicalAidLookup1"
-                                      << "bon";
-        QTest::newRow("codes") << "MedicalAidLookup2"
-                               << "my";
-        QTest::newRow("stores") << "Lookup2"
-                                << "men";
+        QTest::newRow("medical aids") << MenuName::medicalAidLookup << "bon";
+        QTest::newRow("codes") << MenuName::medicalCodes << "my";
+        QTest::newRow("stores") << MenuName::stores << "men";
     }
 
     void lettersTypedInAListGoToItsFindBox()
@@ -337,20 +329,15 @@ private slots:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("form");
-        QTest::newRow("medical aids") << "MedicalAidLookup1"
-                                      << "frmMedicalAid";
+        QTest::newRow("medical aids") << MenuName::medicalAidLookup << "frmMedicalAid";
         QTest::newRow("medical aid details") << ""
                                              << "frmMedicalAidView";
-        QTest::newRow("codes") << "MedicalAidLookup2"
-                               << "frmMedicalCodes";
-        QTest::newRow("stores") << "Lookup2"
-                                << "frmStores";
-        QTest::newRow("send email, nothing typed") << "Email2"
-                                                   << "frmSendEmail";
-        QTest::newRow("preferences, nothing changed") << "EmailPreferences1"
-                                                      << "frmPreferences";
-        QTest::newRow("documentation") << "Documentation1"
-                                       << "frmDocumentation";
+        QTest::newRow("codes") << MenuName::medicalCodes << "frmMedicalCodes";
+        QTest::newRow("stores") << MenuName::stores << "frmStores";
+        QTest::newRow("send email, nothing typed") << MenuName::sendEmail << "frmSendEmail";
+        QTest::newRow("preferences, nothing changed")
+            << MenuName::emailPreferences << "frmPreferences";
+        QTest::newRow("documentation") << MenuName::documentation << "frmDocumentation";
     }
 
     void escapeClosesTheTopScreen()
@@ -359,15 +346,14 @@ private slots:
         QFETCH(QString, form);
         // The screen beneath, the keyboard in its find box with something typed.
         mainWindow()
-            ->findChild<QAction*>(form == QLatin1String("frmStores")
-                                      ? QStringLiteral("MedicalAidLookup2")
-                                      : QStringLiteral("Lookup2"))
+            ->findChild<QAction*>(form == QLatin1String("frmStores") ? MenuName::medicalCodes
+                                                                     : MenuName::stores)
             ->trigger();
         QWidget* beneath = QApplication::focusWidget();
         QTest::keyClicks(beneath, QStringLiteral("m"));
         if (entry.isEmpty()) {
             // Opened from the list with Enter: the list is beneath, where the keyboard was.
-            mainWindow()->findChild<QAction*>(QStringLiteral("MedicalAidLookup1"))->trigger();
+            chooseMenuEntry(MenuName::medicalAidLookup);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             beneath = mainWindow()->findChild<QWidget*>(QStringLiteral("lbMedicalAid"));
         } else {
@@ -398,11 +384,9 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("box");
-        QTest::newRow("a letter typed") << "Email2"
-                                        << "frmSendEmail"
+        QTest::newRow("a letter typed") << MenuName::sendEmail << "frmSendEmail"
                                         << "edtSubject";
-        QTest::newRow("a preference changed") << "EmailPreferences1"
-                                              << "frmPreferences"
+        QTest::newRow("a preference changed") << MenuName::emailPreferences << "frmPreferences"
                                               << "edtMailAddress";
     }
 
@@ -437,15 +421,15 @@ private slots:
     void afterNoTheKeyboardIsWhereItWas_data()
     {
         QTest::addColumn<QString>("entry"); // empty: Esc
-        QTest::newRow("quit anyway?") << "Exit1";
-        QTest::newRow("start a new e-mail?") << "Email2";
+        QTest::newRow("quit anyway?") << MenuName::exit;
+        QTest::newRow("start a new e-mail?") << MenuName::sendEmail;
         QTest::newRow("close the e-mail?") << "";
     }
 
     void afterNoTheKeyboardIsWhereItWas()
     {
         QFETCH(QString, entry);
-        mainWindow()->findChild<QAction*>(QStringLiteral("Email2"))->trigger();
+        chooseMenuEntry(MenuName::sendEmail);
         QWidget* screen = screenNamed(QStringLiteral("frmSendEmail"));
         auto* subject = screen->findChild<QLineEdit*>(QStringLiteral("edtSubject"));
         subject->setFocus();

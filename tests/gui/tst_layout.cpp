@@ -1,4 +1,5 @@
 #include "EveryScreen.h"
+#include "MenuNames.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -6,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QTemporaryDir>
 #include <QToolTip>
 
 // Every screen laid out: it opens at the size it was drawn for, what it shows takes the room
@@ -93,9 +93,8 @@ private slots:
 
         const QSize list(320, 393), detail(667, 442), preferences(520, 400);
         QTest::newRow("medical aid list")
-            << "frmMedicalAid"
-            << "MedicalAidLookup1" << -1 << list << QStringList{"lbMedicalAid"}
-            << QStringList{"edtFindAid"};
+            << "frmMedicalAid" << MenuName::medicalAidLookup << -1 << list
+            << QStringList{"lbMedicalAid"} << QStringList{"edtFindAid"};
         QTest::newRow("medical aid detail, scheme details")
             << "frmMedicalAidView"
             << "" << 0 << detail << QStringList{"PageControl1"}
@@ -112,42 +111,35 @@ private slots:
             << "frmMedicalAidView"
             << "" << 3 << detail << QStringList{"PageControl1", "redComments"} << QStringList{};
         QTest::newRow("medical codes")
-            << "frmMedicalCodes"
-            << "MedicalAidLookup2" << -1 << QSize(781, 451) << QStringList{"tvCodes", "redText"}
-            << QStringList{"lblHeading", "edtFindCode"};
-        QTest::newRow("stores") << "frmStores"
-                                << "Lookup2" << -1 << QSize(627, 413)
+            << "frmMedicalCodes" << MenuName::medicalCodes << -1 << QSize(781, 451)
+            << QStringList{"tvCodes", "redText"} << QStringList{"lblHeading", "edtFindCode"};
+        QTest::newRow("stores") << "frmStores" << MenuName::stores << -1 << QSize(627, 413)
                                 << QStringList{"lbStores", "PageControl1", "redStore"}
                                 << QStringList{"cmbLookup", "edtFindStore"};
-        QTest::newRow("send email") << "frmSendEmail"
-                                    << "Email2" << -1 << QSize(627, 445) << QStringList{"redText"}
-                                    << QStringList{"edtTo", "edtSubject"};
+        QTest::newRow("send email")
+            << "frmSendEmail" << MenuName::sendEmail << -1 << QSize(627, 445)
+            << QStringList{"redText"} << QStringList{"edtTo", "edtSubject"};
         QTest::newRow("preferences, email")
-            << "frmPreferences"
-            << "EmailPreferences1" << 0 << preferences << QStringList{"tabPages"}
+            << "frmPreferences" << MenuName::emailPreferences << 0 << preferences
+            << QStringList{"tabPages"}
             << QStringList{"edtMailServer", "edtMailAddress", "edtMailPassword", "edtMailCaFile"};
         QTest::newRow("preferences, practice database")
-            << "frmPreferences"
-            << "EmailPreferences1" << 1 << preferences << QStringList{"tabPages"}
+            << "frmPreferences" << MenuName::emailPreferences << 1 << preferences
+            << QStringList{"tabPages"}
             << QStringList{"edtDbServer", "edtDbName", "edtDbUser", "edtDbPassword"};
-        QTest::newRow("documentation") << "frmDocumentation"
-                                       << "Documentation1" << -1 << QSize(860, 600)
-                                       << QStringList{"txtGuide"} << QStringList{};
+        QTest::newRow("documentation")
+            << "frmDocumentation" << MenuName::documentation << -1 << QSize(860, 600)
+            << QStringList{"txtGuide"} << QStringList{};
     }
 
     void screensOpenAtTheirSizeAndContentsGrowWithThem()
     {
-        QFETCH(QString, form);
-        QFETCH(QString, entry);
-        QFETCH(int, page);
         QFETCH(QSize, drawn);
         QFETCH(QStringList, grow);
         QFETCH(QStringList, widen);
-        const QTemporaryDir home;
-        ProgramFixture program(AppSettings(), MessageBoxes::Answer::Yes,
-                               home.filePath(QStringLiteral("Frontwise.ini")));
+        ProgramAtNewDesk program;
         QVERIFY(program.startUp());
-        QWidget* screen = openScreen(form, entry, page);
+        QWidget* screen = openRowScreen();
         QVERIFY(screen);
         QMdiSubWindow* window = mainWindow()->hostOf(screen);
 
@@ -231,9 +223,8 @@ private slots:
         // A line short enough to show whole, which has no tooltip; -1: none such.
         QTest::addColumn<int>("shortRow");
 
-        QTest::newRow("medical aid list line")
-            << "frmMedicalAid"
-            << "MedicalAidLookup1" << -1 << "lbMedicalAid" << 0 << 0 << kLongName << 1;
+        QTest::newRow("medical aid list line") << "frmMedicalAid" << MenuName::medicalAidLookup
+                                               << -1 << "lbMedicalAid" << 0 << 0 << kLongName << 1;
         QTest::newRow("medical aid heading")
             << "frmMedicalAidView"
             << "" << 0 << "lblHeading" << -1 << 0 << kLongName << -1;
@@ -242,18 +233,14 @@ private slots:
             << "" << 0 << "edtAdministrator" << -1 << 0 << kLongAdministrator << -1;
         QTest::newRow("physical address") << "frmMedicalAidView"
                                           << "" << 1 << "edtPA1" << -1 << 0 << kLongAddress << -1;
-        QTest::newRow("code title")
-            << "frmMedicalCodes"
-            << "MedicalAidLookup2" << -1 << "tvCodes" << 0 << 1 << kLongTitle << -1;
-        QTest::newRow("store line") << "frmStores"
-                                    << "Lookup2" << -1 << "lbStores" << 0 << 0 << kLongStore << 1;
+        QTest::newRow("code title") << "frmMedicalCodes" << MenuName::medicalCodes << -1
+                                    << "tvCodes" << 0 << 1 << kLongTitle << -1;
+        QTest::newRow("store line")
+            << "frmStores" << MenuName::stores << -1 << "lbStores" << 0 << 0 << kLongStore << 1;
     }
 
     void longValuesShowInFullInATooltip()
     {
-        QFETCH(QString, form);
-        QFETCH(QString, entry);
-        QFETCH(int, page);
         QFETCH(QString, control);
         QFETCH(int, row);
         QFETCH(int, column);
@@ -261,7 +248,7 @@ private slots:
         QFETCH(int, shortRow);
         Practice practice;
         QVERIFY(practice.open(tooltipRows()));
-        QWidget* screen = openScreen(form, entry, page);
+        QWidget* screen = openRowScreen();
         QVERIFY(screen);
         if (auto* groups = screen->findChild<QComboBox*>(QStringLiteral("cmbLookup")))
             groups->setCurrentIndex(1); // the first buying group, after all groups

@@ -4,6 +4,7 @@
 // copy of another database is never offered, a damaged one is refused.
 
 #include "EveryScreen.h"
+#include "MenuNames.h"
 #include "PostgresServer.h"
 
 #include <QAbstractItemView>
@@ -198,10 +199,10 @@ private slots:
         QVERIFY(program.mainWindow().windowTitle().contains(u"copy", Qt::CaseInsensitive));
 
         const QList<std::pair<QString, QString>> lookUps = {
-            {QStringLiteral("frmMedicalAid"), QStringLiteral("MedicalAidLookup1")},
+            {QStringLiteral("frmMedicalAid"), MenuName::medicalAidLookup},
             {QStringLiteral("frmMedicalAidView"), QString()},
-            {QStringLiteral("frmMedicalCodes"), QStringLiteral("MedicalAidLookup2")},
-            {QStringLiteral("frmStores"), QStringLiteral("Lookup2")},
+            {QStringLiteral("frmMedicalCodes"), MenuName::medicalCodes},
+            {QStringLiteral("frmStores"), MenuName::stores},
         };
         for (const auto& [form, entry] : lookUps) {
             QWidget* screen = openScreen(form, entry, -1);
@@ -229,9 +230,9 @@ private slots:
 
         // What the copy does not hold says so, each by its name.
         const QList<std::pair<QString, QString>> notInCopy = {
-            {QStringLiteral("Stock2"), QStringLiteral("Stock Lookup")},
-            {QStringLiteral("ListofSuppliers1"), QStringLiteral("List of Suppliers")},
-            {QStringLiteral("Query1"), QStringLiteral("Query")},
+            {MenuName::stockLookup, QStringLiteral("Stock Lookup")},
+            {MenuName::suppliers, QStringLiteral("List of Suppliers")},
+            {MenuName::query, QStringLiteral("Query")},
         };
         for (const auto& [entry, name] : notInCopy) {
             MessageBoxes::clearShown();
@@ -244,7 +245,7 @@ private slots:
         }
         // Preferences says the copy it offers to remove is the one in use.
         QWidget* preferences =
-            openScreen(QStringLiteral("frmPreferences"), QStringLiteral("EmailPreferences1"), 1);
+            openScreen(QStringLiteral("frmPreferences"), MenuName::emailPreferences, 1);
         QVERIFY(preferences);
         const QString copyLine =
             preferences->findChild<QLabel*>(QStringLiteral("lblLocalCopy"))->text();
@@ -397,7 +398,7 @@ private slots:
         QVERIFY(program.startUp());
         answerTheOffer(true);
         QWidget* preferences =
-            openScreen(QStringLiteral("frmPreferences"), QStringLiteral("EmailPreferences1"), 1);
+            openScreen(QStringLiteral("frmPreferences"), MenuName::emailPreferences, 1);
         QVERIFY(preferences);
         auto* label = preferences->findChild<QLabel*>(QStringLiteral("lblLocalCopy"));
         auto* remove = preferences->findChild<QPushButton*>(QStringLiteral("btnRemoveCopy"));

@@ -103,7 +103,7 @@ template <typename T = QWidget> T* detail(const QString& name)
 
 void openAidList()
 {
-    chooseMenuEntry(QStringLiteral("MedicalAidLookup1"));
+    chooseMenuEntry(MenuName::medicalAidLookup);
 }
 
 QStringList listed()

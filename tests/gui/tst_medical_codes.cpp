@@ -1,3 +1,4 @@
+#include "GuiActions.h"
 #include "PracticeFixture.h"
 #include "practice/IcdCodes.h"
 #include "screens/IcdCodeScreen.h"
@@ -67,9 +68,9 @@ QStringList pair(const QString& code, const QString& description)
             QStringLiteral("Description:\t") + description};
 }
 
-void chooseMenuEntry()
+void openCodeScreen()
 {
-    mainWindow()->findChild<QAction*>(QStringLiteral("MedicalAidLookup2"))->trigger();
+    chooseMenuEntry(MenuName::medicalCodes);
 }
 
 QTreeView* tree()
@@ -220,7 +221,7 @@ private slots:
         Practice practice;
         QVERIFY(practice.open(rows));
 
-        chooseMenuEntry();
+        openCodeScreen();
 
         QVERIFY(MessageBoxes::shown().isEmpty());
         QVERIFY(isShown(mainWindow()->icdCodes()));
@@ -267,7 +268,7 @@ private slots:
         QFETCH(QString, expected);
         Practice practice;
         QVERIFY(practice.open(clickRows()));
-        chooseMenuEntry();
+        openCodeScreen();
 
         clickNode(row);
 
@@ -290,7 +291,7 @@ private slots:
         QFETCH(bool, onEmptySpace);
         Practice practice;
         QVERIFY(practice.open(clickRows()));
-        chooseMenuEntry();
+        openCodeScreen();
         clickNode(1);
         const QString varicella = shownText();
         textBox()->setPlainText(QStringLiteral("stale"));
@@ -319,7 +320,7 @@ private slots:
         QFETCH(bool, selectThenDeselect);
         Practice practice;
         QVERIFY(practice.open(rows));
-        chooseMenuEntry();
+        openCodeScreen();
         if (selectThenDeselect) {
             clickNode(0);
             tree()->selectionModel()->clearSelection();
@@ -338,7 +339,7 @@ private slots:
     {
         Practice practice;
         QVERIFY(practice.open(clickRows()));
-        chooseMenuEntry();
+        openCodeScreen();
         clickNode(0);
 
         QTest::keyClick(tree(), Qt::Key_Down);
@@ -375,7 +376,7 @@ private slots:
         QFETCH(int, key);
         Practice practice;
         QVERIFY(practice.open(clickRows()));
-        chooseMenuEntry();
+        openCodeScreen();
         clickNode(0);
         QTest::keyClick(tree(), Qt::Key_Down);
 
@@ -411,7 +412,7 @@ private slots:
         QVERIFY(practice.open(clickRows()));
         mainWindow()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(mainWindow()));
-        chooseMenuEntry();
+        openCodeScreen();
         if (!edit.isEmpty())
             QVERIFY(editNode(row, edit));
         clickNode(row);
@@ -458,7 +459,7 @@ private slots:
             Practice practice;
             practice.codeFolder = folder.path();
             QVERIFY(practice.openActive(rows));
-            chooseMenuEntry();
+            openCodeScreen();
             // Once the search is built, nothing used yet leads the list.
             QVERIFY(searchReady());
             QTest::keyClicks(find(), "myop");
@@ -497,7 +498,7 @@ private slots:
         Practice practice;
         practice.codeFolder = folder.path();
         QVERIFY(practice.open(rows));
-        chooseMenuEntry();
+        openCodeScreen();
         QTRY_COMPARE(nodes(), leading + table);
         QCOMPARE(title(0), QStringLiteral("Pinned \u00b7 Varicella"));
         QCOMPARE(title(1), QStringLiteral("Recent \u00b7 Cholera"));
@@ -530,7 +531,7 @@ private slots:
         Practice practice;
         practice.codeFolder = folder.path();
         QVERIFY(practice.openActive(usedRows()));
-        chooseMenuEntry();
+        openCodeScreen();
         QVERIFY(searchReady());
 
         if (how == QLatin1String("arrows")) {
@@ -557,7 +558,7 @@ private slots:
                 QTest::keyClick(tree(), Qt::Key_D, Qt::ControlModifier);
         }
 
-        chooseMenuEntry();
+        openCodeScreen();
         const QStringList listed = nodes();
         QCOMPARE(listed.mid(0, listed.size() - usedRows().size()), leading);
     }
@@ -594,7 +595,7 @@ private slots:
              codeRow(QStringLiteral("'H10.3'"),
                      QStringLiteral("'Acute conjunctivitis, unspecified'")),
              codeRow(QStringLiteral("'H40.1'"), QStringLiteral("'Primary open-angle glaucoma'"))}));
-        chooseMenuEntry();
+        openCodeScreen();
         QVERIFY(searchReady());
         QTest::keyClicks(findBox(), query);
         QCOMPARE(nodes(), codes);
@@ -616,7 +617,7 @@ private slots:
     {
         Practice practice;
         QVERIFY(practice.open(usedRows()));
-        chooseMenuEntry();
+        openCodeScreen();
         QVERIFY(searchReady());
         QCOMPARE(findBox()->accessibleDescription(), QStringLiteral("4 codes"));
         QTest::keyClicks(findBox(), "myop");
@@ -648,7 +649,7 @@ private slots:
         Practice practice;
         QVERIFY(practice.open(usedRows()));
         // Nothing here lets the finished search in before it is looked for.
-        chooseMenuEntry();
+        openCodeScreen();
         QCOMPARE(findBox()->placeholderText(), QStringLiteral("Preparing the search \u2026"));
         QTest::keyClicks(findBox(), "chol");
         QCOMPARE(nodes(), QStringList{"A00"});
@@ -702,7 +703,7 @@ private slots:
         const auto removed = qScopeGuard([&] { QDir(own).removeRecursively(); });
         Practice practice;
         QVERIFY(practice.open(usedRows()));
-        chooseMenuEntry();
+        openCodeScreen();
         QVERIFY(searchReady());
         QTRY_COMPARE(MessageBoxes::shown().size(), 1);
         QVERIFY2(MessageBoxes::shown().constFirst().text.contains(
@@ -711,7 +712,7 @@ private slots:
         QTest::keyClicks(findBox(), "myop");
         QCOMPARE(nodes(), QStringList{"H52.1"});
         findBox()->clear();
-        chooseMenuEntry();
+        openCodeScreen();
         QCOMPARE(MessageBoxes::shown().size(), 1);
     }
 
@@ -732,7 +733,7 @@ private slots:
         QFETCH(QStringList, codes);
         Practice practice;
         QVERIFY(practice.openActive(usedRows()));
-        chooseMenuEntry();
+        openCodeScreen();
         QVERIFY(searchReady());
         clickNode(1);
         textBox()->setFocus();
@@ -748,7 +749,7 @@ private slots:
     {
         Practice practice;
         QVERIFY(practice.openActive(usedRows()));
-        chooseMenuEntry();
+        openCodeScreen();
         QVERIFY(searchReady());
         clickNode(1);
         static const QRegularExpression range(QStringLiteral("[A-Z]\\d\\d-\\x{2060}?[A-Z]\\d\\d"));
@@ -786,7 +787,7 @@ private slots:
     {
         Practice practice;
         QVERIFY(practice.openActive(clickRows()));
-        chooseMenuEntry();
+        openCodeScreen();
         clickNode(1);
         tree()->scrollTo(node(3));
         clickAt(tree()->visualRect(node(3)).center(), Qt::ControlModifier);
@@ -802,7 +803,7 @@ private slots:
     {
         Practice practice;
         QVERIFY(practice.open(clickRows()));
-        chooseMenuEntry();
+        openCodeScreen();
         clickNode(1);
         QApplication::clipboard()->clear();
 
@@ -828,7 +829,7 @@ private slots:
         QFETCH(QString, expected);
         Practice practice;
         QVERIFY(practice.open(clickRows()));
-        chooseMenuEntry();
+        openCodeScreen();
 
         QVERIFY(editNode(1, newText));
         clickNode(1);
@@ -844,14 +845,14 @@ private slots:
     {
         Practice practice;
         QVERIFY(practice.open(clickRows()));
-        chooseMenuEntry();
+        openCodeScreen();
         QVERIFY(editNode(1, QStringLiteral("edited")));
         clickNode(0);
         const QString cholera = shownText();
         // The table has not changed, so the codes are not read and listed again.
         QSignalSpy relisted(tree()->model(), &QAbstractItemModel::modelReset);
 
-        chooseMenuEntry();
+        openCodeScreen();
 
         QCOMPARE(relisted.count(), 0);
 
@@ -868,7 +869,7 @@ private slots:
     {
         Practice practice;
         QVERIFY(practice.open(clickRows()));
-        chooseMenuEntry();
+        openCodeScreen();
         clickNode(1);
         const QString varicella = shownText();
 
@@ -878,7 +879,7 @@ private slots:
 
         QVERIFY(!isShown(mainWindow()->icdCodes()));
         QCOMPARE(hostsOf(mainWindow()->icdCodes()), 1);
-        chooseMenuEntry();
+        openCodeScreen();
         QVERIFY(isShown(mainWindow()->icdCodes()));
         QCOMPARE(shownText(), varicella);
     }
@@ -907,7 +908,7 @@ private slots:
             {QStringLiteral("INSERT INTO Codes_ICD (%1) VALUES ('A00')").arg(other)}, schema));
         const QStringList error = {QStringLiteral("Field '%1' not found").arg(column)};
 
-        chooseMenuEntry();
+        openCodeScreen();
 
         if (!treeOpens) {
             QCOMPARE(ProgramFixture::shown(MessageBoxes::Kind::Error), error);

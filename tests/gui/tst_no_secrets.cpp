@@ -6,6 +6,7 @@
 // standard error and the copied text are searched for each password, also as SMTP AUTH would
 // carry it (base64).
 
+#include "GuiActions.h"
 #include "PostgresServer.h"
 #include "ProgramFixture.h"
 #include "SecretService.h"
@@ -99,11 +100,6 @@ bool preferencesOpen()
 {
     const QMdiSubWindow* host = mainWindow()->hostOf(preferences());
     return host && host->isVisible();
-}
-
-void trigger(const char* action)
-{
-    mainWindow()->findChild<QAction*>(QLatin1String(action))->trigger();
 }
 
 } // namespace
@@ -202,7 +198,7 @@ private slots:
 
             // Preferences: test mail with the right password and a wrong one, then new
             // passwords saved.
-            trigger("EmailPreferences1");
+            chooseMenuEntry(MenuName::emailPreferences);
             QVERIFY(preferencesOpen());
             for (const QString& password : {SmtpServer::password(), kWrongMailPassword}) {
                 MessageBoxes::clearShown();
@@ -218,7 +214,7 @@ private slots:
 
             // Help > Copy Diagnostics.
             QGuiApplication::clipboard()->clear();
-            trigger("CopyDiagnostics1");
+            chooseMenuEntry(MenuName::copyDiagnostics);
         }
         const QString diagnostics = QGuiApplication::clipboard()->text();
         m_log->flush();

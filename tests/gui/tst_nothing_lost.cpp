@@ -2,11 +2,12 @@
 // ways to Exit (Alt, then Enter or Down) ask first while a letter is typed and not sent, an e-mail
 // is being sent or a test message is on its way; No keeps everything. Otherwise they quit at once.
 
+#include "GuiActions.h"
 #include "ProgramFixture.h"
-#include "text/DeskTexts.h"
 #include "screens/ComposeEmailScreen.h"
 #include "screens/PreferencesScreen.h"
 #include "tests/support/SilentServer.h"
+#include "text/DeskTexts.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -28,11 +29,6 @@ namespace {
 template <typename T> T* control(QWidget* screen, const char* name)
 {
     return screen->findChild<T*>(QLatin1String(name));
-}
-
-void trigger(const char* entry)
-{
-    mainWindow()->findChild<QAction*>(QLatin1String(entry))->trigger();
 }
 
 // Runs the event loop for `step` and what it starts: true when the application was told to
@@ -62,7 +58,7 @@ void altThen(Qt::Key key)
     QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : mainWindow();
     QTest::keyPress(focus, Qt::Key_Alt);
     QTest::keyRelease(focus, Qt::Key_Alt);
-    auto* bar = mainWindow()->findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
+    auto* bar = mainWindow()->findChild<QMenuBar*>(MenuName::menuBar);
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : bar, key);
 }
 
@@ -70,7 +66,7 @@ void quitBy(Way way)
 {
     switch (way) {
     case Way::Exit:
-        trigger("Exit1");
+        chooseMenuEntry(MenuName::exit);
         break;
     case Way::CloseWindow:
         mainWindow()->close();
@@ -158,7 +154,7 @@ private slots:
 
         ComposeEmailScreen* compose = mainWindow()->composeEmail();
         if (work != Work::Nothing && work != Work::TestingMail) {
-            trigger("Email2");
+            chooseMenuEntry(MenuName::sendEmail);
             if (work != Work::LetterOpenedUntouched) {
                 QTest::keyClicks(control<QLineEdit>(compose, "edtTo"), "ann@example.com");
                 QTest::keyClicks(control<QTextEdit>(compose, "redText"), "Dear Ann");
@@ -173,7 +169,7 @@ private slots:
             }
         }
         if (work == Work::TestingMail) {
-            trigger("EmailPreferences1");
+            chooseMenuEntry(MenuName::emailPreferences);
             control<QPushButton>(mainWindow()->preferences(), "btnTestMail")->click();
             QVERIFY(mainWindow()->preferences()->isTestingMail());
         }
@@ -212,7 +208,7 @@ private slots:
         QVERIFY(program.startUp());
         mainWindow()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(mainWindow()));
-        trigger("Email2");
+        chooseMenuEntry(MenuName::sendEmail);
         QTest::keyClicks(control<QLineEdit>(mainWindow()->composeEmail(), "edtTo"), "ann@");
         MessageBoxes::clearShown();
         MessageBoxes::setResponder([](const MessageBoxes::Shown&) { return Answer::No; });

@@ -1,14 +1,12 @@
 #include "EveryScreen.h"
+#include "OffscreenDisplay.h"
 #include "app/FrontwiseApplication.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QScreen>
-#include <QTemporaryDir>
 
 // A 1600 x 1000 display scaled to twice the usual size, which leaves the program 800 x 500:
 // every button of every screen is within reach there, none cut off by its screen's window or
@@ -51,18 +49,7 @@ public:
     static void initMain()
     {
         // One offscreen display of 1600 x 1000 at 96 dpi, scaled by two.
-        // Named by a relative path: the colon after a Windows drive letter would end the
-        // platform's option.
-        static QTemporaryDir folder(QDir::current().filePath(QStringLiteral("tst_scaling-XXXXXX")));
-        const QString path =
-            QDir::current().relativeFilePath(folder.filePath(QStringLiteral("display.json")));
-        QFile display(path);
-        if (!display.open(QIODevice::WriteOnly) ||
-            display.write(R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1600,
-                              "height": 1000, "logicalDpi": 96, "logicalBaseDpi": 96}]})") < 0)
-            qFatal("cannot write the display's description");
-        display.close();
-        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
+        useOneOffscreenDisplay("tst_scaling", QSize(1600, 1000));
         qputenv("QT_SCALE_FACTOR", "2");
     }
 
@@ -98,19 +85,14 @@ private slots:
 
     void everyButtonIsWithinReach()
     {
-        QFETCH(QString, form);
-        QFETCH(QString, entry);
-        QFETCH(int, page);
-        const QTemporaryDir home;
-        ProgramFixture program(AppSettings(), MessageBoxes::Answer::Yes,
-                               home.filePath(QStringLiteral("Frontwise.ini")));
+        ProgramAtNewDesk program;
         QVERIFY(program.startUp());
         // The main window takes the display, as at the desk.
         QVERIFY(QTest::qWaitForWindowExposed(mainWindow()));
         QCOMPARE(mainWindow()->frameGeometry(),
                  QGuiApplication::primaryScreen()->availableGeometry());
 
-        QWidget* screen = openScreen(form, entry, page);
+        QWidget* screen = openRowScreen();
         QVERIFY(screen);
         QMdiSubWindow* window = mainWindow()->hostOf(screen);
         const QRect area = mainWindow()->mdiArea()->viewport()->rect();
@@ -136,9 +118,7 @@ private slots:
 
     void theSplashFitsTheDisplay()
     {
-        const QTemporaryDir home;
-        const ProgramFixture program(AppSettings(), MessageBoxes::Answer::Yes,
-                                     home.filePath(QStringLiteral("Frontwise.ini")));
+        const ProgramAtNewDesk program;
         QVERIFY(QTest::qWaitForWindowExposed(&program.splash()));
         QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(
             program.splash().frameGeometry()));

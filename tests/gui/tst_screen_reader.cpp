@@ -2,6 +2,7 @@
 // what it is, and when a screen closes the keyboard goes back to the screen beneath it.
 
 #include "EveryScreen.h"
+#include "MenuNames.h"
 #include "PracticeFixture.h"
 #include "screens/ComposeEmailScreen.h"
 #include "screens/IcdCodeScreen.h"
@@ -57,11 +58,6 @@ QString spokenName(QWidget* widget)
 {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
     return accessible ? accessible->text(QAccessible::Name).trimmed() : QString();
-}
-
-void trigger(const char* entry)
-{
-    mainWindow()->findChild<QAction*>(QLatin1String(entry))->trigger();
 }
 
 // The screen whose child window holds the keyboard focus, or "(none)".
@@ -167,13 +163,13 @@ private slots:
         QHash<QString, QString> titles; // title -> screen
         QStringList twice;
         for (const auto& [form, entry] :
-             QList<std::pair<QString, QString>>{{"frmMedicalAid", "MedicalAidLookup1"},
+             QList<std::pair<QString, QString>>{{"frmMedicalAid", MenuName::medicalAidLookup},
                                                 {"frmMedicalAidView", ""},
-                                                {"frmMedicalCodes", "MedicalAidLookup2"},
-                                                {"frmStores", "Lookup2"},
-                                                {"frmSendEmail", "Email2"},
-                                                {"frmPreferences", "EmailPreferences1"},
-                                                {"frmDocumentation", "Documentation1"}}) {
+                                                {"frmMedicalCodes", MenuName::medicalCodes},
+                                                {"frmStores", MenuName::stores},
+                                                {"frmSendEmail", MenuName::sendEmail},
+                                                {"frmPreferences", MenuName::emailPreferences},
+                                                {"frmDocumentation", MenuName::documentation}}) {
             QWidget* screen = openScreen(form, entry, -1);
             QVERIFY2(screen, qPrintable(form));
             const QString title = mainWindow()->hostOf(screen)->windowTitle();
@@ -192,20 +188,16 @@ private slots:
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("said");
-        QTest::newRow("medical aids, all") << "MedicalAidLookup1"
-                                           << "lblAidCount"
+        QTest::newRow("medical aids, all") << MenuName::medicalAidLookup << "lblAidCount"
                                            << ""
                                            << "1 medical aid";
-        QTest::newRow("medical aids, none match") << "MedicalAidLookup1"
-                                                  << "lblAidCount"
+        QTest::newRow("medical aids, none match") << MenuName::medicalAidLookup << "lblAidCount"
                                                   << "zz"
                                                   << "No medical aids match \u201czz\u201d.";
-        QTest::newRow("stores, found") << "Lookup2"
-                                       << "lblStoreCount"
+        QTest::newRow("stores, found") << MenuName::stores << "lblStoreCount"
                                        << "men"
                                        << "1 store";
-        QTest::newRow("stores, none match") << "Lookup2"
-                                            << "lblStoreCount"
+        QTest::newRow("stores, none match") << MenuName::stores << "lblStoreCount"
                                             << "zz"
                                             << "No stores match \u201czz\u201d.";
     }
@@ -232,10 +224,10 @@ private slots:
 
     void theKeyboardGoesBackToTheScreenBeneath()
     {
-        trigger("Lookup2");
+        chooseMenuEntry(MenuName::stores);
         QCOMPARE(focusedScreen(), QStringLiteral("frmStores"));
-        trigger("MedicalAidLookup2");
-        trigger("Email2");
+        chooseMenuEntry(MenuName::medicalCodes);
+        chooseMenuEntry(MenuName::sendEmail);
         QCOMPARE(focusedScreen(), QStringLiteral("frmSendEmail"));
 
         // Closed from its title bar: the code browser, opened before it, is beneath.

@@ -2,6 +2,7 @@
 // on 127.0.0.1. Start-up is answered No throughout: e-mail must work without the practice
 // database.
 
+#include "GuiActions.h"
 #include "ProgramFixture.h"
 #include "core/BackgroundTask.h"
 #include "screens/ComposeEmailScreen.h"
@@ -117,7 +118,7 @@ QWidget* screen()
 
 void chooseSendEmail()
 {
-    mainWindow()->findChild<QAction*>(QStringLiteral("Email2"))->trigger();
+    chooseMenuEntry(MenuName::sendEmail);
 }
 
 // Types text key by key. Line breaks are the Return key; characters beyond ASCII, which QTest
@@ -545,7 +546,7 @@ void TestSendEmail::programStaysUsableAndCancelEndsAStalledSend()
     Paints paints(mainWindow());
     mainWindow()->update();
     QTRY_VERIFY(paints.count > 0);
-    mainWindow()->findChild<QAction*>(QStringLiteral("EmailPreferences1"))->trigger();
+    chooseMenuEntry(MenuName::emailPreferences);
     QVERIFY(mainWindow()->hostOf(mainWindow()->preferences())->isVisible());
     QCOMPARE(boxes(), QStringList{plain(kStart)});
 

@@ -5,6 +5,7 @@
 
 #include "EveryScreen.h"
 #include "FixtureDatabase.h"
+#include "MenuNames.h"
 #include "TdsServer.h"
 #include "database/LocalCopy.h"
 
@@ -55,9 +56,9 @@ private slots:
         for (const QString& form :
              {QStringLiteral("frmMedicalAid"), QStringLiteral("frmMedicalCodes"),
               QStringLiteral("frmStores")}) {
-            const QString entry = form == u"frmMedicalAid"     ? QStringLiteral("MedicalAidLookup1")
-                                  : form == u"frmMedicalCodes" ? QStringLiteral("MedicalAidLookup2")
-                                                               : QStringLiteral("Lookup2");
+            const QString entry = form == u"frmMedicalAid"     ? MenuName::medicalAidLookup
+                                  : form == u"frmMedicalCodes" ? MenuName::medicalCodes
+                                                               : MenuName::stores;
             QVERIFY2(openScreen(form, entry, -1), qPrintable(form));
         }
         QVERIFY2(openScreen(QStringLiteral("frmMedicalAidView"), QString(), 0),
@@ -148,8 +149,7 @@ private slots:
                  qPrintable(errors.first()));
         QVERIFY(program.program().practiceData().isCopy());
         QVERIFY(program.featuresOn());
-        QVERIFY(
-            openScreen(QStringLiteral("frmMedicalCodes"), QStringLiteral("MedicalAidLookup2"), -1));
+        QVERIFY(openScreen(QStringLiteral("frmMedicalCodes"), MenuName::medicalCodes, -1));
         const auto* codes = mainWindow()->findChild<QTreeView*>(QStringLiteral("tvCodes"));
         QVERIFY(codes && codes->model());
         QCOMPARE(codes->model()->rowCount(), 4);

@@ -69,7 +69,7 @@ QStringList block(bool closed, const QString& name, const QString& branch, const
 
 void openStores()
 {
-    chooseMenuEntry(QStringLiteral("Lookup2"));
+    chooseMenuEntry(MenuName::stores);
 }
 
 QComboBox* groupBox()

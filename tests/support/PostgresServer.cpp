@@ -1,9 +1,37 @@
 #include "PostgresServer.h"
 
-// What every platform shares: the practice database, its login and its rows. Where the cluster
-// itself runs is the platform's part (PostgresServerLocal.cpp, PostgresServerKeeper.cpp).
+#include "KeeperConnection.h"
+
+#include <QCoreApplication>
+
+// The cluster is the keeper's (tests/support/postgres_keeper.py): a Linux test starts one as its
+// child, a Windows test asks the one the Windows test command started on the host
+// (FRONTWISE_POSTGRES_KEEPER). Each PostgresServer holds one connection to it, and the keeper
+// keeps one cluster for that connection: made on "start", removed when the connection closes,
+// which it also does when the test dies. The program under test reaches the cluster through
+// ODBC on 127.0.0.1 (under Wine, Wine's ODBC hands the calls to the host's PostgreSQL driver).
 
 namespace {
+
+// initdb and the first start are the slow part of a test on a busy machine (several clusters
+// are made at once while the rest of the suite runs); these bound them, not a normal start.
+constexpr int kStartSeconds = 90;
+constexpr int kAnswerSeconds = 60;
+
+std::unique_ptr<KeeperConnection> keeperConnection()
+{
+    return std::make_unique<KeeperConnection>("FRONTWISE_POSTGRES_KEEPER",
+                                              QStringLiteral("the PostgreSQL server"),
+                                              KeeperConnection::Unset::Child);
+}
+
+// The keeper that answered missingReason(), kept for the first cluster: a keeper of its own
+// starts in a second or more on a busy machine.
+std::unique_ptr<KeeperConnection>& checkedKeeper()
+{
+    static std::unique_ptr<KeeperConnection> keeper;
+    return keeper;
+}
 
 QString sqlText(const QString& value)
 {
@@ -39,6 +67,106 @@ QString medicalAidColumns()
 
 } // namespace
 
+struct PostgresServer::Cluster
+{
+    std::unique_ptr<KeeperConnection> keeper =
+        checkedKeeper() ? std::move(checkedKeeper()) : keeperConnection();
+
+    bool simple(const char* op, QString& error)
+    {
+        const Result<QJsonObject> answer =
+            keeper->ask({{QStringLiteral("op"), QLatin1String(op)}}, kAnswerSeconds);
+        if (!answer)
+            error = answer.message();
+        return answer.ok();
+    }
+};
+
+PostgresServer::PostgresServer() : m_cluster(std::make_unique<Cluster>()) {}
+
+// Closing the connection is what ends the cluster; the keeper removes it at once.
+PostgresServer::~PostgresServer() = default;
+
+QString PostgresServer::missingReason()
+{
+    static const QString missing = [] {
+        std::unique_ptr<KeeperConnection> keeper = keeperConnection();
+        QString error;
+        if (!keeper->open(error))
+            return error;
+        const Result<QJsonObject> checked =
+            keeper->ask({{QStringLiteral("op"), QStringLiteral("check")},
+                         {QStringLiteral("odbc_driver"), odbcDriver()}},
+                        kAnswerSeconds);
+        if (!checked)
+            return checked.message();
+        checkedKeeper() = std::move(keeper);
+        // Gone with the application, should no cluster take it.
+        qAddPostRoutine([] { checkedKeeper().reset(); });
+        return QString();
+    }();
+    return missing;
+}
+
+bool PostgresServer::pause()
+{
+    return m_cluster->simple("pause", m_error);
+}
+
+void PostgresServer::resume()
+{
+    m_cluster->simple("resume", m_error);
+}
+
+void PostgresServer::stop()
+{
+    m_cluster->simple("stop", m_error);
+}
+
+Result<QString> PostgresServer::query(const QString& database, const QString& sql)
+{
+    const Result<QJsonObject> answer =
+        m_cluster->keeper->ask({{QStringLiteral("op"), QStringLiteral("query")},
+                                {QStringLiteral("database"), database},
+                                {QStringLiteral("sql"), sql}},
+                               kAnswerSeconds);
+    if (!answer)
+        return Result<QString>::failure(answer.message());
+    return Result<QString>::success(answer.value().value(QStringLiteral("output")).toString());
+}
+
+// The keeper's psql, held open until the session goes.
+struct PostgresServer::Session::Held
+{
+    Cluster* cluster = nullptr;
+    int id = 0;
+};
+
+PostgresServer::Session::Session(std::unique_ptr<Held> held) : m_held(std::move(held)) {}
+
+PostgresServer::Session::~Session()
+{
+    m_held->cluster->keeper->ask({{QStringLiteral("op"), QStringLiteral("release")},
+                                  {QStringLiteral("session"), m_held->id}},
+                                 kAnswerSeconds);
+}
+
+std::unique_ptr<PostgresServer::Session> PostgresServer::openSession(const QString& database,
+                                                                     const QString& sql)
+{
+    const Result<QJsonObject> held =
+        m_cluster->keeper->ask({{QStringLiteral("op"), QStringLiteral("hold")},
+                                {QStringLiteral("database"), database},
+                                {QStringLiteral("sql"), sql}},
+                               kAnswerSeconds);
+    if (!held) {
+        m_error = held.message();
+        return nullptr;
+    }
+    return std::make_unique<Session>(std::make_unique<Session::Held>(
+        Session::Held{m_cluster.get(), held.value().value(QStringLiteral("session")).toInt()}));
+}
+
 QString PostgresServer::userName()
 {
     return QStringLiteral("frontdesk");
@@ -70,8 +198,13 @@ DatabaseSettings PostgresServer::settings() const
 
 bool PostgresServer::start()
 {
-    if (!bringUp())
+    const Result<QJsonObject> started =
+        m_cluster->keeper->start({{QStringLiteral("op"), QStringLiteral("start")}}, kStartSeconds);
+    if (!started) {
+        m_error = started.message();
         return false;
+    }
+    m_port = started.value().value(QStringLiteral("port")).toInt();
     const Result<QString> login =
         query(QStringLiteral("postgres"), QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2;")
                                               .arg(sqlName(userName()), sqlText(password())));

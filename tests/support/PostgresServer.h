@@ -13,12 +13,12 @@
 // login, real column types. It holds the practice database "Pellora" (schema dbo, the five
 // practice tables with typed columns, NULLs and non-ASCII text) owned by a password login.
 //
-// PostgreSQL refuses to run as root, so under root every server program runs as the
-// "postgres" system user. The server is a child of the test that dies with it (a parent-death
-// signal), so a crashed or killed test leaves no server behind; the destructor stops it. A
-// Windows test cannot run those Linux programs, so there the cluster is made on the host by the
-// keeper the Windows test command starts (FRONTWISE_POSTGRES_KEEPER), and it goes when the test
-// does.
+// The cluster is made, paused, resumed and removed by the keeper (tests/support/
+// postgres_keeper.py, which runs the server programs as the "postgres" system user under root,
+// since PostgreSQL refuses to run as root): a Linux test's own child, or for a Windows test,
+// which cannot run those Linux programs, the keeper the Windows test command starts on the host
+// (FRONTWISE_POSTGRES_KEEPER). The cluster goes when the test does, whether it ends or dies, so
+// a crashed or killed test leaves no server or folder behind.
 class PostgresServer
 {
 public:
@@ -82,11 +82,7 @@ public:
     static QStringList practiceRows();
 
 private:
-    // Makes the cluster and starts it on m_port; on failure sets m_error.
-    bool bringUp();
-
-    // Where the cluster runs: on Linux a child of this test; in a Windows test under Wine, on
-    // the host, made by tests/support/postgres_keeper.py and asked over loopback.
+    // The connection to the keeper that holds the cluster.
     struct Cluster;
     std::unique_ptr<Cluster> m_cluster;
     int m_port = 0;

@@ -14,10 +14,6 @@
 
 namespace {
 
-// Python and aiosmtpd start in about a second on the host; a busy machine takes longer.
-constexpr int kStartSeconds = 30;
-constexpr int kAnswerSeconds = 30;
-
 KeeperConnection keeperConnection()
 {
     return {"FRONTWISE_SMTP_KEEPER", QStringLiteral("the test SMTP server")};
@@ -53,24 +49,20 @@ bool SmtpServer::start()
         m_error = QStringLiteral("no temporary directory: ") + m_peer->dir.errorString();
         return false;
     }
-    if (!m_peer->keeper.open(m_error))
-        return false;
     const Result<QJsonObject> started =
-        m_peer->keeper.ask({{QStringLiteral("op"), QStringLiteral("smtp")},
-                            {QStringLiteral("mode"), modeName(m_mode)},
-                            {QStringLiteral("names"), m_certificateNames},
-                            {QStringLiteral("user"), userName()},
-                            {QStringLiteral("password"), password()},
-                            {QStringLiteral("reply_delay"), m_replyDelay}},
-                           kStartSeconds);
+        m_peer->keeper.start({{QStringLiteral("op"), QStringLiteral("smtp")},
+                              {QStringLiteral("mode"), modeName(m_mode)},
+                              {QStringLiteral("names"), m_certificateNames},
+                              {QStringLiteral("user"), userName()},
+                              {QStringLiteral("password"), password()},
+                              {QStringLiteral("reply_delay"), m_replyDelay}},
+                             KeeperConnection::kServerSeconds);
     if (!started) {
         m_error = started.message();
-        stop();
         return false;
     }
     m_port = quint16(started.value().value(QStringLiteral("port")).toInt());
-    // The host's folder, where Wine's drive Z: is the host's root.
-    m_folder = QStringLiteral("Z:") + started.value().value(QStringLiteral("dir")).toString();
+    m_folder = KeeperConnection::hostFolder(started.value());
     if (usesTls()) {
         m_certificate = m_peer->dir.filePath(QStringLiteral("server.pem"));
         QFile file(m_certificate);
@@ -87,13 +79,5 @@ bool SmtpServer::start()
 
 void SmtpServer::stop()
 {
-    // "stop" ends the server at once, so its port refuses as soon as this returns; closing the
-    // connection then removes its folder.
-    if (m_peer->keeper.isOpen()) {
-        const Result<QJsonObject> stopped =
-            m_peer->keeper.ask({{QStringLiteral("op"), QStringLiteral("stop")}}, kAnswerSeconds);
-        if (!stopped)
-            qWarning("the test SMTP server did not stop: %s", qPrintable(stopped.message()));
-    }
-    m_peer->keeper.close();
+    m_peer->keeper.stop(KeeperConnection::kServerSeconds);
 }

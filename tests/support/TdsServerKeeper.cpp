@@ -13,10 +13,6 @@
 
 namespace {
 
-// Python starts in well under a second on the host; a busy machine takes longer.
-constexpr int kStartSeconds = 30;
-constexpr int kAnswerSeconds = 30;
-
 KeeperConnection keeperConnection()
 {
     return {"FRONTWISE_TDS_KEEPER", QStringLiteral("the TDS peer")};
@@ -54,9 +50,7 @@ bool TdsServer::start()
         return false;
     }
     const QByteArray fixtureBytes = fixture.readAll();
-    if (!m_peer->keeper.open(m_error))
-        return false;
-    const Result<QJsonObject> started = m_peer->keeper.ask(
+    const Result<QJsonObject> started = m_peer->keeper.start(
         {{QStringLiteral("op"), QStringLiteral("tds")},
          {QStringLiteral("fixture"), QString::fromLatin1(fixtureBytes.toBase64())},
          {QStringLiteral("database"), databaseName()},
@@ -69,28 +63,17 @@ bool TdsServer::start()
          {QStringLiteral("ignore_attention"), m_options.ignoreCancel},
          {QStringLiteral("close"), m_options.closeTable},
          {QStringLiteral("browser_port"), int(m_options.browserPort)}},
-        kStartSeconds);
+        KeeperConnection::kServerSeconds);
     if (!started) {
         m_error = started.message();
-        stop();
         return false;
     }
     m_port = quint16(started.value().value(QStringLiteral("port")).toInt());
-    // The host's folder, where Wine's drive Z: is the host's root.
-    m_logFile = QStringLiteral("Z:") + started.value().value(QStringLiteral("dir")).toString() +
-                QStringLiteral("/server.log");
+    m_logFile = KeeperConnection::hostFolder(started.value()) + QStringLiteral("/server.log");
     return m_port != 0;
 }
 
 void TdsServer::stop()
 {
-    // "stop" ends the peer at once, so its port refuses as soon as this returns; closing the
-    // connection then removes its folder.
-    if (m_peer->keeper.isOpen()) {
-        const Result<QJsonObject> stopped =
-            m_peer->keeper.ask({{QStringLiteral("op"), QStringLiteral("stop")}}, kAnswerSeconds);
-        if (!stopped)
-            qWarning("the TDS peer did not stop: %s", qPrintable(stopped.message()));
-    }
-    m_peer->keeper.close();
+    m_peer->keeper.stop(KeeperConnection::kServerSeconds);
 }

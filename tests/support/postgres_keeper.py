@@ -1,27 +1,33 @@
 #!/usr/bin/python3
-"""Throwaway PostgreSQL clusters, SMTP servers and TDS peers for test programs that cannot run Linux
-programs themselves.
+"""Throwaway PostgreSQL clusters for every test, and SMTP servers and TDS peers for test programs
+that cannot run Linux programs themselves.
 
-A Windows test under Wine reaches the host's PostgreSQL ODBC driver through Wine's ODBC, but it
-cannot make a cluster: initdb and postgres are Linux programs that a Windows program can start
-and never wait for, and under root they must run as the "postgres" system user. So the Windows
-test command starts this keeper on the host, and each test's PostgresServer asks it over
-loopback, one connection per cluster:
+Each test that needs a cluster asks this keeper for it, one connection per cluster, and the
+keeper makes it, pauses and resumes it, and removes it when the connection closes: when the
+test ends, or dies. A Linux test starts the keeper as its own child and talks to it over its
+standard input and output; a Windows test under Wine cannot (initdb and postgres are Linux
+programs that a Windows program can start and never wait for, and under root they must run as
+the "postgres" system user), so the Windows test command starts one keeper on the host and
+each test reaches it over loopback:
 
+    postgres_keeper.py --stdio       serve one connection on standard input and output
     postgres_keeper.py PORT_FILE     listen on 127.0.0.1, write the port into PORT_FILE
 
-Requests and answers are JSON, one line each: {"op": "start"} answers {"ok": true, "port": N};
+Requests and answers are JSON, one line each: {"op": "check"} (with "odbc_driver", the ODBC
+driver the test reaches the cluster through) answers why no cluster can be made or reached
+here; {"op": "start"} answers {"ok": true, "port": N};
 "query" (with "database" and "sql") answers the rows psql prints in "output"; "hold" (with
 "database" and "sql") starts a psql session that runs the sql and stays open, answering its
 number in "session", until "release" names it; "pause" stops the server's processes where they
 stand, "resume" lets them go on, "stop" shuts it down. A
 failure answers {"ok": false, "error": "..."}. When the connection closes (the test ended, or
 died) the cluster is stopped and removed, and when the keeper is told to end, all of them are.
+The server programs die with the keeper too, should it be killed before it could remove them.
 
 The mail tests' SMTP server (smtp_server.py, on the host's Python with aiosmtpd) is kept the
-same way, one per connection whose first request is {"op": "smtp"} with "mode" (as
-smtp_server.py takes it), "names" (what its certificate is valid for, for the TLS modes),
-"user" and "password" (the login it accepts) and "reply_delay". It answers "port",
+same way for a Windows test, one per connection whose first request is {"op": "smtp"} with
+"mode" (as smtp_server.py takes it), "names" (what its certificate is valid for, for the TLS
+modes), "user" and "password" (the login it accepts) and "reply_delay". It answers "port",
 "certificate", the PEM text the test must trust (empty without TLS), and "dir", the host folder
 where the server writes what it received (which the test reads through Wine's drive Z:, from
 any thread); "stop" ends the server, after which its port refuses.
@@ -37,7 +43,6 @@ server.log says what the peer was asked.
 
 import base64
 import glob
-import itertools
 import json
 import os
 import pwd
@@ -57,6 +62,10 @@ STOP_SECONDS = 10
 PORT_ATTEMPTS = 5
 SUPERUSER = "postgres"
 
+# A server program gets SIGKILL when the keeper's thread that started it ends: the keeper
+# removes its clusters as it ends, yet killed outright it could not.
+DIE_WITH_KEEPER = ["setpriv", "--pdeathsig", "KILL", "--"] if shutil.which("setpriv") else []
+
 
 def find_bin_dir():
     """The newest installed server version's programs: Debian keeps each major version apart."""
@@ -68,12 +77,54 @@ def find_bin_dir():
         except ValueError:
             continue
     found.sort(reverse=True)
-    return found[0][1] if found else ""
+    if found:
+        return found[0][1]
+    # Elsewhere the programs are on the PATH.
+    initdb = shutil.which("initdb")
+    if initdb and os.access(os.path.join(os.path.dirname(initdb), "postgres"), os.X_OK):
+        return os.path.dirname(initdb)
+    return ""
+
+
+BIN_DIR = find_bin_dir()
+
+
+def missing_reason(odbc_driver):
+    """Why no cluster can be made here, or reached through the ODBC driver named; empty when
+    one can."""
+    if not BIN_DIR:
+        return ("the PostgreSQL server programs are not installed (package postgresql, see "
+                "scripts/install-deps.sh)")
+    if os.geteuid() == 0:
+        try:
+            pwd.getpwnam(SUPERUSER)
+        except KeyError:
+            return ('running as root and there is no "postgres" system user to run the server '
+                    'as')
+    if odbc_driver:
+        try:
+            drivers = subprocess.run(["odbcinst", "-q", "-d"], capture_output=True,
+                                     timeout=TOOL_SECONDS).stdout.decode(errors="replace")
+        except (OSError, subprocess.TimeoutExpired) as error:
+            return f"unixODBC's odbcinst could not list the ODBC drivers: {error}"
+        if f"[{odbc_driver}]" not in drivers.split("\n"):
+            return f'the ODBC driver "{odbc_driver}" is not installed (package odbc-postgresql)'
+    return ""
+
+
+def wait_or_kill(process):
+    """Waits for a process that was told to end; kills it if it lingers."""
+    try:
+        process.wait(STOP_SECONDS)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait(STOP_SECONDS)
 
 
 class Cluster:
-    def __init__(self, bin_dir):
-        self.bin_dir = bin_dir
+    def __init__(self):
+        if not BIN_DIR:
+            raise RuntimeError(missing_reason(""))
         self.as_server_user = os.geteuid() == 0
         self.user = {}
         if self.as_server_user:
@@ -98,7 +149,7 @@ class Cluster:
 
     def run(self, tool, arguments, given=b""):
         try:
-            done = subprocess.run([os.path.join(self.bin_dir, tool)] + arguments, input=given,
+            done = subprocess.run([os.path.join(BIN_DIR, tool)] + arguments, input=given,
                                   capture_output=True, timeout=TOOL_SECONDS, cwd=self.dir,
                                   env=self.environment(), **self.user)
         except subprocess.TimeoutExpired:
@@ -137,11 +188,12 @@ class Cluster:
     def launch(self, data):
         with open(os.path.join(self.dir, "server.log"), "wb") as log:
             self.server = subprocess.Popen(
-                [os.path.join(self.bin_dir, "postgres"), "-D", data, "-p", str(self.port),
-                 "-k", self.dir, "-c", "listen_addresses=127.0.0.1", "-c", "fsync=off",
-                 "-c", "full_page_writes=off", "-c", "max_connections=20"],
-                stdout=subprocess.DEVNULL, stderr=log, cwd=self.dir, env=self.environment(),
-                **self.user)
+                DIE_WITH_KEEPER + [
+                    os.path.join(BIN_DIR, "postgres"), "-D", data, "-p", str(self.port),
+                    "-k", self.dir, "-c", "listen_addresses=127.0.0.1", "-c", "fsync=off",
+                    "-c", "full_page_writes=off", "-c", "max_connections=20"],
+                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log, cwd=self.dir,
+                env=self.environment(), **self.user)
         # The server writes "ready" into its pid file once it accepts connections.
         deadline = time.monotonic() + START_SECONDS
         while time.monotonic() < deadline:
@@ -158,16 +210,18 @@ class Cluster:
         self.stop()
         raise RuntimeError(f"postgres was not ready within {START_SECONDS} s: " + self.server_log())
 
+    def psql_arguments(self, database):
+        return ["-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", self.dir, "-p", str(self.port),
+                "-U", SUPERUSER, "-d", database, "-f", "-"]
+
     def query(self, database, sql):
-        return self.run("psql", ["-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-h", self.dir,
-                                 "-p", str(self.port), "-U", SUPERUSER, "-d", database, "-f", "-"],
-                        sql.encode())
+        # Unaligned rows without a header: "a|b" per line.
+        return self.run("psql", ["-A", "-t"] + self.psql_arguments(database), sql.encode())
 
     def hold(self, database, sql):
         """A psql session that runs sql and stays open, idle, holding what it took."""
         psql = subprocess.Popen(
-            [os.path.join(self.bin_dir, "psql"), "-X", "-q", "-v", "ON_ERROR_STOP=1", "-h",
-             self.dir, "-p", str(self.port), "-U", SUPERUSER, "-d", database, "-f", "-"],
+            DIE_WITH_KEEPER + [os.path.join(BIN_DIR, "psql")] + self.psql_arguments(database),
             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             cwd=self.dir, env=self.environment(), **self.user)
         psql.stdin.write(sql.encode() + b"\n")
@@ -216,11 +270,7 @@ class Cluster:
             return
         # SIGQUIT is the immediate shutdown: nothing here needs to survive.
         self.server.send_signal(signal.SIGQUIT)
-        try:
-            self.server.wait(STOP_SECONDS)
-        except subprocess.TimeoutExpired:
-            self.server.kill()
-            self.server.wait(STOP_SECONDS)
+        wait_or_kill(self.server)
 
     def remove(self):
         for session in list(self.sessions):
@@ -249,22 +299,24 @@ class Cluster:
             return {"ok": False, "error": str(error)}
 
 
-# What each open connection keeps, so that ending the keeper removes them all.
+# What each open connection keeps, so that ending the keeper removes them all. Reentrant: the
+# signal that ends the keeper may come while its own thread holds the lock.
 peers = set()
-peers_lock = threading.Lock()
+peers_lock = threading.RLock()
 
 
 class Certificates:
     """Self-signed certificates, one per set of names, made once for the keeper's life."""
 
     def __init__(self):
-        self.dir = tempfile.mkdtemp(prefix="frontwise-smtp-certificates-")
+        self.dir = ""  # made with the first certificate: most keepers never need one
         self.made = {}
         self.lock = threading.Lock()
 
     def for_names(self, names):
         with self.lock:
             if names not in self.made:
+                self.dir = self.dir or tempfile.mkdtemp(prefix="frontwise-smtp-certificates-")
                 path = os.path.join(self.dir, f"cert-{len(self.made)}.pem")
                 # An EC key takes milliseconds where RSA takes the better part of a second.
                 done = subprocess.run(
@@ -279,7 +331,8 @@ class Certificates:
             return self.made[names]
 
     def remove(self):
-        shutil.rmtree(self.dir, ignore_errors=True)
+        if self.dir:
+            shutil.rmtree(self.dir, ignore_errors=True)
 
 
 certificates = Certificates()
@@ -318,13 +371,9 @@ class ScriptPeer:
     def stop(self):
         if self.server is None or self.server.poll() is not None:
             return
-        # Closing its input is the server's signal to end; kill it if it lingers.
+        # Closing its input is the server's signal to end.
         self.server.stdin.close()
-        try:
-            self.server.wait(STOP_SECONDS)
-        except subprocess.TimeoutExpired:
-            self.server.kill()
-            self.server.wait(STOP_SECONDS)
+        wait_or_kill(self.server)
 
     def remove(self):
         self.stop()
@@ -391,53 +440,84 @@ class TdsPeer(ScriptPeer):
         return {"port": port, "dir": self.dir}
 
 
-class Keeper(socketserver.StreamRequestHandler):
-    def handle(self):
-        first = self.rfile.readline()
-        if not first:
-            return
-        request = json.loads(first)
-        # The first request says what this connection keeps: a test server or a cluster.
-        kinds = {kind.OP: kind for kind in (SmtpPeer, TdsPeer)}
-        if request.get("op") in kinds:
-            peer = kinds[request["op"]]()
-        else:
-            peer = Cluster(self.server.bin_dir)
-        with peers_lock:
-            peers.add(peer)
-        try:
-            for line in itertools.chain([first], self.rfile):
-                answer = peer.answer(json.loads(line))
-                self.wfile.write(json.dumps(answer).encode() + b"\n")
-                self.wfile.flush()
-        finally:
+def serve(lines, send, removing=lambda: None):
+    """Answers one test's requests, one JSON line each; what the first one makes (a cluster, or
+    the server it names) lives until the lines end, when `removing` is called and it goes."""
+    peer = None
+    try:
+        for line in lines:
+            request = json.loads(line)
+            if request.get("op") == "check":
+                reason = missing_reason(request.get("odbc_driver", ""))
+                send({"ok": False, "error": reason} if reason else {"ok": True})
+                continue
+            if peer is None:
+                kinds = {kind.OP: kind for kind in (SmtpPeer, TdsPeer)}
+                try:
+                    peer = kinds.get(request.get("op"), Cluster)()
+                except (RuntimeError, OSError) as error:
+                    send({"ok": False, "error": str(error)})
+                    continue
+                with peers_lock:
+                    peers.add(peer)
+            send(peer.answer(request))
+    finally:
+        if peer is not None:
+            removing()
             with peers_lock:
                 peers.discard(peer)
             peer.remove()
+
+
+class Keeper(socketserver.StreamRequestHandler):
+    def handle(self):
+        def send(answer):
+            self.wfile.write(json.dumps(answer).encode() + b"\n")
+            self.wfile.flush()
+
+        serve(self.rfile, send)
 
 
 class KeeperServer(socketserver.ThreadingTCPServer):
     daemon_threads = True
 
 
+def end(*_):
+    with peers_lock:
+        for peer in list(peers):
+            peer.remove()
+    certificates.remove()
+    os._exit(0)
+
+
 def main():
     if len(sys.argv) != 2:
-        sys.exit("usage: postgres_keeper.py PORT_FILE")
-    bin_dir = find_bin_dir()
-    if not bin_dir:
-        sys.exit("postgres_keeper: the PostgreSQL server programs are not installed")
-    server = KeeperServer(("127.0.0.1", 0), Keeper)
-    server.bin_dir = bin_dir
+        sys.exit("usage: postgres_keeper.py --stdio | PORT_FILE")
+    if sys.argv[1] == "--stdio":
+        # One test's child: its connection is this process's input and output, and its input
+        # closes when the test ends or dies. A signal to end (Ctrl-C reaches the test and its
+        # keeper alike) unwinds to the same removal, which no second signal may cut short.
+        def send(answer):
+            sys.stdout.buffer.write(json.dumps(answer).encode() + b"\n")
+            sys.stdout.buffer.flush()
 
-    def end(*_):
-        with peers_lock:
-            for peer in list(peers):
-                peer.remove()
-        certificates.remove()
-        os._exit(0)
+        def ended(*_):
+            raise SystemExit(0)
 
+        def removing():
+            signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGTERM, signal.SIGINT})
+
+        signal.signal(signal.SIGTERM, ended)
+        signal.signal(signal.SIGINT, ended)
+        try:
+            serve(sys.stdin.buffer, send, removing)
+        finally:
+            removing()
+            certificates.remove()
+        return
     signal.signal(signal.SIGTERM, end)
     signal.signal(signal.SIGINT, end)
+    server = KeeperServer(("127.0.0.1", 0), Keeper)
     # Written whole and then renamed, so a reader never sees half a number.
     scratch = sys.argv[1] + ".part"
     with open(scratch, "w") as port_file:
