@@ -244,10 +244,10 @@ struct IcdCodes::Search
 Result<IcdCodes> IcdCodes::open(const PracticeData& data)
 {
     const Result<PracticeData::Scan> scan =
-        data.scan(PracticeData::IcdCodes, QStringLiteral("ICD-10 code"), {kCode});
+        data.scan(PracticeTable::IcdCodes, QStringLiteral("ICD-10 code"), {kCode});
     if (!scan)
         return Result<IcdCodes>::failure(scan.outcome());
-    return open(data.sharedTable(PracticeData::IcdCodes));
+    return open(data.sharedTable(PracticeTable::IcdCodes));
 }
 
 Result<IcdCodes> IcdCodes::open(std::shared_ptr<const Table> table)

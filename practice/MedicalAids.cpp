@@ -76,11 +76,11 @@ QString MedicalAids::detailsText(const MedicalAidDetails& details)
 Result<MedicalAids> MedicalAids::read(const PracticeData& data)
 {
     const Result<PracticeData::Scan> scan =
-        data.scan(PracticeData::MedicalAids, QStringLiteral("medical aid"), {kName});
+        data.scan(PracticeTable::MedicalAids, QStringLiteral("medical aid"), {kName});
     if (!scan)
         return Result<MedicalAids>::failure(scan.outcome());
     MedicalAids aids;
-    aids.m_table = data.sharedTable(PracticeData::MedicalAids);
+    aids.m_table = data.sharedTable(PracticeTable::MedicalAids);
     const Table& table = *aids.m_table;
     const int nameColumn = scan.value().columns.at(0);
 

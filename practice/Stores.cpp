@@ -50,11 +50,11 @@ const QList<BuyingGroup>& Stores::buyingGroups()
 Result<Stores> Stores::read(const PracticeData& data)
 {
     const Result<PracticeData::Scan> scan =
-        data.scan(PracticeData::Stores, QStringLiteral("store"), {kName, kGroup});
+        data.scan(PracticeTable::Stores, QStringLiteral("store"), {kName, kGroup});
     if (!scan)
         return Result<Stores>::failure(scan.outcome());
     Stores stores;
-    stores.m_table = data.sharedTable(PracticeData::Stores);
+    stores.m_table = data.sharedTable(PracticeTable::Stores);
     const Table& table = *stores.m_table;
     const int nameColumn = scan.value().columns.at(0);
     const int groupColumn = scan.value().columns.at(1);

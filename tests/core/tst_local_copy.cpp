@@ -23,8 +23,8 @@
 
 namespace {
 
-const QList<PracticeData::TableId> kShown = {PracticeData::IcdCodes, PracticeData::Stores,
-                                             PracticeData::MedicalAids};
+const QList<PracticeTable> kShown = {PracticeTable::IcdCodes, PracticeTable::Stores,
+                                     PracticeTable::MedicalAids};
 
 // Runs SQL on a copy file behind the program's back, as a person or a fault might.
 bool changeFile(const QString& path, const QString& sql)
@@ -100,7 +100,7 @@ private slots:
         QVERIFY2(data.description().contains(QStringLiteral("local copy of the practice "
                                                             "database Pellora")),
                  qPrintable(data.description()));
-        for (const PracticeData::TableId id : kShown) {
+        for (const PracticeTable id : kShown) {
             const Table& before = *m_read.table(id);
             const Table* after = data.table(id);
             QVERIFY(after);
@@ -121,7 +121,7 @@ private slots:
                 }
             }
         }
-        const Result<const Table*> stock = data.read(PracticeData::Stock);
+        const Result<const Table*> stock = data.read(PracticeTable::Stock);
         QVERIFY(!stock.ok());
         QVERIFY2(stock.message().contains(QStringLiteral("not in the local copy")),
                  qPrintable(stock.message()));

@@ -146,7 +146,7 @@ private slots:
             QCOMPARE(read.columns(), expected.columns());
             QCOMPARE(shownValues(read), shownValues(expected));
         }
-        const Table& stores = *viaTds.value().table(PracticeData::Stores);
+        const Table& stores = *viaTds.value().table(PracticeTable::Stores);
         QCOMPARE(stores.text(0, 0), QStringLiteral("Müller Optometrists"));
         QCOMPARE(stores.text(1, 0), QStringLiteral("Ndlovu–Mthembu Eyecare"));
         QVERIFY(Values::equals(stores.value(0, stores.columnIndex(QStringLiteral("BranchCode"))),
@@ -177,8 +177,8 @@ private slots:
         const Result<PracticeData> back = LocalCopy(folder.path(), settings).read();
         QVERIFY2(back.ok(), qPrintable(back.message()));
         QVERIFY(back.value().isCopy());
-        for (const PracticeData::TableId id :
-             {PracticeData::IcdCodes, PracticeData::Stores, PracticeData::MedicalAids}) {
+        for (const PracticeTable id :
+             {PracticeTable::IcdCodes, PracticeTable::Stores, PracticeTable::MedicalAids}) {
             QCOMPARE(shownValues(*back.value().table(id)), shownValues(*read.value().table(id)));
         }
     }
@@ -325,7 +325,7 @@ private slots:
                  qPrintable(server->log()));
         if (found) {
             QVERIFY2(opened.ok(), qPrintable(opened.message()));
-            QCOMPARE(opened.value().table(PracticeData::Stores)->text(0, 0),
+            QCOMPARE(opened.value().table(PracticeTable::Stores)->text(0, 0),
                      QStringLiteral("Müller Optometrists"));
             return;
         }

@@ -3,10 +3,10 @@
 // is being sent or a test message is on its way; No keeps everything. Otherwise they quit at once.
 
 #include "ProgramFixture.h"
-#include "text/DeskTexts.h"
 #include "screens/ComposeEmailScreen.h"
 #include "screens/PreferencesScreen.h"
 #include "tests/support/SilentServer.h"
+#include "text/MainWindowTexts.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -246,7 +246,7 @@ private slots:
         QFETCH(bool, sending);
         QFETCH(bool, testing);
         QFETCH(QStringList, said);
-        const QString question = DeskTexts::quitWithWorkOpen(letter, sending, testing);
+        const QString question = MainWindowTexts::quitWithWorkOpen(letter, sending, testing);
         for (const QString& part : said)
             QVERIFY2(question.contains(part), qPrintable(question));
         QVERIFY(question.contains(QStringLiteral("Quit Frontwise anyway?")));
