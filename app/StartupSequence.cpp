@@ -203,7 +203,7 @@ void StartupSequence::failed(const Outcome& failure)
     m_outcome.featuresOn = false;
     m_outcome.loadFailure = failure;
     qCWarning(logDatabase, "start-up without the practice database: %s%s%s",
-              qUtf8Printable(failure.message()),
+              qUtf8Printable(DatabaseTexts::told(failure)),
               failure.details().isEmpty() ? "" : " Driver's own words: ",
               qUtf8Printable(failure.details()));
     if (!LocalCopy::canStandIn(failure.kind()) || !m_copy.exists()) {

@@ -73,26 +73,19 @@ PracticeData PracticeData::fromCopy(std::array<std::optional<Table>, kPracticeTa
     return data;
 }
 
-QString PracticeData::notAvailable(const QString& what) const
+Outcome PracticeData::notAvailable(PracticeTable id, bool named) const
 {
     // A copy keeps only what the screens show; the other tables need the practice database.
-    if (m_copy) {
-        return QStringLiteral("%1 is not in the local copy of the look-up tables in use: it "
-                              "needs the practice database, which could not be reached at "
-                              "start-up.")
-            .arg(what);
-    }
-    return QStringLiteral("%1 is not available: the practice database is not open in this "
-                          "session.")
-        .arg(what);
+    return Outcome::because(
+        TableFailure{m_copy ? TableFailure::Why::NotInCopy : TableFailure::Why::NotLoaded, id,
+                     named ? source(id).shownName() : QString()});
 }
 
 Result<const Table*> PracticeData::read(PracticeTable id) const
 {
     const std::shared_ptr<const LazyTable>& table = m_tables.at(indexOf(id));
     if (!table) {
-        return Result<const Table*>::failure(
-            notAvailable(QStringLiteral("The table %1").arg(source(id).shownName())));
+        return Result<const Table*>::failure(notAvailable(id, true));
     }
     return table->read();
 }
@@ -110,16 +103,17 @@ std::shared_ptr<const Table> PracticeData::sharedTable(PracticeTable id) const
     return std::shared_ptr<const Table>(m_tables.at(indexOf(id)), found);
 }
 
-Result<PracticeData::Scan> PracticeData::scan(PracticeTable id, const QString& what,
-                                              const QStringList& columns) const
+Result<PracticeData::Scan> PracticeData::scan(PracticeTable id, const QStringList& columns) const
 {
-    const auto failed = [&what](const Outcome& why) {
-        qCWarning(logSearch, "the %s cannot be searched: %s", qUtf8Printable(what),
-                  qUtf8Printable(why.message()));
+    const auto failed = [id](const Outcome& why) {
+        qCWarning(logSearch, "the table %s cannot be searched: %s",
+                  qUtf8Printable(source(id).shownName()),
+                  why.reason().isValid() ? "it is not in this session"
+                                         : qUtf8Printable(why.message()));
         return Result<Scan>::failure(why);
     };
     if (!m_tables.at(indexOf(id)))
-        return failed(Outcome::failure(notAvailable(QStringLiteral("The %1 table").arg(what))));
+        return failed(notAvailable(id, false));
     const Result<const Table*> read = this->read(id);
     if (!read)
         return failed(read.outcome());

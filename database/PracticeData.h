@@ -4,6 +4,7 @@
 #include "database/LazyTable.h"
 #include "database/PracticeTable.h"
 #include "database/Table.h"
+#include "database/TableFailure.h"
 #include "settings/Settings.h"
 
 #include <QDateTime>
@@ -69,18 +70,18 @@ public:
     // thread that may outlast this session's data. Null where read() fails.
     std::shared_ptr<const Table> sharedTable(PracticeTable id) const;
     // A table with the indexes of the columns a scan reads, looked up once before the scan.
-    // Fails for a table this session does not have (naming it as `what`, e.g. "store") and for
-    // a column the table lacks ("Field 'X' not found"), so a scan never stops half way.
+    // Fails for a table this session does not have (a TableFailure naming the table by its
+    // kind) and for a column the table lacks, so a scan never stops half way.
     struct Scan
     {
         const Table* table = nullptr;
         QList<int> columns;
     };
-    Result<Scan> scan(PracticeTable id, const QString& what, const QStringList& columns) const;
+    Result<Scan> scan(PracticeTable id, const QStringList& columns) const;
 
 private:
-    // Why a table this session lacks cannot be had, starting with `what` ("The table X").
-    QString notAvailable(const QString& what) const;
+    // Why a table this session lacks cannot be had; `named` names it as the database does.
+    Outcome notAvailable(PracticeTable id, bool named) const;
 
     std::array<std::shared_ptr<const LazyTable>, kPracticeTableCount> m_tables;
     QString m_description;

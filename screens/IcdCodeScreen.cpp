@@ -11,6 +11,7 @@
 #include "screens/ScreenFonts.h"
 #include "screens/TableRowsModel.h"
 #include "screens/TextBoxes.h"
+#include "text/DatabaseTexts.h"
 #include "text/LookupTexts.h"
 #include "ui_IcdCodeScreen.h"
 
@@ -225,7 +226,7 @@ void IcdCodeScreen::searchBuilt(Result<IcdCodes> built)
     if (!built) {
         // The list stays whole and works as ever; only finding in it is not possible.
         ui->edtFindCode->setEnabled(false);
-        ui->edtFindCode->setToolTip(built.message());
+        ui->edtFindCode->setToolTip(DatabaseTexts::told(built));
         return;
     }
     if (built.value().table() != m_codes.table())

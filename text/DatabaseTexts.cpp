@@ -48,6 +48,56 @@ QString DatabaseTexts::demoDatabase()
     return tr("the demo practice database");
 }
 
+QString DatabaseTexts::notOpen()
+{
+    return tr("the practice database is not open");
+}
+
+QString DatabaseTexts::told(const Outcome& failure)
+{
+    if (failure.reason().canConvert<TableFailure>())
+        return tableFailure(failure.reason().value<TableFailure>());
+    return failure.message();
+}
+
+QString DatabaseTexts::tableKind(PracticeTable table)
+{
+    switch (table) {
+    case PracticeTable::IcdCodes:
+        return tr("ICD-10 code");
+    case PracticeTable::Stock:
+        return tr("stock");
+    case PracticeTable::Suppliers:
+        return tr("supplier");
+    case PracticeTable::Stores:
+        return tr("store");
+    case PracticeTable::MedicalAids:
+        break;
+    }
+    return tr("medical aid");
+}
+
+QString DatabaseTexts::tableFailure(const TableFailure& failure)
+{
+    const QString table = failure.name.isEmpty() ? tr("The %1 table").arg(tableKind(failure.table))
+                                                 : tr("The table %1").arg(failure.name);
+    switch (failure.why) {
+    case TableFailure::Why::NotLoaded:
+        return tr("%1 is not available: %2 in this session.").arg(table, notOpen());
+    case TableFailure::Why::NotInCopy:
+        return tr("%1 is not in the local copy of the look-up tables in use: it needs the "
+                  "practice database, which could not be reached at start-up.")
+            .arg(table);
+    case TableFailure::Why::NotOpen:
+        return tr("Could not read the table %1: %2.").arg(failure.name, notOpen());
+    case TableFailure::Why::NoSuchRow:
+        return tr("%1 has no row %2.").arg(table).arg(failure.row + 1);
+    case TableFailure::Why::Missing:
+        break;
+    }
+    return tr("%1 is not available.").arg(table);
+}
+
 QString DatabaseTexts::loadAdvice(FailureKind kind)
 {
     switch (kind) {
@@ -125,7 +175,7 @@ QString DatabaseTexts::driverFault(DriverErrors::Fault fault, int readSeconds)
 
 QString DatabaseTexts::databaseFailure(const Outcome& failure, int readSeconds)
 {
-    const QString message = failure.message();
+    const QString message = told(failure);
     if (failure.details().isEmpty())
         return message;
     // The failure's own first words say what failed where: "Could not connect to the practice

@@ -2,6 +2,7 @@
 
 #include "core/Result.h"
 #include "database/DriverErrors.h"
+#include "database/TableFailure.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,21 @@ public:
     static QString serverDatabase(const QString& name, const QString& server);
     static QString databaseFile(const QString& path);
     static QString demoDatabase();
+    // What every failure on a database that is not there says of it: "the practice database is
+    // not open".
+    static QString notOpen();
+
+    // A failure as the desk is told it: a reason the core gave as a value, in words; a failure
+    // already in words, as it is.
+    static QString told(const Outcome& failure);
+    template <typename T> static QString told(const Result<T>& failure)
+    {
+        return told(failure.outcome());
+    }
+    // Why a practice table could not be had.
+    static QString tableFailure(const TableFailure& failure);
+    // What the desk calls a practice table: "medical aid", "ICD-10 code".
+    static QString tableKind(PracticeTable table);
 
     // What the person at the desk can do after the practice database failed to load, to go
     // with the failure's own message: fix the settings, have something installed, or simply

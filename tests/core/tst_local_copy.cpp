@@ -7,6 +7,7 @@
 #include "SmallFileSystem.h"
 #include "database/LocalCopy.h"
 #include "database/Values.h"
+#include "text/DatabaseTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,8 +124,9 @@ private slots:
         }
         const Result<const Table*> stock = data.read(PracticeTable::Stock);
         QVERIFY(!stock.ok());
-        QVERIFY2(stock.message().contains(QStringLiteral("not in the local copy")),
-                 qPrintable(stock.message()));
+        QVERIFY2(DatabaseTexts::told(stock).startsWith(
+                     QStringLiteral("The table dbo.Stock_FieldsStd is not in the local copy")),
+                 qPrintable(DatabaseTexts::told(stock)));
 
         const Result<LocalCopy::Facts> facts = copy.facts();
         QVERIFY2(facts.ok(), qPrintable(facts.message()));

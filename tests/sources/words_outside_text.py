@@ -37,7 +37,7 @@ MOVED_ELSEWHERE_FOLDERS = ("settings/",)
 NOT_YET_MOVED = {
     "core/AtomicFile.cpp", "core/LogFile.cpp",
     "database/Connection.cpp", "database/DriverErrors.cpp", "database/LocalCopy.cpp",
-    "database/LocalCopyFile.cpp", "database/OdbcDrivers.cpp", "database/PracticeData.cpp",
+    "database/LocalCopyFile.cpp", "database/OdbcDrivers.cpp",
     "database/Table.cpp",
     "practice/IcdCodes.cpp", "practice/LayTerms.cpp", "practice/MedicalAids.cpp",
     "practice/Stores.cpp",
