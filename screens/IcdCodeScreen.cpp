@@ -251,6 +251,11 @@ void IcdCodeScreen::narrow()
         m_list->showAllRows();
         if (m_codes.canFind())
             showLeadingLines();
+    } else if (!m_codes.canFind() && !m_codes.scansQuickly()) {
+        // A look at the codes alone, which is quick: the titles that hold the words, and their
+        // order, come with the search a fraction of a second later (searchBuilt). Nothing is
+        // listed rather than rows the query does not name.
+        m_list->showRows(m_codes.codesStartingWith(query));
     } else {
         // A screenful: as many lines as the list shows at once.
         const int lineHeight =
@@ -273,8 +278,11 @@ void IcdCodeScreen::showCount()
     const QString query = ui->edtFindCode->text().trimmed();
     // The leading lines repeat codes of the list: they are not counted again.
     const int count = m_list->rowCount() - m_list->leadingLineCount();
+    // Until the search is built the list is narrowed by a slow look at every row, or on a
+    // large table not at all.
+    const bool searching = !m_codes.canFind() && ui->edtFindCode->isEnabled();
     ui->lblCodeCount->setText(
-        LookupTexts::codeCount(count, query, !m_codes.canFind() && ui->edtFindCode->isEnabled()));
+        LookupTexts::codeCount(count, query, searching, searching && !m_codes.scansQuickly()));
     // The count is what a screen reader hears of the find box, and hears again when it
     // changes.
     const QString spoken = ui->lblCodeCount->text();

@@ -59,15 +59,14 @@ QString LookupTexts::titleColumn()
     return tr("Title");
 }
 
-QString LookupTexts::codeCount(qsizetype count, const QString& typed, bool preparing)
+QString LookupTexts::codeCount(qsizetype count, const QString& typed, bool preparing, bool waits)
 {
-    QString said = count == 0 && !typed.isEmpty()
-                       ? tr("No codes match \u201c%1\u201d.").arg(typed)
-                       : (count == 1 ? tr("1 code") : tr("%L1 codes").arg(count));
-    // Until the search is built the list is narrowed by a slow look at every row.
-    if (preparing)
-        said = tr("%1 (preparing the search \u2026)").arg(said);
-    return said;
+    if (waits && count == 0 && !typed.isEmpty())
+        return tr("Finding \u201c%1\u201d once the search is prepared \u2026").arg(typed);
+    const QString said = count == 0 && !typed.isEmpty()
+                             ? tr("No codes match \u201c%1\u201d.").arg(typed)
+                             : (count == 1 ? tr("1 code") : tr("%L1 codes").arg(count));
+    return preparing ? tr("%1 (preparing the search \u2026)").arg(said) : said;
 }
 
 QString LookupTexts::preparingSearch()

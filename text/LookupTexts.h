@@ -25,7 +25,9 @@ public:
 
     static QString codeColumn();
     static QString titleColumn();
-    static QString codeCount(qsizetype count, const QString& typed, bool preparing);
+    // How many codes the list shows for what was `typed`, while the search is `preparing`; one
+    // that `waits` for it finds nothing before.
+    static QString codeCount(qsizetype count, const QString& typed, bool preparing, bool waits);
     static QString preparingSearch();
     static QString findCode();
     static QString termAndTitle(const QString& term, const QString& title);
