@@ -1,6 +1,7 @@
 #include "app/StartupSequence.h"
 
 #include "core/Logging.h"
+#include "messages/Failure.h"
 #include "settings/PasswordStore.h"
 #include "text/DatabaseTexts.h"
 #include "text/MessageTexts.h"
@@ -42,6 +43,8 @@ template <typename Step> void StartupSequence::guarded(Step&& step)
 {
     try {
         std::forward<Step>(step)();
+    } catch (const Failure& failure) {
+        m_desk.stepFailed(failure.message());
     } catch (const std::exception& e) {
         m_desk.stepFailed(QString::fromLocal8Bit(e.what()));
     } catch (...) {

@@ -2,6 +2,7 @@
 #include "WorkerThread.h"
 #include "database/PracticeData.h"
 #include "database/Values.h"
+#include "text/StartupTexts.h"
 
 #include <QDeadlineTimer>
 #include <QLocale>
@@ -59,9 +60,9 @@ class TestSessionServer : public QObject
     // The practice database as the desk login sees it, with each progress text reported.
     Result<PracticeData> open(QStringList* progress = nullptr)
     {
-        return PracticeData::load(m_server->settings(), [progress](const QString& text) {
+        return PracticeData::load(m_server->settings(), [progress](PracticeTable table) {
             if (progress)
-                *progress << text;
+                *progress << StartupTexts::readingTable(table);
         });
     }
 
@@ -116,8 +117,9 @@ private slots:
         QVERIFY(!opened.value().isDemo());
         QCOMPARE(progress, kProgress);
         for (const PracticeData::Source& entry : PracticeData::sources()) {
-            QVERIFY2(opened.value().table(entry.id) != nullptr, qPrintable(entry.name));
-            QCOMPARE(opened.value().table(entry.id)->name(), QStringLiteral("dbo.") + entry.name);
+            QVERIFY2(opened.value().table(entry.table) != nullptr, qPrintable(entry.name));
+            QCOMPARE(opened.value().table(entry.table)->name(),
+                     QStringLiteral("dbo.") + entry.name);
         }
     }
 
@@ -161,9 +163,9 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("null");
-        const int aid = PracticeTable::MedicalAids;
-        const int stock = PracticeTable::Stock;
-        const int stores = PracticeTable::Stores;
+        const int aid = int(PracticeTable::MedicalAids);
+        const int stock = int(PracticeTable::Stock);
+        const int stores = int(PracticeTable::Stores);
         QTest::newRow("integer") << aid << 0 << "MedicalAidKey"
                                  << "1042" << false;
         QTest::newRow("negative integer") << stock << 2 << "QtyOnHand"
@@ -230,7 +232,7 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("text");
         QTest::addColumn<Rows>("expected");
-        const int aid = PracticeTable::MedicalAids;
+        const int aid = int(PracticeTable::MedicalAids);
         QTest::newRow("integer key") << aid << "MedicalAidKey"
                                      << "1042" << Rows{0};
         QTest::newRow("integer key is no prefix") << aid << "MedicalAidKey"
@@ -351,8 +353,8 @@ private slots:
         settings.user = user;
         settings.password = password;
         QStringList progress;
-        const Result<PracticeData> opened =
-            PracticeData::load(settings, [&](const QString& text) { progress << text; });
+        const Result<PracticeData> opened = PracticeData::load(
+            settings, [&](PracticeTable table) { progress << StartupTexts::readingTable(table); });
         QVERIFY(!opened.ok());
         const QString message = opened.message();
         QVERIFY2(message.startsWith(
@@ -394,8 +396,8 @@ private slots:
         DatabaseSettings settings = m_server->settings();
         settings.name = database;
         QStringList progress;
-        const Result<PracticeData> opened =
-            PracticeData::load(settings, [&](const QString& text) { progress << text; });
+        const Result<PracticeData> opened = PracticeData::load(
+            settings, [&](PracticeTable table) { progress << StartupTexts::readingTable(table); });
         QVERIFY(!opened.ok());
         const QString message = opened.message();
         QVERIFY2(message.startsWith(QStringLiteral("Could not read the table dbo.%1 from the "
@@ -422,7 +424,9 @@ private slots:
         const auto locker = lockStores();
         QVERIFY(locker);
         loading = WorkerThread::start([&] {
-            return PracticeData::load(settings, [&](const QString& text) { progress << text; });
+            return PracticeData::load(settings, [&](PracticeTable table) {
+                progress << StartupTexts::readingTable(table);
+            });
         });
         QTRY_VERIFY_WITH_TIMEOUT(loading.ready(), 20000);
         const Result<PracticeData> opened = loading.get();
@@ -486,7 +490,7 @@ private slots:
             const Result<PracticeData> opened = open();
             QVERIFY2(opened.ok(), qPrintable(opened.message()));
             for (const PracticeData::Source& entry : PracticeData::sources()) {
-                const Table& table = *opened.value().table(entry.id);
+                const Table& table = *opened.value().table(entry.table);
                 for (qsizetype row = 0; row < table.rowCount(); ++row) {
                     for (int i = 0; i < table.columns().size(); ++i)
                         (void)table.text(row, i);

@@ -5,6 +5,7 @@
 #include "database/LocalCopy.h"
 #include "database/PracticeData.h"
 #include "database/Values.h"
+#include "text/StartupTexts.h"
 
 #include <QDeadlineTimer>
 #include <QLocale>
@@ -61,9 +62,9 @@ class TestSessionTds : public QObject
     {
         WorkerThread::Pending<Result<PracticeData>> loading =
             WorkerThread::start([settings, progress] {
-                return PracticeData::load(settings, [progress](const QString& text) {
+                return PracticeData::load(settings, [progress](PracticeTable table) {
                     if (progress)
-                        *progress << text;
+                        *progress << StartupTexts::readingTable(table);
                 });
             });
         if (!QTest::qWaitFor([&] { return loading.ready(); }, 60000))
@@ -140,8 +141,8 @@ private slots:
         QVERIFY2(viaTds.ok(), qPrintable(viaTds.message() + m_server->log()));
         QVERIFY(!viaTds.value().isDemo());
         for (const PracticeData::Source& entry : PracticeData::sources()) {
-            const Table& expected = *direct.value().table(entry.id);
-            const Table& read = *viaTds.value().table(entry.id);
+            const Table& expected = *direct.value().table(entry.table);
+            const Table& read = *viaTds.value().table(entry.table);
             QCOMPARE(read.name(), QStringLiteral("dbo.") + entry.name);
             QCOMPARE(read.columns(), expected.columns());
             QCOMPARE(shownValues(read), shownValues(expected));
