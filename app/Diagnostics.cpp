@@ -8,6 +8,7 @@
 #include "settings/PasswordStore.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsFile.h"
+#include "text/DiagnosticsTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,21 +18,7 @@
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Diagnostics", text);
-}
-
-QString keychainKind()
-{
-#if defined(Q_OS_WIN)
-    return tr("Windows Credential Manager");
-#elif defined(Q_OS_DARWIN)
-    return tr("macOS Keychain");
-#else
-    return tr("Secret Service over D-Bus");
-#endif
-}
+using Label = DiagnosticsTexts::Label;
 
 QString compiler()
 {
@@ -42,16 +29,16 @@ QString compiler()
 #elif defined(_MSC_VER)
     return QStringLiteral("MSVC %1").arg(_MSC_VER);
 #else
-    return QStringLiteral("unknown compiler");
+    return DiagnosticsTexts::unknownCompiler();
 #endif
 }
 
 QString buildType()
 {
 #ifdef NDEBUG
-    return QStringLiteral("optimised");
+    return DiagnosticsTexts::debugBuild(false);
 #else
-    return QStringLiteral("with debug checks");
+    return DiagnosticsTexts::debugBuild(true);
 #endif
 }
 
@@ -72,16 +59,16 @@ QString Diagnostics::settingsText(const QString& settingsPath)
 {
     const Result<IniFile> file = SettingsFile::read(settingsPath);
     if (!file)
-        return tr("  (not read: %1)").arg(file.message()) + u'\n';
+        return DiagnosticsTexts::notRead(file.message()) + u'\n';
     QString text;
     for (const Setting::Definition& setting : Setting::all()) {
         const QString key = QLatin1String(setting.name);
         const std::optional<QString> value = file.value().value(key);
         QString shown;
         if (setting.secret)
-            shown = value && !value->isEmpty() ? tr("(set, not shown)") : tr("(empty)");
+            shown = DiagnosticsTexts::secretSet(value && !value->isEmpty());
         else if (!value)
-            shown = tr("%1 (default)").arg(QLatin1String(setting.defaultValue));
+            shown = DiagnosticsTexts::byDefault(QLatin1String(setting.defaultValue));
         else
             shown = *value;
         text += QStringLiteral("  %1 = %2\n").arg(key, shown);
@@ -92,64 +79,62 @@ QString Diagnostics::settingsText(const QString& settingsPath)
 QString Diagnostics::text() const
 {
     QString text;
-    const auto line = [&text](const QString& label, const QString& value) {
-        text += label + QStringLiteral(": ") + value + u'\n';
+    const auto line = [&text](Label label, const QString& value) {
+        text += DiagnosticsTexts::label(label) + QStringLiteral(": ") + value + u'\n';
     };
-    text += tr("Frontwise diagnostics") + u'\n';
-    line(tr("Taken"), QDateTime::currentDateTime().toString(Qt::ISODate));
-    line(tr("Version"), QStringLiteral(FRONTWISE_VERSION));
-    line(tr("Build"),
+    text += DiagnosticsTexts::label(Label::Heading) + u'\n';
+    line(Label::Taken, QDateTime::currentDateTime().toString(Qt::ISODate));
+    line(Label::Version, QStringLiteral(FRONTWISE_VERSION));
+    line(Label::Build,
          QStringLiteral("%1, %2, %3").arg(QSysInfo::buildAbi(), compiler(), buildType()));
-    line(tr("Qt"),
-         tr("%1 (built with %2)").arg(QLatin1String(qVersion()), QStringLiteral(QT_VERSION_STR)));
-    line(tr("System"), QStringLiteral("%1; kernel %2 %3; %4")
-                           .arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(),
-                                QSysInfo::kernelVersion(), QSysInfo::currentCpuArchitecture()));
-    line(tr("Language"), QLocale().name());
+    line(Label::Qt,
+         DiagnosticsTexts::builtWith(QLatin1String(qVersion()), QStringLiteral(QT_VERSION_STR)));
+    line(Label::System, QStringLiteral("%1; kernel %2 %3; %4")
+                            .arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(),
+                                 QSysInfo::kernelVersion(), QSysInfo::currentCpuArchitecture()));
+    line(Label::Language, QLocale().name());
 
     text += u'\n';
     const Result<QStringList> drivers = OdbcDrivers::installed();
-    line(tr("ODBC drivers installed"),
-         drivers
-             ? (drivers.value().isEmpty() ? tr("none") : drivers.value().join(QStringLiteral("; ")))
-             : tr("unknown (%1)").arg(drivers.message()));
+    line(Label::DriversInstalled,
+         drivers ? (drivers.value().isEmpty() ? DiagnosticsTexts::none()
+                                              : drivers.value().join(QStringLiteral("; ")))
+                 : DiagnosticsTexts::unknown(drivers.message()));
     const bool onServer =
         m_data && m_data->isLoaded() && !m_data->isDemo() && !m_data->isCopy() && m_copy.isKept();
-    line(tr("ODBC driver in use"), onServer ? m_odbcDriver : tr("none"));
-    line(tr("Practice database"), m_data && m_data->isLoaded()
-                                      ? m_data->description()
-                                      : tr("none (started without the practice database)"));
+    line(Label::DriverInUse, onServer ? m_odbcDriver : DiagnosticsTexts::none());
+    line(Label::PracticeDatabase,
+         m_data && m_data->isLoaded() ? m_data->description() : DiagnosticsTexts::noDatabase());
 
     text += u'\n';
-    line(tr("Settings file"), QDir::toNativeSeparators(m_settingsPath));
+    line(Label::SettingsFile, QDir::toNativeSeparators(m_settingsPath));
     text += settingsText(m_settingsPath);
 
     text += u'\n';
-    line(tr("Keychain"),
-         tr("%1, passwords filed under \"%2\"").arg(keychainKind(), PasswordStore::service()));
+    line(Label::Keychain, DiagnosticsTexts::keychainService(DiagnosticsTexts::keychainKind(),
+                                                            PasswordStore::service()));
     if (!m_keychainProblem.isEmpty())
-        line(tr("Keychain at start-up"), m_keychainProblem);
+        line(Label::KeychainAtStartup, m_keychainProblem);
 
     if (!m_copy.isKept()) {
-        line(tr("Local copy"), tr("none kept (no practice server configured)"));
+        line(Label::LocalCopy, DiagnosticsTexts::noCopyKept());
     } else {
         const Result<LocalCopy::Facts> facts = m_copy.facts();
-        line(tr("Local copy"),
-             facts ? tr("%1, read %2, %3 bytes")
-                         .arg(QDir::toNativeSeparators(m_copy.path()),
-                              facts.value().readAt.toString(Qt::ISODate))
-                         .arg(facts.value().bytes)
-                   : tr("%1: %2").arg(QDir::toNativeSeparators(m_copy.path()), facts.message()));
+        line(Label::LocalCopy, facts ? DiagnosticsTexts::copyFacts(
+                                           m_copy.path(), facts.value().readAt, facts.value().bytes)
+                                     : QDir::toNativeSeparators(m_copy.path()) +
+                                           QStringLiteral(": ") + facts.message());
     }
 
     text += u'\n';
     if (!m_log) {
-        line(tr("Log"), tr("none"));
+        line(Label::Log, DiagnosticsTexts::none());
         return text;
     }
-    line(tr("Log"), QDir::toNativeSeparators(m_log->path()) +
-                        (m_log->isOpen() ? QString() : tr(" (%1)").arg(m_log->problem())));
-    text += tr("Last %1 lines of the log:").arg(kLogLines) + u'\n';
+    line(Label::Log,
+         QDir::toNativeSeparators(m_log->path()) +
+             (m_log->isOpen() ? QString() : QStringLiteral(" (%1)").arg(m_log->problem())));
+    text += DiagnosticsTexts::lastLogLines(kLogLines) + u'\n';
     const QStringList lines = m_log->lastLines(kLogLines);
     for (const QString& logLine : lines)
         text += logLine + u'\n';

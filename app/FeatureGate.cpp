@@ -1,7 +1,7 @@
 #include "app/FeatureGate.h"
 
-#include "text/DeskTexts.h"
 #include "messages/MessageBoxes.h"
+#include "text/DatabaseTexts.h"
 
 #include <QString>
 
@@ -9,6 +9,6 @@ bool FeatureGate::check(QWidget* parent) const
 {
     if (m_open)
         return true;
-    MessageBoxes::error(parent, DeskTexts::featuresOff(m_loadFailure));
+    MessageBoxes::error(parent, DatabaseTexts::featuresOff(m_loadFailure));
     return false;
 }

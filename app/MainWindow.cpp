@@ -1,6 +1,5 @@
 #include "app/MainWindow.h"
 
-#include "text/DeskTexts.h"
 #include "app/Diagnostics.h"
 #include "app/FeatureGate.h"
 #include "database/PracticeData.h"
@@ -16,6 +15,8 @@
 #include "screens/PreferencesScreen.h"
 #include "screens/StoreDirectoryScreen.h"
 #include "settings/Settings.h"
+#include "text/DatabaseTexts.h"
+#include "text/MainWindowTexts.h"
 #include "ui_MainWindow.h"
 
 #include <QApplication>
@@ -63,10 +64,7 @@ MainWindow::MainWindow(const PracticeData& practiceData, MailSender& mailSender,
     ui->setupUi(this);
     setStyleSheet(FocusFrame::styleSheet());
 
-    m_demoNotice = new QLabel(
-        QStringLiteral("Demo practice database: the medical aids, codes and stores shown are "
-                       "made up, not the practice's own."),
-        this);
+    m_demoNotice = new QLabel(MainWindowTexts::demoNotice(), this);
     m_demoNotice->setObjectName(QStringLiteral("lblDemoDatabase"));
     m_demoNotice->setStyleSheet(
         QStringLiteral("QLabel { background: #fff3c4; color: #5c4400; font-weight: bold; "
@@ -110,7 +108,7 @@ MainWindow::MainWindow(const PracticeData& practiceData, MailSender& mailSender,
     m_composeEmail = makeScreen<ComposeEmailScreen>(this, mailSender);
     m_preferences = makeScreen<PreferencesScreen>(this, mailSender, settings, settingsPath);
     m_documentation = makeScreen<DocumentationScreen>(this);
-    m_preferences->setDatabaseFailureWords(&DeskTexts::databaseFailure);
+    m_preferences->setDatabaseFailureWords(&DatabaseTexts::databaseFailure);
 
     for (const MenuEntry& entry : menuEntries()) {
         auto* action = findChild<QAction*>(QLatin1String(entry.objectName));
@@ -167,21 +165,20 @@ QMdiArea* MainWindow::mdiArea() const
 void MainWindow::showForSession()
 {
     const bool demo = m_featureGate.isOpen() && m_practiceData.isDemo();
-    // The program's name last, as the desktop would add it: so it is not added a second time.
-    setWindowTitle(demo ? tr("Demo practice database \u2014 Frontwise") : tr("Frontwise"));
+    setWindowTitle(demo ? MainWindowTexts::demoTitle() : MainWindowTexts::title());
     // The title alone goes unread: made-up aids must never pass for the practice's own.
     m_demoNotice->setVisible(demo);
     // Until the next start, the desk can see why the look-ups are off and what would mend it.
     const Outcome& failure = m_featureGate.loadFailure();
     if (!failure) {
         m_databaseProblem->setText(m_practiceData.isCopy()
-                                       ? DeskTexts::copyInUse(m_practiceData.readAt())
-                                       : DeskTexts::databaseNotOpened(failure));
+                                       ? DatabaseTexts::copyInUse(m_practiceData.readAt())
+                                       : DatabaseTexts::databaseNotOpened(failure));
     }
     m_databaseProblem->setToolTip(m_databaseProblem->text());
     m_databaseProblem->setVisible(!failure);
     if (m_featureGate.isOpen() && m_practiceData.isCopy()) {
-        setWindowTitle(tr("Copy of the look-up tables \u2014 Frontwise"));
+        setWindowTitle(MainWindowTexts::copyTitle());
         markCopyInTitles();
         m_preferences->setCopyInUse(true);
     }
@@ -202,8 +199,7 @@ void MainWindow::showCopyNotSaved(const QString& text, const QString& details)
 {
     m_copyNotSaved->setText(text);
     // The system's own words are for whoever looks after the computer.
-    m_copyNotSaved->setToolTip(
-        details.isEmpty() ? text : text + QStringLiteral("\n\nDetails: ") + details);
+    m_copyNotSaved->setToolTip(MainWindowTexts::withDetails(text, details));
     m_copyNotSaved->show();
 }
 
@@ -212,9 +208,9 @@ void MainWindow::markCopyInTitles()
     const QList<QWidget*> lookUps = {m_medicalAidList, m_medicalAidDetail, m_icdCodes,
                                      m_storeDirectory};
     for (QWidget* screen : lookUps) {
-        if (screen->windowTitle().endsWith(QLatin1String(" (copy)")))
+        if (screen->windowTitle().endsWith(MainWindowTexts::copyMark()))
             continue;
-        const QString title = screen->windowTitle() + QStringLiteral(" (copy)");
+        const QString title = screen->windowTitle() + MainWindowTexts::copyMark();
         screen->setWindowTitle(title);
         if (QMdiSubWindow* window = hostOf(screen))
             window->setWindowTitle(title);
@@ -299,10 +295,10 @@ void MainWindow::closeOnEscape(QMdiSubWindow* window)
     // Where closing would put work aside, the desk is asked first; No leaves it as it was.
     const QWidget* screen = window->widget();
     if (screen == m_composeEmail && m_composeEmail->hasUnsentLetter() &&
-        !MessageBoxes::confirmNoByDefault(this, DeskTexts::putLetterAside()))
+        !MessageBoxes::confirmNoByDefault(this, MainWindowTexts::putLetterAside()))
         return;
     if (screen == m_preferences && m_preferences->hasUnsavedChanges() &&
-        !MessageBoxes::confirmNoByDefault(this, DeskTexts::dropPreferenceChanges()))
+        !MessageBoxes::confirmNoByDefault(this, MainWindowTexts::dropPreferenceChanges()))
         return;
     window->close();
 }
@@ -360,7 +356,7 @@ bool MainWindow::mayQuit()
     const bool saving = m_preferences->isSaving();
     m_quitAgreed = (!letter && !sending && !testing && !saving) ||
                    MessageBoxes::confirmNoByDefault(
-                       this, DeskTexts::quitWithWorkOpen(letter, sending, testing, saving));
+                       this, MainWindowTexts::quitWithWorkOpen(letter, sending, testing, saving));
     if (m_quitAgreed)
         return true;
     QWidget* screen = letter || sending ? static_cast<QWidget*>(m_composeEmail) : m_preferences;
@@ -379,22 +375,22 @@ void MainWindow::checkFeatureGate(const QString& feature)
         return;
     // The copy holds the look-up tables only: nothing else can come from it.
     if (m_practiceData.isCopy())
-        MessageBoxes::plain(this, DeskTexts::notInCopy(feature));
+        MessageBoxes::plain(this, DatabaseTexts::notInCopy(feature));
 }
 
 void MainWindow::openStock()
 {
-    checkFeatureGate(tr("Stock Lookup"));
+    checkFeatureGate(MainWindowTexts::stockLookup());
 }
 
 void MainWindow::openSuppliers()
 {
-    checkFeatureGate(tr("List of Suppliers"));
+    checkFeatureGate(MainWindowTexts::listOfSuppliers());
 }
 
 void MainWindow::openQuery()
 {
-    checkFeatureGate(tr("Query"));
+    checkFeatureGate(MainWindowTexts::query());
 }
 
 void MainWindow::openMedicalAids()
@@ -437,7 +433,7 @@ void MainWindow::openComposeEmail()
     const bool keepLetter =
         m_composeEmail->isSending() ||
         (m_composeEmail->hasUnsentLetter() &&
-         !MessageBoxes::confirmNoByDefault(this, DeskTexts::newLetterOverUnsent()));
+         !MessageBoxes::confirmNoByDefault(this, MainWindowTexts::newLetterOverUnsent()));
     if (!keepLetter)
         m_composeEmail->compose(QString(), QString(), QString());
     // This screen stands in the top-left corner of the main window rather than in the centre,
@@ -462,30 +458,26 @@ void MainWindow::openDocumentation()
 
 void MainWindow::showAbout()
 {
-    const QString about = DeskTexts::about(
+    const QString about = MainWindowTexts::about(
         m_practiceData.isLoaded() ? m_practiceData.description() : QString(), m_settingsPath);
     const QString logFolder = m_diagnostics ? m_diagnostics->logFolder() : QString();
     if (logFolder.isEmpty()) {
         MessageBoxes::plain(this, about);
         return;
     }
-    if (MessageBoxes::plainWithChoice(
-            this, about + u'\n' + tr("Log folder: %1").arg(QDir::toNativeSeparators(logFolder)),
-            tr("Open Log Folder"))) {
+    if (MessageBoxes::plainWithChoice(this, about + u'\n' + MainWindowTexts::logFolder(logFolder),
+                                      MainWindowTexts::openLogFolder())) {
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(logFolder)))
-            MessageBoxes::error(this, tr("The log folder %1 could not be opened.")
-                                          .arg(QDir::toNativeSeparators(logFolder)));
+            MessageBoxes::error(this, MainWindowTexts::logFolderNotOpened(logFolder));
     }
 }
 
 void MainWindow::copyDiagnostics()
 {
     if (!m_diagnostics) {
-        MessageBoxes::error(this, tr("There are no diagnostics to copy."));
+        MessageBoxes::error(this, MainWindowTexts::noDiagnostics());
         return;
     }
     QGuiApplication::clipboard()->setText(m_diagnostics->text());
-    MessageBoxes::plain(this, tr("The diagnostics are on the clipboard: paste them into a mail "
-                                 "to whoever looks after this computer. They hold no "
-                                 "passwords."));
+    MessageBoxes::plain(this, MainWindowTexts::diagnosticsCopied());
 }

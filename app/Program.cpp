@@ -1,12 +1,13 @@
 #include "app/Program.h"
 
-#include "text/DeskTexts.h"
 #include "app/MainWindow.h"
-#include "app/StartupSequence.h"
 #include "app/StartupSplash.h"
 #include "core/Logging.h"
 #include "messages/HandlerGuard.h"
+#include "messages/MessageBoxes.h"
 #include "screens/PreferencesScreen.h"
+#include "text/DatabaseTexts.h"
+#include "text/StartupTexts.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -20,11 +21,14 @@ Program::Program(const AppSettings& settings, const QString& settingsPath,
                                                 m_featureGate, settings, settingsPath)),
       m_splash(std::make_unique<StartupSplash>())
 {
-    m_startup = std::make_unique<StartupSequence>(settings, keychain, m_splash.get(), copyFolder);
+    StartupDesk& desk = *this;
+    m_startup = std::make_unique<StartupSequence>(settings, keychain, desk, copyFolder);
     m_mainWindow->preferences()->useCopyFolder(copyFolder);
     m_mainWindow->useDiagnostics(&m_diagnostics);
     QObject::connect(m_startup.get(), &StartupSequence::progress, m_splash.get(),
-                     &StartupSplash::showProgress);
+                     [splash = m_splash.get()](const StartupProgress& step) {
+                         splash->showProgress(progressWords(step));
+                     });
     QObject::connect(m_splash.get(), &StartupSplash::timeToStart, m_startup.get(),
                      &StartupSequence::run);
     QObject::connect(m_startup.get(), &StartupSequence::passwordsRead, m_mainWindow.get(),
@@ -47,6 +51,48 @@ Program::~Program()
 {
     // A copy half written is abandoned; the one kept before stays.
     m_savingCopy.drop();
+}
+
+bool Program::wantsPracticeDatabase()
+{
+    return MessageBoxes::confirm(m_splash.get(), StartupTexts::question());
+}
+
+void Program::settingsUnreadable(const QString& problem)
+{
+    MessageBoxes::error(m_splash.get(), StartupTexts::unreadableSettings(problem));
+}
+
+void Program::databaseFailed(const Outcome& failure, int readSeconds)
+{
+    MessageBoxes::error(m_splash.get(), DatabaseTexts::databaseFailure(failure, readSeconds),
+                        failure.details());
+}
+
+void Program::copyRefused(const Outcome& failure, const QString& refusal, int readSeconds)
+{
+    MessageBoxes::error(
+        m_splash.get(),
+        StartupTexts::copyRefused(DatabaseTexts::databaseFailure(failure, readSeconds), refusal),
+        failure.details());
+}
+
+bool Program::copyTaken(const Outcome& failure, const QDateTime& readAt, int maxAgeDays,
+                        int readSeconds)
+{
+    // An old copy is there for the asking, but not where Enter would take it.
+    const bool recent = StartupTexts::ageInDays(readAt) <= maxAgeDays;
+    return MessageBoxes::errorWithChoice(
+        m_splash.get(),
+        StartupTexts::copyOffered(DatabaseTexts::databaseFailure(failure, readSeconds), readAt,
+                                  maxAgeDays),
+        StartupTexts::useCopy(readAt), recent, failure.details(),
+        StartupTexts::carryOnWithoutCopy());
+}
+
+void Program::stepFailed(const QString& what)
+{
+    HandlerGuard::report(m_splash.get(), what);
 }
 
 void Program::passwordsRead(const AppSettings& read)
@@ -91,6 +137,7 @@ void Program::saveCopy()
         },
         [this](const Outcome& written) {
             if (!written)
-                m_mainWindow->showCopyNotSaved(DeskTexts::copyNotSaved(written), written.details());
+                m_mainWindow->showCopyNotSaved(StartupTexts::copyNotSaved(written),
+                                               written.details());
         });
 }

@@ -2,6 +2,7 @@
 
 #include "app/Diagnostics.h"
 #include "app/FeatureGate.h"
+#include "app/StartupSequence.h"
 #include "core/BackgroundTask.h"
 #include "database/LocalCopy.h"
 #include "database/PracticeData.h"
@@ -14,9 +15,7 @@
 class LogFile;
 class MainWindow;
 class PasswordStore;
-class StartupSequence;
 class StartupSplash;
-struct StartupOutcome;
 
 // The program as main builds it from its settings: the practice data (read at start-up), the
 // mail sender, the feature gate, the main window with its screens, the start-up splash, which
@@ -24,8 +23,9 @@ struct StartupOutcome;
 // sequence finishes, the practice data and the gate are set from its outcome and the main
 // window is shown. After a good start against a practice server, the look-up tables are copied
 // to `copyFolder` in the background, for a start when the server cannot be reached. Everything
-// lives until the program object goes.
-class Program
+// lives until the program object goes. It answers the sequence's questions with boxes over
+// the splash.
+class Program : private StartupDesk
 {
 public:
     // `settingsPath`: the file the settings were read from, where Preferences saves them.
@@ -52,6 +52,14 @@ public:
     Diagnostics& diagnostics() { return m_diagnostics; }
 
 private:
+    bool wantsPracticeDatabase() override;
+    void settingsUnreadable(const QString& problem) override;
+    void databaseFailed(const Outcome& failure, int readSeconds) override;
+    void copyRefused(const Outcome& failure, const QString& refusal, int readSeconds) override;
+    bool copyTaken(const Outcome& failure, const QDateTime& readAt, int maxAgeDays,
+                   int readSeconds) override;
+    void stepFailed(const QString& what) override;
+
     void startupFinished(const StartupOutcome& outcome);
     void passwordsRead(const AppSettings& settings);
     void saveCopy();

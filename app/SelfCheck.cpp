@@ -11,6 +11,7 @@
 #include "screens/MedicalAidDetailScreen.h"
 #include "screens/StoreDirectoryScreen.h"
 #include "settings/Settings.h"
+#include "text/DiagnosticsTexts.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -58,13 +59,13 @@ QStringList check(Program& program, QString& found)
 
     // The start-up sequence the splash runs on its first tick, answered "yes" to the database.
     if (!startUp(program.startup()))
-        problems << QStringLiteral("the start-up did not complete");
+        problems << DiagnosticsTexts::startupIncomplete();
     problems << shownErrors();
     if (!program.featureGate().isOpen() || !program.practiceData().isDemo())
-        problems << QStringLiteral("the demo practice database did not open");
+        problems << DiagnosticsTexts::demoNotOpened();
     MainWindow& mainWindow = program.mainWindow();
     if (!mainWindow.isVisible())
-        problems << QStringLiteral("the main window did not open");
+        problems << DiagnosticsTexts::mainWindowNotOpened();
 
     StoreDirectoryScreen* stores = mainWindow.storeDirectory();
     mainWindow.findChild<QAction*>(QStringLiteral("Lookup2"))->trigger();
@@ -73,32 +74,28 @@ QStringList check(Program& program, QString& found)
     // The first choice lists every group and shows no logo; each group after it has its own.
     const int firstGroup = 1;
     if (!groups || !logo || groups->count() <= firstGroup)
-        return problems << QStringLiteral("the store directory has no buying groups to show");
+        return problems << DiagnosticsTexts::noBuyingGroups();
     int logos = 0;
     for (int i = firstGroup; i < groups->count(); ++i) {
         groups->setCurrentIndex(i);
         if (!logo->isHidden() && !logo->pixmap().isNull())
             ++logos;
         else
-            problems << QStringLiteral("no logo for %1").arg(groups->itemText(i));
+            problems << DiagnosticsTexts::noLogo(groups->itemText(i));
     }
     problems << shownErrors();
 
-    found = QStringLiteral("demo database %1, main window shown, %2 of %3 logos from %4")
-                .arg(QDir::toNativeSeparators(Connection::demoDatabasePath()))
-                .arg(logos)
-                .arg(groups->count() - firstGroup)
-                .arg(QDir::toNativeSeparators(stores->imageryFolder()));
+    found = DiagnosticsTexts::demoFound(Connection::demoDatabasePath(), logos,
+                                        groups->count() - firstGroup, stores->imageryFolder());
 
     // The claims-switch picture on the medical aid detail: a JPEG, so it shows only where Qt's
     // JPEG plugin was installed with the program.
     const auto* claimsSwitch =
         mainWindow.medicalAidDetail()->findChild<QLabel*>(QStringLiteral("imgMediSwitch"));
     if (!claimsSwitch || claimsSwitch->pixmap().isNull())
-        problems << QStringLiteral("the claims-switch picture could not be shown (JPEG support: "
-                                   "Qt's imageformats plugin)");
+        problems << DiagnosticsTexts::claimsSwitchMissing();
     else
-        found += QStringLiteral(", claims-switch picture shown");
+        found += DiagnosticsTexts::claimsSwitchShown();
 
     // The user guide, as Help > Documentation shows it, with every picture it names.
     DocumentationScreen* documentation = mainWindow.documentation();
@@ -107,14 +104,11 @@ QStringList check(Program& program, QString& found)
     const QStringList pictures = documentation->pictures();
     const QStringList missing = documentation->missingPictures();
     if (pictures.isEmpty())
-        problems << QStringLiteral("the user guide shows no pictures");
+        problems << DiagnosticsTexts::guideWithoutPictures();
     for (const QString& picture : missing)
-        problems << QStringLiteral("the user guide's picture %1 could not be read").arg(picture);
-    found +=
-        QStringLiteral(", user guide %1 with %2 of %3 pictures")
-            .arg(QDir::toNativeSeparators(DataFiles::locate(QStringLiteral("docs/user-guide.md"))))
-            .arg(pictures.size() - missing.size())
-            .arg(pictures.size());
+        problems << DiagnosticsTexts::guidePictureUnread(picture);
+    found += DiagnosticsTexts::guideFound(DataFiles::locate(QStringLiteral("docs/user-guide.md")),
+                                          pictures.size() - missing.size(), pictures.size());
     return problems;
 }
 
@@ -138,8 +132,8 @@ int runSelfCheck()
     }
     MessageBoxes::clearResponder();
 
-    std::printf("Frontwise %s self-check %s: %s\n", FRONTWISE_VERSION,
-                problems.isEmpty() ? "passed" : "failed", qPrintable(found));
+    std::printf("%s\n", qPrintable(DiagnosticsTexts::selfCheckLine(
+                            QStringLiteral(FRONTWISE_VERSION), problems.isEmpty(), found)));
     if (problems.isEmpty())
         return 0;
     std::fprintf(stderr, "%s\n", qPrintable(problems.join(QLatin1Char('\n'))));

@@ -1,26 +1,16 @@
 #include "app/StartupSequence.h"
 
-#include "text/DeskTexts.h"
 #include "core/Logging.h"
-#include "messages/HandlerGuard.h"
-#include "messages/MessageBoxes.h"
+#include "messages/Failure.h"
 #include "settings/PasswordStore.h"
+#include "text/DatabaseTexts.h"
+#include "text/MessageTexts.h"
+#include "text/StartupTexts.h"
 
-#include <algorithm>
 #include <chrono>
+#include <exception>
 
 namespace {
-
-// Which database, for a message: never the password.
-QString databaseNamed(const DatabaseSettings& settings)
-{
-    if (settings.hasServer())
-        return QStringLiteral("the practice database %1 on %2")
-            .arg(settings.name, settings.server.trimmed());
-    if (!settings.sqliteFile.trimmed().isEmpty())
-        return QStringLiteral("the practice database file %1").arg(settings.sqliteFile.trimmed());
-    return QStringLiteral("the demo practice database");
-}
 
 std::chrono::milliseconds seconds(int count)
 {
@@ -29,13 +19,45 @@ std::chrono::milliseconds seconds(int count)
 
 } // namespace
 
+QString progressWords(const StartupProgress& step)
+{
+    using Stage = StartupProgress::Stage;
+    switch (step.stage) {
+    case Stage::Question:
+        return StartupTexts::asking();
+    case Stage::Table:
+        return StartupTexts::readingTable(step.table);
+    case Stage::CheckingCopy:
+        return StartupTexts::checkingCopy();
+    case Stage::ReadingCopy:
+        return StartupTexts::readingCopy();
+    case Stage::Templates:
+        return StartupTexts::templates();
+    case Stage::Completed:
+        break;
+    }
+    return StartupTexts::completed();
+}
+
+template <typename Step> void StartupSequence::guarded(Step&& step)
+{
+    try {
+        std::forward<Step>(step)();
+    } catch (const Failure& failure) {
+        m_desk.stepFailed(failure.message());
+    } catch (const std::exception& e) {
+        m_desk.stepFailed(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        m_desk.stepFailed(MessageTexts::unexpectedError());
+    }
+}
+
 StartupSequence::StartupSequence(const AppSettings& settings, const PasswordStore* keychain,
-                                 QWidget* boxParent, const QString& copyFolder)
-    : m_settings(settings), m_boxParent(boxParent), m_copy(copyFolder, settings.database)
+                                 StartupDesk& desk, const QString& copyFolder)
+    : m_settings(settings), m_desk(desk), m_copy(copyFolder, settings.database)
 {
     m_watchdog.setSingleShot(true);
-    connect(&m_watchdog, &QTimer::timeout, this,
-            [this] { HandlerGuard::run(m_boxParent, [this] { gaveUp(); }); });
+    connect(&m_watchdog, &QTimer::timeout, this, [this] { guarded([this] { gaveUp(); }); });
 
     const bool passwordMissing =
         m_settings.database.password.isEmpty() || m_settings.mail.password.isEmpty();
@@ -51,7 +73,7 @@ StartupSequence::StartupSequence(const AppSettings& settings, const PasswordStor
             return std::pair(filled, problem);
         },
         [this](const std::pair<AppSettings, QString>& read) {
-            HandlerGuard::run(m_boxParent, [&] { passwordsDone(read); });
+            guarded([&] { passwordsDone(read); });
         });
 }
 
@@ -72,7 +94,7 @@ void StartupSequence::passwordsDone(const std::pair<AppSettings, QString>& read)
         (m_settings.database.hasServer() && m_settings.database.password.isEmpty()) ||
         (m_settings.mail.hasServer() && m_settings.mail.password.isEmpty());
     if (!problem.isEmpty() && passwordNeeded)
-        emit keychainProblem(DeskTexts::keychainUnread(problem));
+        emit keychainProblem(StartupTexts::keychainUnread(problem));
     if (m_readWhenPasswordsKnown) {
         m_readWhenPasswordsKnown = false;
         startReading();
@@ -85,21 +107,18 @@ void StartupSequence::run()
         return;
     m_started = true;
     m_clock.start();
-    emit progress(QStringLiteral("Pellora Advanced Features"));
+    emit progress({StartupProgress::Stage::Question});
     if (!m_settings.database.problem.isEmpty()) {
         // A settings file that cannot be read says nothing about the practice database: asking
         // would only lead to the same failure. The desk learns where the file is and why, and
         // carries on without the features (never on the demo database in its place).
         m_outcome.loadFailure =
             Outcome::failure(m_settings.database.problem, FailureKind::SettingsFile);
-        MessageBoxes::error(m_boxParent,
-                            DeskTexts::unreadableSettings(m_settings.database.problem));
+        m_desk.settingsUnreadable(m_settings.database.problem);
         finish();
         return;
     }
-    m_outcome.featuresOn = MessageBoxes::confirm(
-        m_boxParent,
-        QStringLiteral("Would you like to utilise advanced features in your current session?"));
+    m_outcome.featuresOn = m_desk.wantsPracticeDatabase();
     qCInfo(logStartup, "the desk chose %s the practice database",
            m_outcome.featuresOn ? "to use" : "not to use");
     if (!m_outcome.featuresOn) {
@@ -127,40 +146,28 @@ void StartupSequence::startReading()
     const DatabaseSettings& settings = m_settings.database;
     // Connecting is bounded by the login time-out, each table by the query time-out; the
     // watchdog holds the driver to both.
-    m_giveUpText = DeskTexts::connectingGivenUp(databaseNamed(settings),
-                                                settings.loginTimeoutSeconds + kMarginSeconds);
+    m_waitingFor.reset();
     m_watchdog.start(seconds(settings.loginTimeoutSeconds + kMarginSeconds));
     // Read in a worker thread, which opens, uses and closes its own connection, so that the
-    // event loop keeps turning and each table's progress text is painted while it is read.
-    // The texts come back queued, ahead of the end of the read.
+    // event loop keeps turning and each table's progress is painted while it is read. The
+    // tables come back queued, ahead of the end of the read.
     m_reading = BackgroundTask::run(
         this,
         [settings, this](const BackgroundTask::Control& control) {
             // `this` is only used in the steps, which run on this object's thread while it is
             // still there.
-            return PracticeData::load(settings, [this, &control](const QString& text) {
-                control.post([this, text] { tableStarted(text); });
+            return PracticeData::load(settings, [this, &control](PracticeTable table) {
+                control.post([this, table] { tableStarted(table); });
             });
         },
-        [this](Result<PracticeData>& read) {
-            HandlerGuard::run(m_boxParent, [&] { readDone(read); });
-        });
+        [this](Result<PracticeData>& read) { guarded([&] { readDone(read); }); });
 }
 
-void StartupSequence::tableStarted(const QString& text)
+void StartupSequence::tableStarted(PracticeTable table)
 {
-    emit progress(text);
-    const auto& sources = PracticeData::sources();
-    const auto source = std::find_if(sources.begin(), sources.end(), [&](const auto& candidate) {
-        return candidate.progressText == text;
-    });
-    if (source == sources.end())
-        return;
-    const int limit = m_settings.database.queryTimeoutSeconds;
-    m_giveUpText =
-        DeskTexts::readGivenUp(source->schema + QLatin1Char('.') + source->name,
-                               databaseNamed(m_settings.database), limit, kMarginSeconds);
-    m_watchdog.start(seconds(limit + kMarginSeconds));
+    emit progress({StartupProgress::Stage::Table, table});
+    m_waitingFor = table;
+    m_watchdog.start(seconds(m_settings.database.queryTimeoutSeconds + kMarginSeconds));
 }
 
 // `read` is the worker's result, handed over whole: BackgroundTask gives the step that carries
@@ -181,7 +188,15 @@ void StartupSequence::gaveUp()
 {
     // The read is left to the driver, which may never return; its result is not wanted.
     m_reading.drop();
-    failed(Outcome::failure(m_giveUpText, FailureKind::Transient));
+    const DatabaseSettings& settings = m_settings.database;
+    const QString database = DatabaseTexts::databaseNamed(settings);
+    const QString why =
+        m_waitingFor
+            ? StartupTexts::readGivenUp(PracticeData::source(*m_waitingFor).shownName(), database,
+                                        settings.queryTimeoutSeconds, kMarginSeconds)
+            : StartupTexts::connectingGivenUp(database,
+                                              settings.loginTimeoutSeconds + kMarginSeconds);
+    failed(Outcome::failure(why, FailureKind::Transient));
 }
 
 void StartupSequence::failed(const Outcome& failure)
@@ -191,23 +206,21 @@ void StartupSequence::failed(const Outcome& failure)
     m_outcome.featuresOn = false;
     m_outcome.loadFailure = failure;
     qCWarning(logDatabase, "start-up without the practice database: %s%s%s",
-              qUtf8Printable(failure.message()),
+              qUtf8Printable(DatabaseTexts::told(failure)),
               failure.details().isEmpty() ? "" : " Driver's own words: ",
               qUtf8Printable(failure.details()));
     if (!LocalCopy::canStandIn(failure.kind()) || !m_copy.exists()) {
-        MessageBoxes::error(m_boxParent, failureText(failure), failure.details());
+        m_desk.databaseFailed(failure, m_settings.database.queryTimeoutSeconds);
         finish();
         return;
     }
     // The copy is checked whole before it is offered, in a worker like the read it stands in
     // for: a damaged one is never offered.
     // Checked, not yet read for the look-ups: the desk has not chosen it.
-    emit progress(DeskTexts::checkingCopy());
+    emit progress({StartupProgress::Stage::CheckingCopy});
     m_readingCopy = BackgroundTask::run(
         this, [copy = m_copy](const BackgroundTask::Control&) { return copy.read(); },
-        [this, failure](Result<PracticeData>& copy) {
-            HandlerGuard::run(m_boxParent, [&] { copyRead(failure, copy); });
-        });
+        [this, failure](Result<PracticeData>& copy) { guarded([&] { copyRead(failure, copy); }); });
 }
 
 void StartupSequence::copyRead(const Outcome& failure, Result<PracticeData>& copy)
@@ -215,21 +228,14 @@ void StartupSequence::copyRead(const Outcome& failure, Result<PracticeData>& cop
     if (!copy) {
         qCWarning(logCopy, "the local copy %s was not offered: %s", qUtf8Printable(m_copy.path()),
                   qUtf8Printable(copy.message()));
-        MessageBoxes::error(m_boxParent,
-                            DeskTexts::copyRefused(failureText(failure), copy.message()),
-                            failure.details());
+        m_desk.copyRefused(failure, copy.message(), m_settings.database.queryTimeoutSeconds);
         finish();
         return;
     }
     const QDateTime readAt = copy.value().readAt();
-    const int maxAge = m_settings.database.copyMaxAgeDays;
-    // An old copy is there for the asking, but not where Enter would take it.
-    const bool recent = DeskTexts::ageInDays(readAt) <= maxAge;
-    if (MessageBoxes::errorWithChoice(m_boxParent,
-                                      DeskTexts::copyOffered(failureText(failure), readAt, maxAge),
-                                      DeskTexts::useCopy(readAt), recent, failure.details(),
-                                      DeskTexts::carryOnWithoutCopy())) {
-        emit progress(DeskTexts::readingCopy());
+    if (m_desk.copyTaken(failure, readAt, m_settings.database.copyMaxAgeDays,
+                         m_settings.database.queryTimeoutSeconds)) {
+        emit progress({StartupProgress::Stage::ReadingCopy});
         m_outcome.featuresOn = true;
         m_outcome.practiceData = std::move(copy).value();
         qCInfo(logCopy, "the desk uses the local copy read at %s",
@@ -241,18 +247,13 @@ void StartupSequence::copyRead(const Outcome& failure, Result<PracticeData>& cop
     finish();
 }
 
-QString StartupSequence::failureText(const Outcome& failure) const
-{
-    return DeskTexts::databaseFailure(failure, m_settings.database.queryTimeoutSeconds);
-}
-
 void StartupSequence::finish()
 {
     qCInfo(logStartup, "start-up finished in %lld ms: %s",
            static_cast<long long>(m_clock.elapsed()),
            m_outcome.featuresOn ? qUtf8Printable(m_outcome.practiceData.description())
                                 : "without the practice database");
-    emit progress(QStringLiteral("Templates"));
-    emit progress(QStringLiteral("Completed"));
+    emit progress({StartupProgress::Stage::Templates});
+    emit progress({StartupProgress::Stage::Completed});
     emit finished(m_outcome);
 }

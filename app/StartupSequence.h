@@ -10,9 +10,50 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <optional>
 
 class PasswordStore;
-class QWidget;
+
+// A step of the start-up as the splash shows it: the question, each practice table as it is
+// read (by its identity), the local copy checked and read, and the end.
+struct StartupProgress
+{
+    enum class Stage
+    {
+        Question,
+        Table,
+        CheckingCopy,
+        ReadingCopy,
+        Templates,
+        Completed,
+    };
+    Stage stage = Stage::Question;
+    PracticeTable table = PracticeTable::IcdCodes; // for Stage::Table
+};
+// The words the splash shows for a step (from text/).
+QString progressWords(const StartupProgress& step);
+
+// What the start-up asks the person at the desk and tells them, answered by whoever shows the
+// boxes: the sequence itself shows none. Each call returns once the desk has answered.
+class StartupDesk
+{
+public:
+    virtual ~StartupDesk() = default;
+    // Whether the practice database is wanted in this session.
+    virtual bool wantsPracticeDatabase() = 0;
+    // The settings file could not be read (`problem` names it and says why).
+    virtual void settingsUnreadable(const QString& problem) = 0;
+    // The practice database could not be opened; no copy stands in for it. `readSeconds`: how
+    // long a read may take, for the words about a time-out.
+    virtual void databaseFailed(const Outcome& failure, int readSeconds) = 0;
+    // ... a copy is kept but cannot be used (`refusal` says why) ...
+    virtual void copyRefused(const Outcome& failure, const QString& refusal, int readSeconds) = 0;
+    // ... or the copy read at `readAt` is offered: true when the desk takes it.
+    virtual bool copyTaken(const Outcome& failure, const QDateTime& readAt, int maxAgeDays,
+                           int readSeconds) = 0;
+    // A step failed in a way nobody foresaw (`what` says how); the sequence goes on.
+    virtual void stepFailed(const QString& what) = 0;
+};
 
 // How start-up ended: whether the practice features are on, the practice data read for them,
 // and why the practice database could not be opened (success when it was not asked for). When
@@ -38,9 +79,10 @@ class StartupSequence : public QObject
     Q_OBJECT
 
 public:
-    // `keychain` may be null: the settings' passwords are then all there is. Message boxes are
-    // shown over `boxParent`. `copyFolder` holds the local copies (empty: none is offered).
-    StartupSequence(const AppSettings& settings, const PasswordStore* keychain, QWidget* boxParent,
+    // `keychain` may be null: the settings' passwords are then all there is. `desk` answers
+    // the questions and is told the failures; it outlives the sequence. `copyFolder` holds the
+    // local copies (empty: none is offered).
+    StartupSequence(const AppSettings& settings, const PasswordStore* keychain, StartupDesk& desk,
                     const QString& copyFolder = QString());
     ~StartupSequence() override;
 
@@ -53,7 +95,7 @@ public:
     static constexpr int kKeychainSeconds = 2;
 
 signals:
-    void progress(const QString& text);
+    void progress(const StartupProgress& step);
     // The keychain's passwords, where the settings file had none.
     void passwordsRead(const AppSettings& settings);
     // Why the keychain could not be asked, in words for the desk; at most once.
@@ -63,19 +105,20 @@ signals:
 private:
     void passwordsDone(const std::pair<AppSettings, QString>& read);
     void startReading();
-    void tableStarted(const QString& text);
+    void tableStarted(PracticeTable table);
     void readDone(Result<PracticeData>& read);
     void gaveUp();
     // The practice database could not be opened: the desk is told why, and offered the copy
     // where one may stand in.
     void failed(const Outcome& failure);
     void copyRead(const Outcome& failure, Result<PracticeData>& copy);
-    // What the desk is told about a failed read (its driver's words go under Details).
-    QString failureText(const Outcome& failure) const;
     void finish();
+    // Runs a step so that an exception ends it and is told to the desk, never left to Qt's
+    // event loop.
+    template <typename Step> void guarded(Step&& step);
 
     AppSettings m_settings;
-    QWidget* m_boxParent;
+    StartupDesk& m_desk;
     bool m_started = false;
     bool m_readWhenPasswordsKnown = false;
     BackgroundTask m_passwords;
@@ -84,6 +127,7 @@ private:
     BackgroundTask m_readingCopy;
     QTimer m_watchdog;
     QElapsedTimer m_clock; // from run(): how long the start took
-    QString m_giveUpText;  // what the desk is told if the watchdog fires now
+    // What the watchdog waits on: connecting, or the read of this table.
+    std::optional<PracticeTable> m_waitingFor;
     StartupOutcome m_outcome;
 };

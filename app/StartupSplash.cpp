@@ -1,5 +1,6 @@
 #include "app/StartupSplash.h"
 
+#include "text/StartupTexts.h"
 #include "ui_StartupSplash.h"
 
 #include <QColor>
@@ -32,7 +33,7 @@ StartupSplash::StartupSplash(QWidget* parent)
         m_timer->stop();
         emit timeToStart();
     });
-    showProgress(QStringLiteral("Starting Up"));
+    showProgress(StartupTexts::startingUp());
     m_timer->start();
 }
 

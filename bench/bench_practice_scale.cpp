@@ -267,9 +267,9 @@ bool runScale(const QString& dataDir, int scale)
     line("peak memory while opening", mib(peak), "MiB", "UTF-16 size of the values", mib(utf16),
          "(no target)", true);
 
-    const Table& icd = *data.table(PracticeData::IcdCodes);
-    const Table& stores = *data.table(PracticeData::Stores);
-    const Table& aids = *data.table(PracticeData::MedicalAids);
+    const Table& icd = *data.table(PracticeTable::IcdCodes);
+    const Table& stores = *data.table(PracticeTable::Stores);
+    const Table& aids = *data.table(PracticeTable::MedicalAids);
     const int codeColumn = icd.columnIndex(QStringLiteral("ICDCode"));
     const int storeColumn = stores.columnIndex(QStringLiteral("StoreName"));
     const int aidColumn = aids.columnIndex(QStringLiteral("MedicalAidKey"));
@@ -469,7 +469,7 @@ bool runScale(const QString& dataDir, int scale)
     qint64 stockBytes = 0;
     {
         const qint64 beforeStock = residentBytes();
-        stockMs = timeMs([&] { g_sink = g_sink + data.table(PracticeData::Stock)->rowCount(); });
+        stockMs = timeMs([&] { g_sink = g_sink + data.table(PracticeTable::Stock)->rowCount(); });
         stockBytes = residentBytes() - beforeStock;
     }
     std::printf("  %-40s %9.2f ms  | holding %.1f MiB (read on first ask; no screen reads it)\n",

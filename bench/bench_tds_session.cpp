@@ -122,9 +122,9 @@ int main(int argc, char** argv)
                 "%lld stores, %lld medical aids read whole (warm-up with the peer's encoding: "
                 "%.1f s)\n",
                 qPrintable(settings.tdsVersion), scale,
-                qlonglong(first.value().table(PracticeData::IcdCodes)->rowCount()),
-                qlonglong(first.value().table(PracticeData::Stores)->rowCount()),
-                qlonglong(first.value().table(PracticeData::MedicalAids)->rowCount()),
+                qlonglong(first.value().table(PracticeTable::IcdCodes)->rowCount()),
+                qlonglong(first.value().table(PracticeTable::Stores)->rowCount()),
+                qlonglong(first.value().table(PracticeTable::MedicalAids)->rowCount()),
                 warm.elapsed() / 1000.0);
     // The two alternate, so that a machine shared with other work weighs on both alike.
     QList<double> bareTimes, sessionTimes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <optional>
 #include <utility>
 
@@ -16,8 +17,9 @@ enum class FailureKind
 };
 
 // Below the GUI, failures travel as values: an Outcome (did it work, and if not, why) or a
-// Result<T> (a value, or the reason there is none). The message is written for the person at
-// the desk: it says what failed and what to check, and never carries a secret.
+// Result<T> (a value, or the reason there is none). Why is either a reason (a value of the
+// layer that failed, with the facts its words need), which the words layer, text/, says for the
+// person at the desk, or a message already in words; neither ever carries a secret.
 class Outcome
 {
 public:
@@ -26,12 +28,22 @@ public:
     {
         return Outcome(std::move(message), kind);
     }
+    // A failure stated as a value (e.g. a TableFailure): no words of its own.
+    template <typename Reason>
+    static Outcome because(const Reason& reason, FailureKind kind = FailureKind::Unspecified)
+    {
+        Outcome failed(QString(), kind);
+        failed.m_reason = QVariant::fromValue(reason);
+        return failed;
+    }
 
     bool ok() const { return !m_error.has_value(); }
     explicit operator bool() const { return ok(); }
     // Empty when ok().
     QString message() const { return m_error.value_or(QString()); }
     FailureKind kind() const { return m_kind; }
+    // The failure as a value, for text/ to word; null for a failure already in words.
+    const QVariant& reason() const { return m_reason; }
     // The words of the software that failed (a driver's own message), kept apart from the
     // message for whoever wants them: empty when there are none.
     QString details() const { return m_details; }
@@ -39,6 +51,12 @@ public:
     {
         Outcome copy = *this;
         copy.m_details = std::move(details);
+        return copy;
+    }
+    Outcome withReason(QVariant reason) const
+    {
+        Outcome copy = *this;
+        copy.m_reason = std::move(reason);
         return copy;
     }
 
@@ -49,6 +67,7 @@ private:
     std::optional<QString> m_error;
     FailureKind m_kind = FailureKind::Unspecified;
     QString m_details;
+    QVariant m_reason;
 };
 
 template <typename T> class Result
@@ -63,6 +82,7 @@ public:
     {
         Result failed = failure(outcome.message(), outcome.kind());
         failed.m_details = outcome.details();
+        failed.m_reason = outcome.reason();
         return failed;
     }
 
@@ -75,7 +95,9 @@ public:
     Outcome outcome() const
     {
         return m_ok ? Outcome::success()
-                    : Outcome::failure(m_message, m_kind).withDetails(m_details);
+                    : Outcome::failure(m_message, m_kind)
+                          .withDetails(m_details)
+                          .withReason(m_reason);
     }
 
 private:
@@ -88,4 +110,5 @@ private:
     bool m_ok;
     FailureKind m_kind;
     QString m_details;
+    QVariant m_reason;
 };

@@ -5,6 +5,7 @@
 #include "database/ConnectionString.h"
 #include "database/DriverErrors.h"
 #include "database/SqliteFile.h"
+#include "database/TableFailure.h"
 
 #include <QAtomicInt>
 #include <QDeadlineTimer>
@@ -39,6 +40,13 @@ QString missingPluginText(const QString& what, const QString& support, const QSt
                           "Debian or Ubuntu install the package %3; on Windows reinstall "
                           "Frontwise.")
         .arg(what, support, package);
+}
+
+// A read asked of a connection that is not open.
+Outcome notOpen(const QString& shownName)
+{
+    return Outcome::because(
+        TableFailure{TableFailure::Why::NotOpen, PracticeTable::IcdCodes, shownName});
 }
 
 } // namespace
@@ -244,11 +252,8 @@ Result<Table> Connection::readTable(const QString& schema, const QString& table)
 {
     const QString shownName = schema + QLatin1Char('.') + table;
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    if (!db.isOpen()) {
-        return Result<Table>::failure(
-            QStringLiteral("Could not read the table %1: the practice database is not open.")
-                .arg(shownName));
-    }
+    if (!db.isOpen())
+        return Result<Table>::failure(notOpen(shownName));
     startReadClock();
     const QString sql = QStringLiteral("SELECT * FROM ") + tableSource(schema, table);
     QSqlQuery query(db);
@@ -281,11 +286,8 @@ Outcome Connection::checkTable(const QString& schema, const QString& table) cons
 {
     const QString shownName = schema + QLatin1Char('.') + table;
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    if (!db.isOpen()) {
-        return Outcome::failure(
-            QStringLiteral("Could not read the table %1: the practice database is not open.")
-                .arg(shownName));
-    }
+    if (!db.isOpen())
+        return notOpen(shownName);
     startReadClock();
     QSqlQuery query(db);
     query.setForwardOnly(true);

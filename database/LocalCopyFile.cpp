@@ -178,7 +178,7 @@ QString fill(QSqlDatabase& db, const PracticeData& data, const LocalCopy::Origin
             return query.lastError().text();
     }
     for (const PracticeData::Source& source : shownTables()) {
-        const Result<const Table*> table = data.read(source.id);
+        const Result<const Table*> table = data.read(source.table);
         if (!table)
             return table.message();
         const QString problem = copyTable(db, *table.value(), source.name, cancelled);
@@ -370,7 +370,7 @@ Outcome LocalCopy::write(const PracticeData& data, const std::atomic_bool* cance
     // indexes) for a first one.
     qint64 held = 0;
     for (const PracticeData::Source& source : shownTables()) {
-        if (const Table* table = data.table(source.id))
+        if (const Table* table = data.table(source.table))
             held += table->heldBytes();
     }
     const qint64 expected = std::max(QFileInfo(target).size(), held / 2);
@@ -491,14 +491,14 @@ Result<PracticeData> LocalCopy::read() const
     const QString file = path();
     const Origin origin = m_origin;
     return openChecked(file, m_origin, [&](const QSqlDatabase& db, const About& about) {
-        std::array<std::optional<Table>, PracticeData::TableCount> tables;
+        std::array<std::optional<Table>, kPracticeTableCount> tables;
         for (const PracticeData::Source& source : shownTables()) {
             Result<Table> table = readTable(db, source);
             if (!table) {
                 return Result<PracticeData>::failure(
                     QStringLiteral("it is damaged (%1).").arg(table.message()));
             }
-            tables[source.id] = std::move(table).value();
+            tables[indexOf(source.table)] = std::move(table).value();
         }
         return Result<PracticeData>::success(
             PracticeData::fromCopy(std::move(tables),

@@ -8,18 +8,21 @@
 const QList<PracticeData::Source>& PracticeData::sources()
 {
     static const QList<Source> tables = {
-        {IcdCodes, QStringLiteral("dbo"), QStringLiteral("Codes_ICD"),
-         QStringLiteral("Getting Pellora ICD-10 Codes"), false},
-        {Stock, QStringLiteral("dbo"), QStringLiteral("Stock_FieldsStd"),
-         QStringLiteral("Getting Pellora Stock Index"), true},
-        {Suppliers, QStringLiteral("dbo"), QStringLiteral("Stock_Supplier"),
-         QStringLiteral("Getting Pellora Stock Suppliers"), true},
-        {Stores, QStringLiteral("dbo"), QStringLiteral("Stores"),
-         QStringLiteral("Getting Pellora Stores"), false},
-        {MedicalAids, QStringLiteral("dbo"), QStringLiteral("Sec_MedicalAid"),
-         QStringLiteral("Getting Pellora Medical Aid Index"), false},
+        {PracticeTable::IcdCodes, QStringLiteral("dbo"), QStringLiteral("Codes_ICD"), false},
+        {PracticeTable::Stock, QStringLiteral("dbo"), QStringLiteral("Stock_FieldsStd"), true},
+        {PracticeTable::Suppliers, QStringLiteral("dbo"), QStringLiteral("Stock_Supplier"), true},
+        {PracticeTable::Stores, QStringLiteral("dbo"), QStringLiteral("Stores"), false},
+        {PracticeTable::MedicalAids, QStringLiteral("dbo"), QStringLiteral("Sec_MedicalAid"),
+         false},
     };
     return tables;
+}
+
+const PracticeData::Source& PracticeData::source(PracticeTable table)
+{
+    // Every table has its source: sources() lists them all.
+    return *std::find_if(sources().begin(), sources().end(),
+                         [table](const Source& candidate) { return candidate.table == table; });
 }
 
 Result<PracticeData> PracticeData::load(const DatabaseSettings& settings, const Progress& progress)
@@ -34,27 +37,28 @@ Result<PracticeData> PracticeData::load(const DatabaseSettings& settings, const 
     data.m_demo = connection.isDemo();
     for (const Source& source : sources()) {
         if (progress)
-            progress(source.progressText);
+            progress(source.table);
         if (source.readOnFirstUse) {
             // A table that is not there fails now, as it would if it were read.
             const Outcome there = connection.checkTable(source.schema, source.name);
             if (!there)
                 return Result<PracticeData>::failure(there);
-            data.m_tables[source.id] =
+            data.m_tables[indexOf(source.table)] =
                 std::make_shared<const LazyTable>(settings, source.schema, source.name);
             continue;
         }
         Result<Table> read = connection.readTable(source.schema, source.name);
         if (!read)
             return Result<PracticeData>::failure(read.outcome());
-        data.m_tables[source.id] = std::make_shared<const LazyTable>(std::move(read).value());
+        data.m_tables[indexOf(source.table)] =
+            std::make_shared<const LazyTable>(std::move(read).value());
     }
     data.m_readAt = QDateTime::currentDateTimeUtc();
     data.m_loaded = true;
     return Result<PracticeData>::success(std::move(data));
 }
 
-PracticeData PracticeData::fromCopy(std::array<std::optional<Table>, TableCount> tables,
+PracticeData PracticeData::fromCopy(std::array<std::optional<Table>, kPracticeTableCount> tables,
                                     QString description, QDateTime readAt)
 {
     PracticeData data;
@@ -69,56 +73,47 @@ PracticeData PracticeData::fromCopy(std::array<std::optional<Table>, TableCount>
     return data;
 }
 
-QString PracticeData::notAvailable(const QString& what) const
+Outcome PracticeData::notAvailable(PracticeTable id, bool named) const
 {
     // A copy keeps only what the screens show; the other tables need the practice database.
-    if (m_copy) {
-        return QStringLiteral("%1 is not in the local copy of the look-up tables in use: it "
-                              "needs the practice database, which could not be reached at "
-                              "start-up.")
-            .arg(what);
-    }
-    return QStringLiteral("%1 is not available: the practice database is not open in this "
-                          "session.")
-        .arg(what);
+    return Outcome::because(
+        TableFailure{m_copy ? TableFailure::Why::NotInCopy : TableFailure::Why::NotLoaded, id,
+                     named ? source(id).shownName() : QString()});
 }
 
-Result<const Table*> PracticeData::read(TableId id) const
+Result<const Table*> PracticeData::read(PracticeTable id) const
 {
-    const std::shared_ptr<const LazyTable>& table = m_tables.at(id);
+    const std::shared_ptr<const LazyTable>& table = m_tables.at(indexOf(id));
     if (!table) {
-        const Source& source =
-            *std::find_if(sources().begin(), sources().end(),
-                          [id](const Source& candidate) { return candidate.id == id; });
-        return Result<const Table*>::failure(
-            notAvailable(QStringLiteral("The table %1.%2").arg(source.schema, source.name)));
+        return Result<const Table*>::failure(notAvailable(id, true));
     }
     return table->read();
 }
 
-const Table* PracticeData::table(TableId id) const
+const Table* PracticeData::table(PracticeTable id) const
 {
     return read(id).value();
 }
 
-std::shared_ptr<const Table> PracticeData::sharedTable(TableId id) const
+std::shared_ptr<const Table> PracticeData::sharedTable(PracticeTable id) const
 {
     const Table* found = table(id);
     if (!found)
         return nullptr;
-    return std::shared_ptr<const Table>(m_tables.at(id), found);
+    return std::shared_ptr<const Table>(m_tables.at(indexOf(id)), found);
 }
 
-Result<PracticeData::Scan> PracticeData::scan(TableId id, const QString& what,
-                                              const QStringList& columns) const
+Result<PracticeData::Scan> PracticeData::scan(PracticeTable id, const QStringList& columns) const
 {
-    const auto failed = [&what](const Outcome& why) {
-        qCWarning(logSearch, "the %s cannot be searched: %s", qUtf8Printable(what),
-                  qUtf8Printable(why.message()));
+    const auto failed = [id](const Outcome& why) {
+        qCWarning(logSearch, "the table %s cannot be searched: %s",
+                  qUtf8Printable(source(id).shownName()),
+                  why.reason().isValid() ? "it is not in this session"
+                                         : qUtf8Printable(why.message()));
         return Result<Scan>::failure(why);
     };
-    if (!m_tables.at(id))
-        return failed(Outcome::failure(notAvailable(QStringLiteral("The %1 table").arg(what))));
+    if (!m_tables.at(indexOf(id)))
+        return failed(notAvailable(id, false));
     const Result<const Table*> read = this->read(id);
     if (!read)
         return failed(read.outcome());

@@ -2,7 +2,9 @@
 
 #include "core/Result.h"
 #include "database/LazyTable.h"
+#include "database/PracticeTable.h"
 #include "database/Table.h"
+#include "database/TableFailure.h"
 #include "settings/Settings.h"
 
 #include <QDateTime>
@@ -21,38 +23,30 @@
 class PracticeData
 {
 public:
-    enum TableId
-    {
-        IcdCodes,
-        Stock,
-        Suppliers,
-        Stores,
-        MedicalAids,
-        TableCount
-    };
-
     struct Source
     {
-        TableId id;
+        PracticeTable table;
         QString schema;
         QString name;
-        QString progressText; // shown while the table is read
-        bool readOnFirstUse;  // only checked at start-up
+        bool readOnFirstUse; // only checked at start-up
+        // "dbo.Stores": the name the table goes by in messages.
+        QString shownName() const { return schema + QLatin1Char('.') + name; }
     };
     // The tables in the order they are read.
     static const QList<Source>& sources();
+    static const Source& source(PracticeTable table);
 
-    using Progress = std::function<void(const QString& text)>;
+    using Progress = std::function<void(PracticeTable table)>;
 
-    // Connects with the settings and reads or checks every table in turn, reporting each one's
-    // progress text before it. The connection is used only in the calling thread and closed
+    // Connects with the settings and reads or checks every table in turn, reporting each one
+    // before it. The connection is used only in the calling thread and closed
     // before this returns.
     static Result<PracticeData> load(const DatabaseSettings& settings,
                                      const Progress& progress = {});
 
     // The tables the screens show, read from somewhere other than the practice database (its
     // local copy): the session has those alone, and `description` says where they came from.
-    static PracticeData fromCopy(std::array<std::optional<Table>, TableCount> tables,
+    static PracticeData fromCopy(std::array<std::optional<Table>, kPracticeTableCount> tables,
                                  QString description, QDateTime readAt);
 
     bool isLoaded() const { return m_loaded; }
@@ -69,27 +63,27 @@ public:
     // The table, read first if it is one read on first use (through a connection of its own
     // in the calling thread). Fails while the practice database is not loaded and when the
     // table cannot be read.
-    Result<const Table*> read(TableId id) const;
+    Result<const Table*> read(PracticeTable id) const;
     // The same, null where read() fails.
-    const Table* table(TableId id) const;
+    const Table* table(PracticeTable id) const;
     // The table, kept alive by the pointer for as long as it is held: for work in another
     // thread that may outlast this session's data. Null where read() fails.
-    std::shared_ptr<const Table> sharedTable(TableId id) const;
+    std::shared_ptr<const Table> sharedTable(PracticeTable id) const;
     // A table with the indexes of the columns a scan reads, looked up once before the scan.
-    // Fails for a table this session does not have (naming it as `what`, e.g. "store") and for
-    // a column the table lacks ("Field 'X' not found"), so a scan never stops half way.
+    // Fails for a table this session does not have (a TableFailure naming the table by its
+    // kind) and for a column the table lacks, so a scan never stops half way.
     struct Scan
     {
         const Table* table = nullptr;
         QList<int> columns;
     };
-    Result<Scan> scan(TableId id, const QString& what, const QStringList& columns) const;
+    Result<Scan> scan(PracticeTable id, const QStringList& columns) const;
 
 private:
-    // Why a table this session lacks cannot be had, starting with `what` ("The table X").
-    QString notAvailable(const QString& what) const;
+    // Why a table this session lacks cannot be had; `named` names it as the database does.
+    Outcome notAvailable(PracticeTable id, bool named) const;
 
-    std::array<std::shared_ptr<const LazyTable>, TableCount> m_tables;
+    std::array<std::shared_ptr<const LazyTable>, kPracticeTableCount> m_tables;
     QString m_description;
     QDateTime m_readAt;
     bool m_demo = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "text/DatabaseTexts.h"
 
 #include <QString>
 #include <stdexcept>
@@ -20,16 +21,16 @@ private:
     QString m_message;
 };
 
-// Unwraps a result in GUI code, raising its message as a Failure when it has none.
+// Unwraps a result in GUI code, raising why it has none, in the desk's words, as a Failure.
 template <typename T> T valueOrThrow(Result<T> result)
 {
     if (!result.ok())
-        throw Failure(result.message());
+        throw Failure(DatabaseTexts::told(result));
     return std::move(result).value();
 }
 
 inline void throwIfFailed(const Outcome& outcome)
 {
     if (!outcome.ok())
-        throw Failure(outcome.message());
+        throw Failure(DatabaseTexts::told(outcome));
 }

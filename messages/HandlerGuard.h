@@ -2,6 +2,7 @@
 
 #include "messages/Failure.h"
 #include "messages/MessageBoxes.h"
+#include "text/MessageTexts.h"
 
 #include <QString>
 #include <QWidget>
@@ -23,7 +24,7 @@ template <typename Action> void run(QWidget* parent, Action&& action)
     } catch (const std::exception& e) {
         report(parent, QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        report(parent, QStringLiteral("An unexpected error occurred."));
+        report(parent, MessageTexts::unexpectedError());
     }
 }
 

@@ -13,6 +13,12 @@
 
 namespace {
 
+// The look-up was made without its table.
+Outcome codesMissing()
+{
+    return Outcome::because(TableFailure{TableFailure::Why::Missing, PracticeTable::IcdCodes});
+}
+
 // The table's columns, named once.
 const QString kCode = QStringLiteral("ICDCode");
 const QString kTitle = QStringLiteral("ICDDescription");
@@ -243,17 +249,16 @@ struct IcdCodes::Search
 
 Result<IcdCodes> IcdCodes::open(const PracticeData& data)
 {
-    const Result<PracticeData::Scan> scan =
-        data.scan(PracticeData::IcdCodes, QStringLiteral("ICD-10 code"), {kCode});
+    const Result<PracticeData::Scan> scan = data.scan(PracticeTable::IcdCodes, {kCode});
     if (!scan)
         return Result<IcdCodes>::failure(scan.outcome());
-    return open(data.sharedTable(PracticeData::IcdCodes));
+    return open(data.sharedTable(PracticeTable::IcdCodes));
 }
 
 Result<IcdCodes> IcdCodes::open(std::shared_ptr<const Table> table)
 {
     if (!table)
-        return Result<IcdCodes>::failure(QStringLiteral("The ICD-10 code table is not available."));
+        return Result<IcdCodes>::failure(codesMissing());
     const Result<int> codeColumn = table->column(kCode);
     if (!codeColumn)
         return Result<IcdCodes>::failure(codeColumn.outcome());
@@ -278,7 +283,7 @@ QString IcdCodes::title(qsizetype row) const
 Result<int> IcdCodes::titleColumn() const
 {
     if (!m_table)
-        return Result<int>::failure(QStringLiteral("The ICD-10 code table is not available."));
+        return Result<int>::failure(codesMissing());
     return m_table->column(kTitle);
 }
 

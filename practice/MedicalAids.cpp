@@ -75,12 +75,11 @@ QString MedicalAids::detailsText(const MedicalAidDetails& details)
 
 Result<MedicalAids> MedicalAids::read(const PracticeData& data)
 {
-    const Result<PracticeData::Scan> scan =
-        data.scan(PracticeData::MedicalAids, QStringLiteral("medical aid"), {kName});
+    const Result<PracticeData::Scan> scan = data.scan(PracticeTable::MedicalAids, {kName});
     if (!scan)
         return Result<MedicalAids>::failure(scan.outcome());
     MedicalAids aids;
-    aids.m_table = data.sharedTable(PracticeData::MedicalAids);
+    aids.m_table = data.sharedTable(PracticeTable::MedicalAids);
     const Table& table = *aids.m_table;
     const int nameColumn = scan.value().columns.at(0);
 
@@ -134,15 +133,14 @@ QList<qsizetype> MedicalAids::find(QStringView query) const
 Result<MedicalAidDetails> MedicalAids::details(qsizetype row) const
 {
     if (!m_table)
-        return Result<MedicalAidDetails>::failure(
-            QStringLiteral("The medical aid table is not available: the practice database is "
-                           "not open in this session."));
+        return Result<MedicalAidDetails>::failure(Outcome::because(
+            TableFailure{TableFailure::Why::NotLoaded, PracticeTable::MedicalAids}));
     const Result<QList<int>> columns = m_table->columns(QStringList{kKey, kName} + detailColumns());
     if (!columns)
         return Result<MedicalAidDetails>::failure(columns.message());
     if (row < 0 || row >= m_table->rowCount())
-        return Result<MedicalAidDetails>::failure(
-            QStringLiteral("The medical aid table has no row %1.").arg(row + 1));
+        return Result<MedicalAidDetails>::failure(Outcome::because(
+            TableFailure{TableFailure::Why::NoSuchRow, PracticeTable::MedicalAids, {}, row}));
     const Table& table = *m_table;
     const QList<int>& at = columns.value();
 

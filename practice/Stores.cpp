@@ -49,12 +49,11 @@ const QList<BuyingGroup>& Stores::buyingGroups()
 
 Result<Stores> Stores::read(const PracticeData& data)
 {
-    const Result<PracticeData::Scan> scan =
-        data.scan(PracticeData::Stores, QStringLiteral("store"), {kName, kGroup});
+    const Result<PracticeData::Scan> scan = data.scan(PracticeTable::Stores, {kName, kGroup});
     if (!scan)
         return Result<Stores>::failure(scan.outcome());
     Stores stores;
-    stores.m_table = data.sharedTable(PracticeData::Stores);
+    stores.m_table = data.sharedTable(PracticeTable::Stores);
     const Table& table = *stores.m_table;
     const int nameColumn = scan.value().columns.at(0);
     const int groupColumn = scan.value().columns.at(1);
@@ -138,8 +137,7 @@ Result<QStringList> Stores::details(qsizetype row) const
 {
     if (!m_table)
         return Result<QStringList>::failure(
-            QStringLiteral("The store table is not available: the practice database is not "
-                           "open in this session."));
+            Outcome::because(TableFailure{TableFailure::Why::NotLoaded, PracticeTable::Stores}));
     // Looked up before the row is, so a table that lacks a column fails the same way
     // whatever rows it holds.
     const Result<QList<int>> columns =
@@ -147,8 +145,8 @@ Result<QStringList> Stores::details(qsizetype row) const
     if (!columns)
         return Result<QStringList>::failure(columns.message());
     if (row < 0 || row >= rowCount())
-        return Result<QStringList>::failure(
-            QStringLiteral("The store table has no row %1.").arg(row + 1));
+        return Result<QStringList>::failure(Outcome::because(
+            TableFailure{TableFailure::Why::NoSuchRow, PracticeTable::Stores, {}, row}));
 
     QStringList paragraphs = block(row, columns.value());
     const int nameColumn = columns.value().at(0);

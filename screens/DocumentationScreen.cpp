@@ -3,6 +3,7 @@
 #include "core/DataFiles.h"
 #include "messages/Failure.h"
 #include "screens/ScreenFonts.h"
+#include "text/LookupTexts.h"
 #include "ui_DocumentationScreen.h"
 
 #include <QBuffer>
@@ -41,9 +42,7 @@ void DocumentationScreen::showGuide()
 {
     const QString path = DataFiles::locate(QStringLiteral("docs/user-guide.md"));
     if (!QFileInfo(path).isFile()) {
-        throw Failure(QStringLiteral("The user guide could not be found: %1 is missing. "
-                                     "Installing Frontwise again puts it back.")
-                          .arg(QDir::toNativeSeparators(path)));
+        throw Failure(LookupTexts::guideMissing(path));
     }
     // Read from the file, so its pictures are found beside it (screenshots/...).
     const QUrl guide = QUrl::fromLocalFile(path);

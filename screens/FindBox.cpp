@@ -1,8 +1,10 @@
 #include "screens/FindBox.h"
 
+#include "text/LookupTexts.h"
+
 #include <QAbstractItemView>
-#include <QAction>
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -15,7 +17,7 @@ FindBox::FindBox(QLineEdit* box, QAbstractItemView* list) : QObject(box), m_box(
     m_list->installEventFilter(this);
     // The clear button Qt adds is otherwise an unnamed button to a screen reader.
     if (auto* clear = m_box->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction")))
-        clear->setText(tr("Clear the search"));
+        clear->setText(LookupTexts::clearSearch());
     // A list is shown anew (narrowed, or filled by a search in the background) by a reset: the
     // top line of what was found is then the one Enter opens, chosen where the eye sees it.
     // Queued: the screen's own handlers of the reset (its details, its count) go first.

@@ -11,6 +11,8 @@
 #include "screens/ScreenFonts.h"
 #include "screens/TableRowsModel.h"
 #include "screens/TextBoxes.h"
+#include "text/DatabaseTexts.h"
+#include "text/LookupTexts.h"
 #include "ui_IcdCodeScreen.h"
 
 #include <QAccessible>
@@ -87,7 +89,7 @@ IcdCodeScreen::IcdCodeScreen(const PracticeData& practiceData, CodeMemory& memor
     new FindBox(ui->edtFindCode, ui->tvCodes);
     connect(ui->edtFindCode, &QLineEdit::textChanged, this, guard(this, &IcdCodeScreen::narrow));
 
-    auto* copy = new QAction(tr("Copy"), ui->tvCodes);
+    auto* copy = new QAction(LookupTexts::copy(), ui->tvCodes);
     copy->setObjectName(QStringLiteral("actCopyCode"));
     copy->setShortcut(QKeySequence::Copy);
     // Only while the list itself has the focus: an edit in place copies its own selection.
@@ -95,7 +97,7 @@ IcdCodeScreen::IcdCodeScreen(const PracticeData& practiceData, CodeMemory& memor
     connect(copy, &QAction::triggered, this, guard(this, &IcdCodeScreen::copySelectedCode));
     ui->tvCodes->addAction(copy);
 
-    m_pin = new QAction(tr("Pin to the top"), ui->tvCodes);
+    m_pin = new QAction(LookupTexts::pin(), ui->tvCodes);
     m_pin->setObjectName(QStringLiteral("actPinCode"));
     m_pin->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     m_pin->setShortcutContext(Qt::WidgetShortcut);
@@ -170,14 +172,14 @@ void IcdCodeScreen::listCodes()
 {
     // Hundreds of thousands of codes are not listed, nor their search built, again while the
     // table is the one listed.
-    const Table* table = m_practiceData.table(PracticeData::IcdCodes);
+    const Table* table = m_practiceData.table(PracticeTable::IcdCodes);
     if (table && table == m_codes.table()) {
         m_list->undoEdits();
     } else {
         m_codes = valueOrThrow(IcdCodes::open(m_practiceData));
         // Table order, duplicates kept: the tree mirrors the table row for row.
         m_list->setRows(m_codes.rowCount(), columns());
-        ui->edtFindCode->setPlaceholderText(tr("Preparing the search \u2026"));
+        ui->edtFindCode->setPlaceholderText(LookupTexts::preparingSearch());
         // The search is built once the list has shown: building it competes with laying the
         // list out for the processor and the memory.
         QMetaObject::invokeMethod(
@@ -200,7 +202,7 @@ void IcdCodeScreen::buildSearch()
     ui->edtFindCode->setToolTip(QString());
     // Until it is built the list is narrowed by looking at every row, which is slow: the desk
     // is told why.
-    ui->edtFindCode->setPlaceholderText(tr("Preparing the search \u2026"));
+    ui->edtFindCode->setPlaceholderText(LookupTexts::preparingSearch());
     showCount();
     // The work holds its own copy of the codes, and with it the table: the screen may close,
     // or the program end, before it is done.
@@ -224,13 +226,13 @@ void IcdCodeScreen::searchBuilt(Result<IcdCodes> built)
     if (!built) {
         // The list stays whole and works as ever; only finding in it is not possible.
         ui->edtFindCode->setEnabled(false);
-        ui->edtFindCode->setToolTip(built.message());
+        ui->edtFindCode->setToolTip(DatabaseTexts::told(built));
         return;
     }
     if (built.value().table() != m_codes.table())
         return;
     m_codes = std::move(built).value();
-    ui->edtFindCode->setPlaceholderText(tr("Find a code, or words of its title"));
+    ui->edtFindCode->setPlaceholderText(LookupTexts::findCode());
     const QStringList notes = m_codes.layTermNotes();
     if (!notes.isEmpty() && !m_toldLayTermNotes) {
         m_toldLayTermNotes = true;
@@ -276,17 +278,11 @@ void IcdCodeScreen::showCount()
     const QString query = ui->edtFindCode->text().trimmed();
     // The leading lines repeat codes of the list: they are not counted again.
     const int count = m_list->rowCount() - m_list->leadingLineCount();
-    QString said = count == 0 && !query.isEmpty()
-                       ? tr("No codes match \u201c%1\u201d.").arg(query)
-                       : (count == 1 ? tr("1 code") : tr("%L1 codes").arg(count));
     // Until the search is built the list is narrowed by a slow look at every row, or on a
     // large table not at all.
     const bool searching = !m_codes.canFind() && ui->edtFindCode->isEnabled();
-    if (searching && !m_codes.scansQuickly() && count == 0 && !query.isEmpty())
-        said = tr("Finding \u201c%1\u201d once the search is prepared \u2026").arg(query);
-    else if (searching)
-        said = tr("%1 (preparing the search \u2026)").arg(said);
-    ui->lblCodeCount->setText(said);
+    ui->lblCodeCount->setText(
+        LookupTexts::codeCount(count, query, searching, searching && !m_codes.scansQuickly()));
     // The count is what a screen reader hears of the find box, and hears again when it
     // changes.
     const QString spoken = ui->lblCodeCount->text();
@@ -315,10 +311,10 @@ QList<TableRowsModel::Column> IcdCodeScreen::columns()
     };
     // The code is editable in place, as the desk may try a variant before showing it.
     const auto spoken = [this](qsizetype row) { return spokenLine(row); };
-    return {{tr("Code"), [this](qsizetype row) { return m_codes.code(row); }, true, false,
-             marks(&IcdCodes::codeSpans), spoken},
-            {tr("Title"), [this](qsizetype row) { return shownTitle(row); }, false, true,
-             marks(&IcdCodes::titleSpans), spoken}};
+    return {{LookupTexts::codeColumn(), [this](qsizetype row) { return m_codes.code(row); }, true,
+             false, marks(&IcdCodes::codeSpans), spoken},
+            {LookupTexts::titleColumn(), [this](qsizetype row) { return shownTitle(row); }, false,
+             true, marks(&IcdCodes::titleSpans), spoken}};
 }
 
 QString IcdCodeScreen::shownTitle(qsizetype row) const
@@ -326,18 +322,16 @@ QString IcdCodeScreen::shownTitle(qsizetype row) const
     QString title = m_codes.title(row);
     const auto term = m_found.terms.constFind(row);
     if (term != m_found.terms.cend())
-        title = tr("%1 \u2192 %2", "a patient's term and the title it found").arg(*term, title);
+        title = LookupTexts::termAndTitle(*term, title);
     if (m_guesses.contains(row))
-        title = tr("Did you mean %1?").arg(title);
+        title = LookupTexts::didYouMean(title);
     return title;
 }
 
 QString IcdCodeScreen::spokenLine(qsizetype row) const
 {
     const QString line = m_codes.code(row) + u' ' + shownTitle(row);
-    return m_codes.isDivided(row)
-               ? tr("%1, too unspecific to claim: choose a code under it").arg(line)
-               : line;
+    return m_codes.isDivided(row) ? LookupTexts::tooUnspecific(line) : line;
 }
 
 qsizetype IcdCodeScreen::selectedRow() const
@@ -394,7 +388,7 @@ void IcdCodeScreen::linkRanges()
         link.setAnchorHref(kRangeScheme + u':' + match.captured());
         link.setForeground(ui->redText->palette().link());
         link.setFontUnderline(true);
-        link.setToolTip(tr("List the codes %1").arg(match.captured()));
+        link.setToolTip(LookupTexts::listRange(match.captured()));
         cursor.mergeCharFormat(link);
     }
 }
@@ -486,7 +480,7 @@ void IcdCodeScreen::pinSelectedCode()
 
 void IcdCodeScreen::namePinFor(const QString& code)
 {
-    m_pin->setText(m_memory.isPinned(code) ? tr("Unpin") : tr("Pin to the top"));
+    m_pin->setText(m_memory.isPinned(code) ? LookupTexts::unpin() : LookupTexts::pin());
 }
 
 void IcdCodeScreen::showLeadingLines()
@@ -498,8 +492,8 @@ void IcdCodeScreen::showLeadingLines()
         for (const qsizetype row : m_codes.find(line.code)) {
             if (m_codes.code(row) != line.code)
                 break;
-            lines.append(
-                {row, line.kind == CodeMemory::Kind::Pinned ? tr("Pinned") : tr("Recent")});
+            lines.append({row, line.kind == CodeMemory::Kind::Pinned ? LookupTexts::pinned()
+                                                                     : LookupTexts::recent()});
             break;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "messages/HandlerGuard.h"
 #include "messages/MessageBoxes.h"
+#include "text/LocalCopyTexts.h"
 
 #include <QDir>
 #include <QLabel>
@@ -22,28 +23,21 @@ void LocalCopyView::show(const LocalCopy& copy)
     m_label->setToolTip(QString());
     QString text = described(copy);
     if (m_inUse)
-        text += QLatin1Char(' ') + tr("The look-ups show the local copy now, as the practice "
-                                      "database could not be reached at start-up.");
+        text += QLatin1Char(' ') + LocalCopyTexts::inUseNow();
     m_label->setText(text);
 }
 
 QString LocalCopyView::described(const LocalCopy& copy)
 {
     if (!copy.isKept())
-        return tr("A local copy of the look-up tables is kept only for a practice database on a "
-                  "server.");
+        return LocalCopyTexts::keptOnlyForServer();
     if (!copy.exists())
-        return tr("No local copy of the look-up tables is kept for this practice database yet: "
-                  "one is saved after each start that reads it.");
+        return LocalCopyTexts::noneYet();
     const Result<LocalCopy::Facts> facts = copy.facts();
     if (!facts)
         return facts.message();
     m_label->setToolTip(QDir::toNativeSeparators(copy.path()));
-    // In the units a desk knows (kB, MB), not the binary ones (KiB, MiB).
-    return tr("Local copy of the look-up tables: read %1, %2. It is offered when the practice "
-              "database cannot be reached at start-up.")
-        .arg(LocalCopy::shownTime(facts.value().readAt),
-             QLocale().formattedDataSize(facts.value().bytes, 1, QLocale::DataSizeSIFormat));
+    return LocalCopyTexts::kept(facts.value().readAt, facts.value().bytes);
 }
 
 void LocalCopyView::setInUse(bool inUse)
@@ -58,15 +52,8 @@ void LocalCopyView::removeCopy()
         show(m_copy);
         return;
     }
-    QString question = tr("Remove the local copy of the look-up tables? Until the next start that "
-                          "reads the practice database, there is none to use when the server "
-                          "cannot be reached.");
-    if (m_inUse)
-        question = tr("The look-ups show the local copy now, as the practice database could not "
-                      "be reached; they keep showing it until Frontwise ends.") +
-                   QLatin1Char(' ') + question;
     // Removing cannot be undone while the server is out of reach: No is the safe answer.
-    if (!MessageBoxes::confirmNoByDefault(m_boxParent, question))
+    if (!MessageBoxes::confirmNoByDefault(m_boxParent, LocalCopyTexts::removeCopy(m_inUse)))
         return;
     const Outcome removed = m_copy.remove();
     if (!removed)

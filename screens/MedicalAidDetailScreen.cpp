@@ -5,6 +5,7 @@
 #include "practice/MedicalAids.h"
 #include "screens/FocusCycle.h"
 #include "screens/ScreenFonts.h"
+#include "text/LookupTexts.h"
 #include "ui_MedicalAidDetailScreen.h"
 
 #include <QAction>
@@ -44,17 +45,16 @@ MedicalAidDetailScreen::MedicalAidDetailScreen(QWidget* parent)
     for (QLineEdit* box : detailBoxes())
         connect(box, &QLineEdit::textChanged, box, &QWidget::setToolTip);
 
-    ui->btnSave->setToolTip(
-        QStringLiteral("Nothing on this screen is saved to the practice database."));
+    ui->btnSave->setToolTip(LookupTexts::nothingSaved());
 
     showClaimsSwitchLogo();
 
     m_popupMenu = new QMenu(this);
     m_popupMenu->setObjectName(QStringLiteral("pmMedicalAidViewer"));
-    QAction* keyEntry = m_popupMenu->addAction(QStringLiteral("Medical Aid Key in Pellora"));
+    QAction* keyEntry = m_popupMenu->addAction(LookupTexts::aidKeyEntry());
     keyEntry->setObjectName(QStringLiteral("MedicalAidKeyinPellora1"));
     connect(keyEntry, &QAction::triggered, this, guard(this, &MedicalAidDetailScreen::showAidKey));
-    QAction* copyEntry = m_popupMenu->addAction(QStringLiteral("Copy Details"));
+    QAction* copyEntry = m_popupMenu->addAction(LookupTexts::copyDetailsEntry());
     copyEntry->setObjectName(QStringLiteral("actCopyDetails"));
     connect(copyEntry, &QAction::triggered, this,
             guard(this, &MedicalAidDetailScreen::copyDetails));
@@ -156,12 +156,5 @@ void MedicalAidDetailScreen::copyDetails()
 
 void MedicalAidDetailScreen::showAidKey()
 {
-    MessageBoxes::plain(this,
-                        (m_currentKey ? QStringLiteral("Medical Aid Key: ") + *m_currentKey
-                                      : QStringLiteral("Medical Aid Key: no key is recorded "
-                                                       "for this aid")) +
-                            QStringLiteral("\r") +
-                            QStringLiteral("Pellora Database Relay 1: dbo.sec_MedicalAid") +
-                            QStringLiteral("\r") +
-                            QStringLiteral("Pellora Database Relay 2: dbo.sec_MedicalAidPlans"));
+    MessageBoxes::plain(this, LookupTexts::aidKey(m_currentKey ? &*m_currentKey : nullptr));
 }

@@ -5,6 +5,7 @@
 #include "screens/ListDelegates.h"
 #include "screens/ScreenFonts.h"
 #include "screens/TableRowsModel.h"
+#include "text/LookupTexts.h"
 #include "ui_MedicalAidListScreen.h"
 
 #include <QItemSelectionModel>
@@ -61,9 +62,9 @@ void MedicalAidListScreen::listAids()
     m_aids = valueOrThrow(MedicalAids::read(m_practiceData));
     // Table order, duplicates kept: the list mirrors the table row for row.
     const MedicalAids* aids = &m_aids;
-    m_lines->setRows(
-        m_aids.rowCount(),
-        {{tr("Medical aid"), [aids](qsizetype row) { return aids->listText(row); }, false, false}});
+    m_lines->setRows(m_aids.rowCount(),
+                     {{LookupTexts::medicalAidColumn(),
+                       [aids](qsizetype row) { return aids->listText(row); }, false, false}});
     // Without EDI codes the whole list still shows; only finding in it is not possible.
     ui->edtFindAid->setEnabled(m_aids.cannotFind().isEmpty());
     ui->edtFindAid->setToolTip(m_aids.cannotFind());
@@ -88,14 +89,7 @@ void MedicalAidListScreen::narrow()
 void MedicalAidListScreen::showCount(qsizetype count)
 {
     const QString typed = ui->edtFindAid->text().trimmed();
-    QString text;
-    if (count == 0 && !typed.isEmpty())
-        text = tr("No medical aids match \u201c%1\u201d.").arg(typed);
-    else if (count == 1)
-        text = tr("1 medical aid");
-    else
-        text = tr("%1 medical aids").arg(count);
-    m_find->showCount(text);
+    m_find->showCount(LookupTexts::medicalAidCount(count, typed));
 }
 
 void MedicalAidListScreen::viewSelectedAid()

@@ -9,6 +9,7 @@
 #include "screens/ScreenFonts.h"
 #include "screens/TableRowsModel.h"
 #include "screens/TextBoxes.h"
+#include "text/LookupTexts.h"
 #include "ui_StoreDirectoryScreen.h"
 
 #include <QAction>
@@ -78,7 +79,7 @@ StoreDirectoryScreen::StoreDirectoryScreen(const PracticeData& practiceData, QWi
     connect(ui->lbStores->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             guard(this, &StoreDirectoryScreen::showStore));
 
-    auto* copy = new QAction(tr("Copy"), ui->lbStores);
+    auto* copy = new QAction(LookupTexts::copy(), ui->lbStores);
     copy->setObjectName(QStringLiteral("actCopyStore"));
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
@@ -112,7 +113,7 @@ void StoreDirectoryScreen::reset()
     const QComboBox* groups = ui->cmbLookup;
     // While all groups are listed, each line names its group.
     m_lines->setRows(m_stores.rowCount(),
-                     {{tr("Store"),
+                     {{LookupTexts::storeColumn(),
                        [stores, groups](qsizetype row) {
                            return stores->listText(row, groups->currentIndex() <= 0);
                        },
@@ -171,16 +172,7 @@ void StoreDirectoryScreen::narrow()
 void StoreDirectoryScreen::showCount(qsizetype count)
 {
     const QString typed = ui->edtFindStore->text().trimmed();
-    QString text;
-    if (count == 0 && !typed.isEmpty())
-        text = tr("No stores match \u201c%1\u201d.").arg(typed);
-    else if (count == 0)
-        text = tr("No stores in this group.");
-    else if (count == 1)
-        text = tr("1 store");
-    else
-        text = tr("%1 stores").arg(count);
-    m_find->showCount(text);
+    m_find->showCount(LookupTexts::storeCount(count, typed));
 }
 
 void StoreDirectoryScreen::fitListWidth()

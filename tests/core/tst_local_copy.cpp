@@ -7,6 +7,7 @@
 #include "SmallFileSystem.h"
 #include "database/LocalCopy.h"
 #include "database/Values.h"
+#include "text/DatabaseTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,8 +24,8 @@
 
 namespace {
 
-const QList<PracticeData::TableId> kShown = {PracticeData::IcdCodes, PracticeData::Stores,
-                                             PracticeData::MedicalAids};
+const QList<PracticeTable> kShown = {PracticeTable::IcdCodes, PracticeTable::Stores,
+                                     PracticeTable::MedicalAids};
 
 // Runs SQL on a copy file behind the program's back, as a person or a fault might.
 bool changeFile(const QString& path, const QString& sql)
@@ -100,7 +101,7 @@ private slots:
         QVERIFY2(data.description().contains(QStringLiteral("local copy of the practice "
                                                             "database Pellora")),
                  qPrintable(data.description()));
-        for (const PracticeData::TableId id : kShown) {
+        for (const PracticeTable id : kShown) {
             const Table& before = *m_read.table(id);
             const Table* after = data.table(id);
             QVERIFY(after);
@@ -121,10 +122,11 @@ private slots:
                 }
             }
         }
-        const Result<const Table*> stock = data.read(PracticeData::Stock);
+        const Result<const Table*> stock = data.read(PracticeTable::Stock);
         QVERIFY(!stock.ok());
-        QVERIFY2(stock.message().contains(QStringLiteral("not in the local copy")),
-                 qPrintable(stock.message()));
+        QVERIFY2(DatabaseTexts::told(stock).startsWith(
+                     QStringLiteral("The table dbo.Stock_FieldsStd is not in the local copy")),
+                 qPrintable(DatabaseTexts::told(stock)));
 
         const Result<LocalCopy::Facts> facts = copy.facts();
         QVERIFY2(facts.ok(), qPrintable(facts.message()));

@@ -4,6 +4,7 @@
 #include "practice/IcdCodes.h"
 #include "practice/MedicalAids.h"
 #include "practice/Stores.h"
+#include "text/DatabaseTexts.h"
 
 #include <QSet>
 #include <QTest>
@@ -443,12 +444,13 @@ private slots:
         const PracticeData& data = practice.data;
         QString failure;
         if (table == QLatin1String("Sec_MedicalAid"))
-            failure = MedicalAids::read(data).value().details(0).message();
+            failure = DatabaseTexts::told(MedicalAids::read(data).value().details(0));
         else if (table == QLatin1String("Stores"))
-            failure = Stores::read(data).value().details(0).message();
+            failure = DatabaseTexts::told(Stores::read(data).value().details(0));
         else {
             const Result<IcdCodes> codes = IcdCodes::open(data);
-            failure = codes ? codes.value().entry(QStringLiteral("x")).message() : codes.message();
+            failure = codes ? DatabaseTexts::told(codes.value().entry(QStringLiteral("x")))
+                            : DatabaseTexts::told(codes);
         }
         QCOMPARE(failure, message);
     }
@@ -459,9 +461,9 @@ private slots:
         const QString expected =
             QStringLiteral("The %1 table is not available: the practice database is not open "
                            "in this session.");
-        QCOMPARE(MedicalAids::read(none).message(), expected.arg("medical aid"));
-        QCOMPARE(Stores::read(none).message(), expected.arg("store"));
-        QCOMPARE(IcdCodes::open(none).message(), expected.arg("ICD-10 code"));
+        QCOMPARE(DatabaseTexts::told(MedicalAids::read(none)), expected.arg("medical aid"));
+        QCOMPARE(DatabaseTexts::told(Stores::read(none)), expected.arg("store"));
+        QCOMPARE(DatabaseTexts::told(IcdCodes::open(none)), expected.arg("ICD-10 code"));
     }
 };
 

@@ -102,25 +102,24 @@ class TestSession : public QObject
 private slots:
     void demoDatabaseLoadsAllTablesInOrder()
     {
-        QStringList progress;
+        QList<PracticeTable> progress;
         const Result<PracticeData> opened =
-            PracticeData::load(DatabaseSettings(), [&](const QString& text) { progress << text; });
+            PracticeData::load(DatabaseSettings(), [&](PracticeTable table) { progress << table; });
         QVERIFY2(opened.ok(), qPrintable(opened.message()));
         const PracticeData& data = opened.value();
         QVERIFY(data.isDemo());
         QVERIFY(data.isLoaded());
-        QCOMPARE(progress,
-                 QStringList({"Getting Pellora ICD-10 Codes", "Getting Pellora Stock Index",
-                              "Getting Pellora Stock Suppliers", "Getting Pellora Stores",
-                              "Getting Pellora Medical Aid Index"}));
-        QVERIFY(data.table(PracticeData::IcdCodes)->rowCount() >= 300);
-        QVERIFY(data.table(PracticeData::Stock)->rowCount() > 0);
-        QVERIFY(data.table(PracticeData::Suppliers)->rowCount() > 0);
-        QVERIFY(data.table(PracticeData::MedicalAids)->rowCount() >= 40);
-        QCOMPARE(data.table(PracticeData::Stores)->name(), QStringLiteral("dbo.Stores"));
+        QCOMPARE(progress, QList<PracticeTable>({PracticeTable::IcdCodes, PracticeTable::Stock,
+                                                 PracticeTable::Suppliers, PracticeTable::Stores,
+                                                 PracticeTable::MedicalAids}));
+        QVERIFY(data.table(PracticeTable::IcdCodes)->rowCount() >= 300);
+        QVERIFY(data.table(PracticeTable::Stock)->rowCount() > 0);
+        QVERIFY(data.table(PracticeTable::Suppliers)->rowCount() > 0);
+        QVERIFY(data.table(PracticeTable::MedicalAids)->rowCount() >= 40);
+        QCOMPARE(data.table(PracticeTable::Stores)->name(), QStringLiteral("dbo.Stores"));
 
         // Stores of all three buying groups, some of them closed.
-        const Table& stores = *data.table(PracticeData::Stores);
+        const Table& stores = *data.table(PracticeTable::Stores);
         QSet<QString> groups;
         int closed = 0;
         for (qsizetype row = 0; row < stores.rowCount(); ++row) {
@@ -137,7 +136,7 @@ private slots:
         QVERIFY(db.create(typedRows()));
         const Result<PracticeData> opened = PracticeData::load(db.settings().database);
         QVERIFY2(opened.ok(), qPrintable(opened.message()));
-        const Table& icd = *opened.value().table(PracticeData::IcdCodes);
+        const Table& icd = *opened.value().table(PracticeTable::IcdCodes);
         const int description = icd.columnIndex(QStringLiteral("ICDDescription"));
         QCOMPARE(icd.rowCount(), 2);
         QCOMPARE(icd.text(0, description), QStringLiteral("Myopia"));
@@ -156,7 +155,7 @@ private slots:
         QVERIFY(db.create(typedRows()));
         const Result<PracticeData> opened = PracticeData::load(db.settings().database);
         QVERIFY(opened.ok());
-        const Table& stores = *opened.value().table(PracticeData::Stores);
+        const Table& stores = *opened.value().table(PracticeTable::Stores);
         const Result<int> missing = stores.column(QStringLiteral("StoreAddress"));
         QVERIFY(!missing.ok());
         QCOMPARE(missing.message(), QStringLiteral("Field 'StoreAddress' not found"));
@@ -171,13 +170,13 @@ private slots:
         schema.removeIf([](const QString& s) { return s.contains(QLatin1String("Stores")); });
         FixtureDatabase db;
         QVERIFY(db.create(schema, {}));
-        QStringList progress;
+        QList<PracticeTable> progress;
         const Result<PracticeData> opened = PracticeData::load(
-            db.settings().database, [&](const QString& text) { progress << text; });
+            db.settings().database, [&](PracticeTable table) { progress << table; });
         QVERIFY(!opened.ok());
         QVERIFY2(opened.message().contains(QLatin1String("dbo.Stores")),
                  qPrintable(opened.message()));
-        QCOMPARE(progress.last(), QStringLiteral("Getting Pellora Stores"));
+        QCOMPARE(progress.last(), PracticeTable::Stores);
         QCOMPARE(opened.kind(), FailureKind::Settings);
         QVERIFY(!opened.value().isLoaded());
     }
@@ -195,7 +194,7 @@ private slots:
                                                   "VALUES ('Menlyn Eyecare')")}));
         const Result<PracticeData> opened = PracticeData::load(db.settings().database);
         QVERIFY2(opened.ok(), qPrintable(opened.message()));
-        const Table& stores = *opened.value().table(PracticeData::Stores);
+        const Table& stores = *opened.value().table(PracticeTable::Stores);
         QCOMPARE(stores.rowCount(), 1);
         QCOMPARE(valueOf(stores, 0, QStringLiteral("StoreName")).toString(),
                  QStringLiteral("Menlyn Eyecare"));
@@ -209,7 +208,7 @@ private slots:
         QVERIFY(!opened.ok());
         QVERIFY2(opened.message().contains(QDir::toNativeSeparators(settings.sqliteFile)),
                  qPrintable(opened.message()));
-        QVERIFY(opened.value().table(PracticeData::IcdCodes) == nullptr);
+        QVERIFY(opened.value().table(PracticeTable::IcdCodes) == nullptr);
     }
 
     // Nothing may appear beside a practice file in WAL mode, however the program that writes
@@ -248,7 +247,7 @@ private slots:
         settings.sqliteFile = path;
         const Result<PracticeData> opened = PracticeData::load(settings);
         QVERIFY2(opened.ok(), qPrintable(opened.message()));
-        const Table& stores = *opened.value().table(PracticeData::Stores);
+        const Table& stores = *opened.value().table(PracticeTable::Stores);
         QCOMPARE(stores.rowCount(), 4);
         QCOMPARE(stores.text(3, stores.columnIndex(QStringLiteral("StoreName"))),
                  QStringLiteral("Last In"));
@@ -338,11 +337,11 @@ private slots:
         QVERIFY2(viaOdbc.ok(), qPrintable(viaOdbc.message()));
         QVERIFY(!viaOdbc.value().isDemo());
 
-        for (PracticeData::TableId id : {PracticeData::IcdCodes, PracticeData::Stores}) {
+        for (PracticeTable id : {PracticeTable::IcdCodes, PracticeTable::Stores}) {
             const QStringList expected = shownValues(*direct.value().table(id));
             QCOMPARE(shownValues(*viaOdbc.value().table(id)), expected);
         }
-        const Table& stores = *viaOdbc.value().table(PracticeData::Stores);
+        const Table& stores = *viaOdbc.value().table(PracticeTable::Stores);
         QVERIFY(Values::equals(valueOf(stores, 0, QStringLiteral("BranchCode")), "1042"));
         QVERIFY(Values::equalsNumber(valueOf(stores, 0, QStringLiteral("IsActive")), 0));
         QCOMPARE(Values::toText(valueOf(stores, 0, QStringLiteral("StoreName"))),

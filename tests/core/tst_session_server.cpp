@@ -2,6 +2,7 @@
 #include "WorkerThread.h"
 #include "database/PracticeData.h"
 #include "database/Values.h"
+#include "text/StartupTexts.h"
 
 #include <QDeadlineTimer>
 #include <QLocale>
@@ -59,9 +60,9 @@ class TestSessionServer : public QObject
     // The practice database as the desk login sees it, with each progress text reported.
     Result<PracticeData> open(QStringList* progress = nullptr)
     {
-        return PracticeData::load(m_server->settings(), [progress](const QString& text) {
+        return PracticeData::load(m_server->settings(), [progress](PracticeTable table) {
             if (progress)
-                *progress << text;
+                *progress << StartupTexts::readingTable(table);
         });
     }
 
@@ -116,8 +117,9 @@ private slots:
         QVERIFY(!opened.value().isDemo());
         QCOMPARE(progress, kProgress);
         for (const PracticeData::Source& entry : PracticeData::sources()) {
-            QVERIFY2(opened.value().table(entry.id) != nullptr, qPrintable(entry.name));
-            QCOMPARE(opened.value().table(entry.id)->name(), QStringLiteral("dbo.") + entry.name);
+            QVERIFY2(opened.value().table(entry.table) != nullptr, qPrintable(entry.name));
+            QCOMPARE(opened.value().table(entry.table)->name(),
+                     QStringLiteral("dbo.") + entry.name);
         }
     }
 
@@ -127,19 +129,19 @@ private slots:
         QTest::addColumn<QStringList>("columns");
         QTest::addColumn<int>("rows");
         QTest::newRow("Codes_ICD")
-            << int(PracticeData::IcdCodes) << QStringList{"ICDCode", "ICDDescription"} << 3;
+            << int(PracticeTable::IcdCodes) << QStringList{"ICDCode", "ICDDescription"} << 3;
         QTest::newRow("Stock_FieldsStd")
-            << int(PracticeData::Stock)
+            << int(PracticeTable::Stock)
             << QStringList{"StockCode", "Description", "SellPrice", "QtyOnHand", "LastCounted"}
             << 4;
         QTest::newRow("Stock_Supplier")
-            << int(PracticeData::Suppliers) << QStringList{"SupplierCode", "SupplierName"} << 2;
-        QTest::newRow("Stores") << int(PracticeData::Stores)
+            << int(PracticeTable::Suppliers) << QStringList{"SupplierCode", "SupplierName"} << 2;
+        QTest::newRow("Stores") << int(PracticeTable::Stores)
                                 << QStringList{"StoreName",  "BuyingGroup", "IsActive",
                                                "BranchCode", "PracticeNo",  "StoreAdress"}
                                 << 3;
         QTest::newRow("Sec_MedicalAid")
-            << int(PracticeData::MedicalAids) << medicalAidColumns() << 5;
+            << int(PracticeTable::MedicalAids) << medicalAidColumns() << 5;
     }
 
     void tablesArriveWhole()
@@ -149,7 +151,7 @@ private slots:
         QFETCH(int, rows);
         const Result<PracticeData> opened = open();
         QVERIFY2(opened.ok(), qPrintable(opened.message()));
-        const Table& read = *opened.value().table(PracticeData::TableId(table));
+        const Table& read = *opened.value().table(PracticeTable(table));
         QCOMPARE(read.columns(), columns);
         QCOMPARE(read.rowCount(), qsizetype(rows));
     }
@@ -161,9 +163,9 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("null");
-        const int aid = PracticeData::MedicalAids;
-        const int stock = PracticeData::Stock;
-        const int stores = PracticeData::Stores;
+        const int aid = int(PracticeTable::MedicalAids);
+        const int stock = int(PracticeTable::Stock);
+        const int stores = int(PracticeTable::Stores);
         QTest::newRow("integer") << aid << 0 << "MedicalAidKey"
                                  << "1042" << false;
         QTest::newRow("negative integer") << stock << 2 << "QtyOnHand"
@@ -193,13 +195,13 @@ private slots:
                               << "2024/03/05" << false;
         QTest::newRow("date NULL") << stock << 1 << "LastCounted"
                                    << "" << true;
-        QTest::newRow("text NULL") << int(PracticeData::IcdCodes) << 2 << "ICDDescription"
+        QTest::newRow("text NULL") << int(PracticeTable::IcdCodes) << 2 << "ICDDescription"
                                    << "" << true;
         QTest::newRow("empty text is not NULL") << stores << 2 << "StoreAdress"
                                                 << "" << false;
         QTest::newRow("short text") << stores << 0 << "BuyingGroup"
                                     << "GW" << false;
-        QTest::newRow("accented text") << int(PracticeData::Suppliers) << 0 << "SupplierName"
+        QTest::newRow("accented text") << int(PracticeTable::Suppliers) << 0 << "SupplierName"
                                        << "Société Générale Médicale" << false;
         QTest::newRow("Greek text") << aid << 2 << "MedicalAidName"
                                     << "Ωmega Medical" << false;
@@ -216,7 +218,7 @@ private slots:
         QFETCH(bool, null);
         const Result<PracticeData> opened = open();
         QVERIFY2(opened.ok(), qPrintable(opened.message()));
-        const Table& read = *opened.value().table(PracticeData::TableId(table));
+        const Table& read = *opened.value().table(PracticeTable(table));
         QVERIFY(row < read.rowCount());
         const Result<int> index = read.column(column);
         QVERIFY2(index.ok(), qPrintable(index.message()));
@@ -230,7 +232,7 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("text");
         QTest::addColumn<Rows>("expected");
-        const int aid = PracticeData::MedicalAids;
+        const int aid = int(PracticeTable::MedicalAids);
         QTest::newRow("integer key") << aid << "MedicalAidKey"
                                      << "1042" << Rows{0};
         QTest::newRow("integer key is no prefix") << aid << "MedicalAidKey"
@@ -253,11 +255,11 @@ private slots:
                                        << "Ωmega Medical" << Rows{2};
         QTest::newRow("Greek small") << aid << "MedicalAidName"
                                      << "ωmega medical" << Rows{3};
-        QTest::newRow("code") << int(PracticeData::IcdCodes) << "ICDCode"
+        QTest::newRow("code") << int(PracticeTable::IcdCodes) << "ICDCode"
                               << "H52.1" << Rows{0};
-        QTest::newRow("numeric as shown") << int(PracticeData::Stock) << "SellPrice"
+        QTest::newRow("numeric as shown") << int(PracticeTable::Stock) << "SellPrice"
                                           << "12.5" << Rows{0};
-        QTest::newRow("date as shown") << int(PracticeData::Stock) << "LastCounted"
+        QTest::newRow("date as shown") << int(PracticeTable::Stock) << "LastCounted"
                                        << "2024/03/05" << Rows{0};
     }
 
@@ -269,7 +271,7 @@ private slots:
         QFETCH(Rows, expected);
         const Result<PracticeData> opened = open();
         QVERIFY2(opened.ok(), qPrintable(opened.message()));
-        const Table& read = *opened.value().table(PracticeData::TableId(table));
+        const Table& read = *opened.value().table(PracticeTable(table));
         const int index = read.columnIndex(column);
         QVERIFY(index >= 0);
         Rows found;
@@ -285,7 +287,7 @@ private slots:
         // Closed stores are those whose IsActive equals 0; an unknown flag is neither.
         const Result<PracticeData> opened = open();
         QVERIFY2(opened.ok(), qPrintable(opened.message()));
-        const Table& stores = *opened.value().table(PracticeData::Stores);
+        const Table& stores = *opened.value().table(PracticeTable::Stores);
         const int active = stores.columnIndex(QStringLiteral("IsActive"));
         QList<QPair<bool, bool>> seen; // (equals 1, equals 0) per row
         for (qsizetype row = 0; row < stores.rowCount(); ++row) {
@@ -321,7 +323,7 @@ private slots:
         settings.password = password;
         const Result<PracticeData> opened = PracticeData::load(settings);
         QVERIFY2(opened.ok(), qPrintable(opened.message()));
-        QCOMPARE(opened.value().table(PracticeData::MedicalAids)->rowCount(), qsizetype(5));
+        QCOMPARE(opened.value().table(PracticeTable::MedicalAids)->rowCount(), qsizetype(5));
     }
 
     void refusedLoginFailsClearly_data()
@@ -351,8 +353,8 @@ private slots:
         settings.user = user;
         settings.password = password;
         QStringList progress;
-        const Result<PracticeData> opened =
-            PracticeData::load(settings, [&](const QString& text) { progress << text; });
+        const Result<PracticeData> opened = PracticeData::load(
+            settings, [&](PracticeTable table) { progress << StartupTexts::readingTable(table); });
         QVERIFY(!opened.ok());
         const QString message = opened.message();
         QVERIFY2(message.startsWith(
@@ -394,8 +396,8 @@ private slots:
         DatabaseSettings settings = m_server->settings();
         settings.name = database;
         QStringList progress;
-        const Result<PracticeData> opened =
-            PracticeData::load(settings, [&](const QString& text) { progress << text; });
+        const Result<PracticeData> opened = PracticeData::load(
+            settings, [&](PracticeTable table) { progress << StartupTexts::readingTable(table); });
         QVERIFY(!opened.ok());
         const QString message = opened.message();
         QVERIFY2(message.startsWith(QStringLiteral("Could not read the table dbo.%1 from the "
@@ -422,7 +424,9 @@ private slots:
         const auto locker = lockStores();
         QVERIFY(locker);
         loading = WorkerThread::start([&] {
-            return PracticeData::load(settings, [&](const QString& text) { progress << text; });
+            return PracticeData::load(settings, [&](PracticeTable table) {
+                progress << StartupTexts::readingTable(table);
+            });
         });
         QTRY_VERIFY_WITH_TIMEOUT(loading.ready(), 20000);
         const Result<PracticeData> opened = loading.get();
@@ -486,7 +490,7 @@ private slots:
             const Result<PracticeData> opened = open();
             QVERIFY2(opened.ok(), qPrintable(opened.message()));
             for (const PracticeData::Source& entry : PracticeData::sources()) {
-                const Table& table = *opened.value().table(entry.id);
+                const Table& table = *opened.value().table(entry.table);
                 for (qsizetype row = 0; row < table.rowCount(); ++row) {
                     for (int i = 0; i < table.columns().size(); ++i)
                         (void)table.text(row, i);

@@ -5,6 +5,7 @@
 #include "database/LocalCopy.h"
 #include "database/PracticeData.h"
 #include "database/Values.h"
+#include "text/StartupTexts.h"
 
 #include <QDeadlineTimer>
 #include <QLocale>
@@ -61,9 +62,9 @@ class TestSessionTds : public QObject
     {
         WorkerThread::Pending<Result<PracticeData>> loading =
             WorkerThread::start([settings, progress] {
-                return PracticeData::load(settings, [progress](const QString& text) {
+                return PracticeData::load(settings, [progress](PracticeTable table) {
                     if (progress)
-                        *progress << text;
+                        *progress << StartupTexts::readingTable(table);
                 });
             });
         if (!QTest::qWaitFor([&] { return loading.ready(); }, 60000))
@@ -140,13 +141,13 @@ private slots:
         QVERIFY2(viaTds.ok(), qPrintable(viaTds.message() + m_server->log()));
         QVERIFY(!viaTds.value().isDemo());
         for (const PracticeData::Source& entry : PracticeData::sources()) {
-            const Table& expected = *direct.value().table(entry.id);
-            const Table& read = *viaTds.value().table(entry.id);
+            const Table& expected = *direct.value().table(entry.table);
+            const Table& read = *viaTds.value().table(entry.table);
             QCOMPARE(read.name(), QStringLiteral("dbo.") + entry.name);
             QCOMPARE(read.columns(), expected.columns());
             QCOMPARE(shownValues(read), shownValues(expected));
         }
-        const Table& stores = *viaTds.value().table(PracticeData::Stores);
+        const Table& stores = *viaTds.value().table(PracticeTable::Stores);
         QCOMPARE(stores.text(0, 0), QStringLiteral("Müller Optometrists"));
         QCOMPARE(stores.text(1, 0), QStringLiteral("Ndlovu–Mthembu Eyecare"));
         QVERIFY(Values::equals(stores.value(0, stores.columnIndex(QStringLiteral("BranchCode"))),
@@ -177,8 +178,8 @@ private slots:
         const Result<PracticeData> back = LocalCopy(folder.path(), settings).read();
         QVERIFY2(back.ok(), qPrintable(back.message()));
         QVERIFY(back.value().isCopy());
-        for (const PracticeData::TableId id :
-             {PracticeData::IcdCodes, PracticeData::Stores, PracticeData::MedicalAids}) {
+        for (const PracticeTable id :
+             {PracticeTable::IcdCodes, PracticeTable::Stores, PracticeTable::MedicalAids}) {
             QCOMPARE(shownValues(*back.value().table(id)), shownValues(*read.value().table(id)));
         }
     }
@@ -325,7 +326,7 @@ private slots:
                  qPrintable(server->log()));
         if (found) {
             QVERIFY2(opened.ok(), qPrintable(opened.message()));
-            QCOMPARE(opened.value().table(PracticeData::Stores)->text(0, 0),
+            QCOMPARE(opened.value().table(PracticeTable::Stores)->text(0, 0),
                      QStringLiteral("Müller Optometrists"));
             return;
         }

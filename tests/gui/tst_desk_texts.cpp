@@ -1,4 +1,4 @@
-#include "text/DeskTexts.h"
+#include "text/DatabaseTexts.h"
 
 #include <QTest>
 
@@ -39,11 +39,11 @@ private slots:
     {
         QFETCH(FailureKind, kind);
         QFETCH(QString, advice);
-        QCOMPARE(DeskTexts::loadAdvice(kind), advice);
+        QCOMPARE(DatabaseTexts::loadAdvice(kind), advice);
         // The kind travels with the failure from where it happened to the status bar.
         const Result<int> failed =
             Result<int>::failure(Outcome::failure(QStringLiteral("x"), kind));
-        QVERIFY(DeskTexts::databaseNotOpened(failed.outcome()).endsWith(advice));
+        QVERIFY(DatabaseTexts::databaseNotOpened(failed.outcome()).endsWith(advice));
     }
 
     // A driver's words reach the desk as what happened and what to do, with the Preferences
@@ -97,7 +97,7 @@ private slots:
         QFETCH(QStringList, codes);
         QFETCH(QString, said);
         const DriverErrors::Fault fault = DriverErrors::faultOf(driverText, codes);
-        const QString words = DeskTexts::driverFault(fault, 30);
+        const QString words = DatabaseTexts::driverFault(fault, 30);
         QVERIFY2(words.contains(said), qPrintable(words));
 
         // As the desk sees it: what failed, then what it means, the driver's words apart.
@@ -107,7 +107,7 @@ private slots:
                                  driverText,
                              FailureKind::Settings)
                 .withDetails(driverText);
-        const QString told = DeskTexts::databaseFailure(failure, 30);
+        const QString told = DatabaseTexts::databaseFailure(failure, 30);
         QVERIFY2(told.startsWith(QStringLiteral("Could not connect to the practice database "
                                                 "Pellora on FRONT\\SQLEXPRESS. ")),
                  qPrintable(told));
@@ -122,7 +122,7 @@ private slots:
                      qPrintable(told));
         // A failure the program words itself is told as it is.
         const Outcome own = Outcome::failure(QStringLiteral("Could not read: x."));
-        QCOMPARE(DeskTexts::databaseFailure(own, 30), own.message());
+        QCOMPARE(DatabaseTexts::databaseFailure(own, 30), own.message());
     }
 };
 

@@ -173,7 +173,7 @@ private slots:
         QVERIFY2(!splashAtOffer.contains(QStringLiteral("Reading")), qPrintable(splashAtOffer));
         QStringList said;
         for (const QList<QVariant>& step : progress)
-            said << step.first().toString();
+            said << progressWords(step.first().value<StartupProgress>());
         QVERIFY2(said.contains(QStringLiteral("Reading the local copy of the look-up tables")),
                  qPrintable(said.join(u'|')));
         const MessageBoxes::Shown box = theErrorBox();

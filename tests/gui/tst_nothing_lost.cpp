@@ -7,7 +7,7 @@
 #include "screens/ComposeEmailScreen.h"
 #include "screens/PreferencesScreen.h"
 #include "tests/support/SilentServer.h"
-#include "text/DeskTexts.h"
+#include "text/MainWindowTexts.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -242,7 +242,7 @@ private slots:
         QFETCH(bool, sending);
         QFETCH(bool, testing);
         QFETCH(QStringList, said);
-        const QString question = DeskTexts::quitWithWorkOpen(letter, sending, testing);
+        const QString question = MainWindowTexts::quitWithWorkOpen(letter, sending, testing);
         for (const QString& part : said)
             QVERIFY2(question.contains(part), qPrintable(question));
         QVERIFY(question.contains(QStringLiteral("Quit Frontwise anyway?")));

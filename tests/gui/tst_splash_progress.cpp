@@ -39,6 +39,7 @@ struct Step
     QString text;
     int ticks;           // of a short timer on the event loop, so far
     QWidgetList visible; // top-level windows on screen
+    StartupProgress progress;
 };
 
 QWidgetList visibleWindows()
@@ -93,9 +94,10 @@ private slots:
         connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
         ticker.start();
         QList<Step> steps;
-        connect(&program.program().startup(), &StartupSequence::progress, [&](const QString& text) {
-            steps << Step{text, ticks, visibleWindows()};
-        });
+        connect(&program.program().startup(), &StartupSequence::progress,
+                [&](const StartupProgress& step) {
+                    steps << Step{progressWords(step), ticks, visibleWindows(), step};
+                });
 
         QVERIFY(program.startUp());
 
@@ -112,17 +114,13 @@ private slots:
                               "Templates", "Completed"}));
         for (qsizetype i = 1; i + 1 < steps.size(); ++i) {
             const Step& step = steps.at(i);
-            if (!step.text.startsWith(u"Getting"))
+            if (step.progress.stage != StartupProgress::Stage::Table)
                 continue;
             // The label was painted with the text, and the event loop kept turning while a
             // table's rows were read (a table read on first use is only checked: no rows, no
             // wait).
             QVERIFY2(painted.texts().contains(step.text), qPrintable(step.text));
-            const auto source = std::find_if(
-                PracticeData::sources().cbegin(), PracticeData::sources().cend(),
-                [&](const PracticeData::Source& s) { return s.progressText == step.text; });
-            QVERIFY(source != PracticeData::sources().cend());
-            if (!source->readOnFirstUse)
+            if (!PracticeData::source(step.progress.table).readOnFirstUse)
                 QVERIFY2(steps.at(i + 1).ticks > step.ticks, qPrintable(step.text));
         }
         // Until the end only the splash is on screen: there is no menu to choose from.
@@ -143,10 +141,12 @@ private slots:
         settings.database.queryTimeoutSeconds = 1;
         ProgramFixture program(settings);
         bool paused = false;
-        connect(&program.program().startup(), &StartupSequence::progress, [&](const QString& text) {
-            if (text == QLatin1String("Getting Pellora Stores"))
-                paused = m_server->pause();
-        });
+        connect(&program.program().startup(), &StartupSequence::progress,
+                [&](const StartupProgress& step) {
+                    if (step.stage == StartupProgress::Stage::Table &&
+                        step.table == PracticeTable::Stores)
+                        paused = m_server->pause();
+                });
         const bool started = program.startUp();
         m_server->resume();
         QVERIFY2(paused, qPrintable(m_server->errorString()));

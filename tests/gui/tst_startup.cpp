@@ -80,12 +80,12 @@ private slots:
         ProgramFixture program(AppSettings(), answer);
         QStringList progress;
         connect(&program.program().startup(), &StartupSequence::progress,
-                [&](const QString& text) { progress << text; });
+                [&](const StartupProgress& step) { progress << progressWords(step); });
         QVERIFY(program.startUp());
 
         QCOMPARE(program.featuresOn(), features);
         const PracticeData& data = program.program().practiceData();
-        QCOMPARE(data.table(PracticeData::IcdCodes) != nullptr, features);
+        QCOMPARE(data.table(PracticeTable::IcdCodes) != nullptr, features);
         QCOMPARE(data.isLoaded(), features);
         QStringList expected = {"Pellora Advanced Features"};
         if (features) {

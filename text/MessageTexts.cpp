@@ -1,0 +1,6 @@
+#include "text/MessageTexts.h"
+
+QString MessageTexts::unexpectedError()
+{
+    return tr("An unexpected error occurred.");
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+// What a message box says when nothing more is known.
+class MessageTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(MessageTexts)
+
+public:
+    // A handler failed in a way nobody foresaw.
+    static QString unexpectedError();
+};
