@@ -136,9 +136,9 @@ Planned makePlan(const MailSettings& settings, const OutgoingMail& mail)
 {
     using Kind = SmtpFailure::Kind;
     Plan plan;
-    Result<QList<MailAddress>> to = AddressList::parse(mail.recipients);
+    MailResult<QList<MailAddress>> to = AddressList::parse(mail.recipients);
     if (!to)
-        return SmtpFailure::because(Kind::NotPrepared, to.outcome());
+        return SmtpFailure::because(Kind::NotPrepared, to.problem());
     plan.to = std::move(to).value();
     QSet<QString> seen;
     for (const MailAddress& recipient : plan.to) {
@@ -148,25 +148,25 @@ Planned makePlan(const MailSettings& settings, const OutgoingMail& mail)
         }
     }
 
-    Result<SmtpEndpoint> endpoint = SmtpEndpoint::fromSettings(settings);
+    MailResult<SmtpEndpoint> endpoint = SmtpEndpoint::fromSettings(settings);
     if (!endpoint)
-        return SmtpFailure::because(Kind::NotPrepared, endpoint.outcome());
+        return SmtpFailure::because(Kind::NotPrepared, endpoint.problem());
     plan.endpoint = std::move(endpoint).value();
 
     if (settings.address.trimmed().isEmpty())
         return SmtpFailure::simple(Kind::NoSender);
-    const Result<MailAddress> from = AddressList::parseSingle(settings.address);
+    const MailResult<MailAddress> from = AddressList::parseSingle(settings.address);
     if (!from)
-        return SmtpFailure::because(Kind::SenderUnusable, from.outcome());
+        return SmtpFailure::because(Kind::SenderUnusable, from.problem());
     plan.from = from.value();
     // Without a password there is no login at all, so a relay inside the practice that needs
     // none keeps working.
     plan.loggingIn = !settings.password.isEmpty();
 
     if (const QString caFile = settings.caFile.trimmed(); !caFile.isEmpty()) {
-        Result<QByteArray> bundle = CaBundle::withExtraFile(caFile);
+        MailResult<QByteArray> bundle = CaBundle::withExtraFile(caFile);
         if (!bundle)
-            return SmtpFailure::because(Kind::NotPrepared, bundle.outcome());
+            return SmtpFailure::because(Kind::NotPrepared, bundle.problem());
         plan.caBundle = std::move(bundle).value();
     }
     return plan;
@@ -410,9 +410,9 @@ SendOutcome SmtpClient::send(const MailSettings& settings, const OutgoingMail& m
     clock.start();
     const SendOutcome sent = sendNow(settings, mail, cancel, handedOver);
     // Where it went and how it ended; never what it said, nor the password.
-    const Result<SmtpEndpoint> endpoint = SmtpEndpoint::fromSettings(settings);
+    const MailResult<SmtpEndpoint> endpoint = SmtpEndpoint::fromSettings(settings);
     const QString server = endpoint ? endpoint.value().display() : settings.server.trimmed();
-    const Result<QList<MailAddress>> to = AddressList::parse(mail.recipients);
+    const MailResult<QList<MailAddress>> to = AddressList::parse(mail.recipients);
     const QByteArray recipients =
         to ? QByteArray::number(to.value().size()) : QByteArrayLiteral("unreadable");
     const char* const login = settings.password.isEmpty() ? "no login" : "with login";
@@ -425,10 +425,10 @@ SendOutcome SmtpClient::send(const MailSettings& settings, const OutgoingMail& m
     const SmtpFailure& failure = sent.failure();
     qCWarning(logMail,
               "mail to %s recipient(s) via %s, security %s, %s not sent after %lld ms: %s; %s; "
-              "reply %ld %s%s",
+              "reply %ld %s; problem %d",
               recipients.constData(), qUtf8Printable(server), securityWord(settings.security),
               login, static_cast<long long>(clock.elapsed()), failure.kindName(),
               qUtf8Printable(failure.libraryWords), failure.response, qUtf8Printable(failure.reply),
-              qUtf8Printable(failure.reason.message()));
+              failure.problem ? int(failure.problem->kind) : -1);
     return sent;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Result.h"
+#include "mail/MailProblem.h"
 #include "mail/SmtpEndpoint.h"
 
 #include <QString>
@@ -14,9 +14,9 @@ struct SmtpFailure
 {
     enum class Kind
     {
-        NotPrepared,        // refused before connecting: `reason` says why (an address, a setting)
+        NotPrepared,        // refused before connecting: `problem` says why
         NoSender,           // no sender address is set up
-        SenderUnusable,     // the sender address cannot be read: `reason` says why
+        SenderUnusable,     // the sender address cannot be read: `problem` says why
         NoLibrary,          // libcurl could not be started
         OutOfMemory,        // while the e-mail was prepared
         UnsupportedSetting, // libcurl refused an option that keeps the exchange safe
@@ -48,7 +48,7 @@ struct SmtpFailure
     long response = 0;    // the server's last reply code; 0: none
     QString reply;        // the server's own reply line about this failure; may be empty
     QString libraryWords; // libcurl's own words, for the technical details; empty: none
-    Outcome reason = Outcome::success(); // NotPrepared, SenderUnusable: the part that failed
+    std::optional<MailProblem> problem; // NotPrepared, SenderUnusable
 
     // Everything the classification draws on.
     struct Attempt
@@ -75,10 +75,10 @@ struct SmtpFailure
         failure.kind = kind;
         return failure;
     }
-    static SmtpFailure because(Kind kind, const Outcome& reason)
+    static SmtpFailure because(Kind kind, const MailProblem& problem)
     {
         SmtpFailure failure = simple(kind);
-        failure.reason = reason;
+        failure.problem = problem;
         return failure;
     }
 

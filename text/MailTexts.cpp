@@ -16,7 +16,73 @@ QString serverSaid(const SmtpFailure& failure)
     return said;
 }
 
+// Long enough to recognise the entry, short enough for a message box.
+constexpr qsizetype kMaxQuotedLength = 80;
+
+QString quoted(const QString& text)
+{
+    QString shown = text;
+    if (shown.size() > kMaxQuotedLength)
+        shown = shown.left(kMaxQuotedLength - 3) + QStringLiteral("...");
+    return u'"' + shown + u'"';
+}
+
 } // namespace
+
+QString MailTexts::problem(const MailProblem& problem)
+{
+    using P = MailProblem::Kind;
+    switch (problem.kind) {
+    case P::NotAnAddress:
+        return tr("%1 is not a valid e-mail address.").arg(quoted(problem.subject));
+    case P::ControlCharacter:
+        return tr("The address contains a line break or another control character. Enter the "
+                  "addresses on one line, separated by commas or semicolons.");
+    case P::NoRecipient:
+        return tr("No recipient was given.");
+    case P::NoAddress:
+        return tr("No e-mail address was given.");
+    case P::NotOneAddress:
+        return tr("%1 is not a single e-mail address.").arg(quoted(problem.subject));
+    case P::NoServer:
+        return tr("No outgoing mail server is set up. Enter it as Mail server in Email > Email "
+                  "Preferences, for example mail.example.com:587.");
+    case P::InvalidServer:
+        return tr("The outgoing mail server \"%1\" (Mail server in Email > Email Preferences) is "
+                  "not valid. Enter a server name, or a name and port such as "
+                  "mail.example.com:587.")
+            .arg(problem.subject);
+    case P::EncryptionConflict:
+        return tr("The outgoing mail server \"%1\" (Mail server) and the connection security "
+                  "(Security) in Email > Email Preferences ask for different kinds of encryption. "
+                  "Remove the smtp:// or smtps:// in front of the server, or choose the Security "
+                  "that goes with it.")
+            .arg(problem.subject);
+    case P::PasswordUnencrypted:
+        return tr("The mail settings ask for a connection without encryption (Security is None) "
+                  "while a password is kept, so the password was not sent. In Email > Email "
+                  "Preferences choose STARTTLS or SSL/TLS as Security or, for a server that needs "
+                  "no login, empty the Password box.");
+    case P::CaFileNotAFile:
+        return tr("\"%1\" named in the settings (Mail/CaFile) is not a regular file. Name the "
+                  "certificate file (PEM) of the practice's own authority.")
+            .arg(problem.subject);
+    case P::CaFileTooLarge:
+        return tr("The file \"%1\" named in the settings (Mail/CaFile) is larger than 1 MiB, far "
+                  "too large for a certificate file. Name the certificate file (PEM) of the "
+                  "practice's own authority.")
+            .arg(problem.subject);
+    case P::CaFileUnreadable:
+        return tr("The certificate file \"%1\" named in the settings (Mail/CaFile) could not be "
+                  "read.")
+            .arg(problem.subject);
+    case P::CaFileNoCertificate:
+        return tr("The file \"%1\" named in the settings (Mail/CaFile) contains no certificate in "
+                  "PEM format (\"-----BEGIN CERTIFICATE-----\").")
+            .arg(problem.subject);
+    }
+    return QString();
+}
 
 QString MailTexts::failure(const SmtpFailure& failure)
 {
@@ -25,13 +91,13 @@ QString MailTexts::failure(const SmtpFailure& failure)
     QString said;
     switch (failure.kind) {
     case Kind::NotPrepared:
-        return failure.reason.message();
+        return failure.problem ? problem(*failure.problem) : QString();
     case Kind::NoSender:
         return tr("No sender address is set up. Enter the practice's e-mail address in the "
                   "settings (Mail/Address).");
     case Kind::SenderUnusable:
         return tr("The sender address in the settings (Mail/Address) is not usable: ") +
-               failure.reason.message();
+               (failure.problem ? problem(*failure.problem) : QString());
     case Kind::NoLibrary:
         return tr("The mail library could not be started.");
     case Kind::OutOfMemory:

@@ -17,6 +17,8 @@ public:
     static QString failure(const SmtpFailure& failure);
     // The same for an outcome; empty when it was sent.
     static QString failure(const SendOutcome& sent);
+    // What was typed or set up for mail and cannot be used.
+    static QString problem(const MailProblem& problem);
     // A failed sending as the compose screen and Test Mail report it.
     static QString sendFailed(const SmtpFailure& failure);
 

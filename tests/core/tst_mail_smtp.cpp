@@ -318,8 +318,8 @@ void MailSmtpTest::caFileAddsToSystemAuthorities()
     extra.write(extraPem);
     extra.close();
 
-    const Result<QByteArray> bundle = CaBundle::withExtraFile(extra.fileName());
-    QVERIFY2(bundle.ok(), qPrintable(bundle.message()));
+    const MailResult<QByteArray> bundle = CaBundle::withExtraFile(extra.fileName());
+    QVERIFY2(bundle.ok(), qPrintable(MailTexts::problem(bundle.problem())));
     QVERIFY(bundle.value().startsWith(systemPem));
     QVERIFY(bundle.value().endsWith(extraPem));
 }
@@ -454,20 +454,19 @@ void MailSmtpTest::readsEndpointFromSettings()
     settings.server = server;
     settings.security = security;
     settings.password = password ? SmtpServer::password() : QString();
-    const Result<SmtpEndpoint> endpoint = SmtpEndpoint::fromSettings(settings);
+    const MailResult<SmtpEndpoint> endpoint = SmtpEndpoint::fromSettings(settings);
     if (!valid) {
         QVERIFY(!endpoint.ok());
-        QVERIFY2(endpoint.message().contains(expected), qPrintable(endpoint.message()));
-        QVERIFY(!mentionsPassword(endpoint.message()));
+        const QString said = MailTexts::problem(endpoint.problem());
+        QVERIFY2(said.contains(expected), qPrintable(said));
+        QVERIFY(!mentionsPassword(said));
         // Refused before anything is sent: the desk is sent to Preferences' fields, never to
         // the settings file's keys.
-        QVERIFY2(endpoint.message().contains(QStringLiteral("Email > Email Preferences")),
-                 qPrintable(endpoint.message()));
-        QVERIFY2(!endpoint.message().contains(QStringLiteral("Mail/")),
-                 qPrintable(endpoint.message()));
+        QVERIFY2(said.contains(QStringLiteral("Email > Email Preferences")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("Mail/")), qPrintable(said));
         return;
     }
-    QVERIFY2(endpoint.ok(), qPrintable(endpoint.message()));
+    QVERIFY(endpoint.ok());
     static const QStringList names{QStringLiteral("implicit"), QStringLiteral("starttls-required"),
                                    QStringLiteral("starttls-if-offered"), QStringLiteral("none")};
     QCOMPARE(endpoint.value().display() + u' ' + names.at(int(endpoint.value().encryption)),
