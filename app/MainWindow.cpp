@@ -108,7 +108,6 @@ MainWindow::MainWindow(const PracticeData& practiceData, MailSender& mailSender,
     m_composeEmail = makeScreen<ComposeEmailScreen>(this, mailSender);
     m_preferences = makeScreen<PreferencesScreen>(this, mailSender, settings, settingsPath);
     m_documentation = makeScreen<DocumentationScreen>(this);
-    m_preferences->setDatabaseFailureWords(&DatabaseTexts::databaseFailure);
 
     for (const MenuEntry& entry : menuEntries()) {
         auto* action = findChild<QAction*>(QLatin1String(entry.objectName));

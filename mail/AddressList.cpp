@@ -4,27 +4,9 @@
 
 namespace {
 
-// Long enough to recognise the entry, short enough for a message box.
-constexpr qsizetype kMaxQuotedLength = 80;
-
-QString quoted(const QString& text)
+MailProblem notAnAddress(const QString& text)
 {
-    QString shown = text;
-    if (shown.size() > kMaxQuotedLength)
-        shown = shown.left(kMaxQuotedLength - 3) + QStringLiteral("...");
-    return QLatin1Char('"') + shown + QLatin1Char('"');
-}
-
-Outcome notAnAddress(const QString& text)
-{
-    return Outcome::failure(quoted(text) + QStringLiteral(" is not a valid e-mail address."));
-}
-
-Outcome controlCharacterFailure()
-{
-    return Outcome::failure(
-        QStringLiteral("The address contains a line break or another control character. Enter "
-                       "the addresses on one line, separated by commas or semicolons."));
+    return {MailProblem::Kind::NotAnAddress, text};
 }
 
 // Splits at commas and semicolons that are neither inside a quoted name nor inside <...>.
@@ -103,7 +85,7 @@ bool isValidLocalPart(const QString& local)
     return true;
 }
 
-Result<MailAddress> parseEntry(const QString& entry)
+MailResult<MailAddress> parseEntry(const QString& entry)
 {
     const QString text = entry.trimmed();
     qsizetype open = -1;
@@ -124,23 +106,23 @@ Result<MailAddress> parseEntry(const QString& entry)
     if (open < 0) {
         const QString address = AddressList::normalizedAddress(text);
         if (address.isEmpty())
-            return Result<MailAddress>::failure(notAnAddress(text));
-        return Result<MailAddress>::success({QString(), address});
+            return notAnAddress((text));
+        return MailAddress{QString(), address};
     }
 
     // Nothing may follow the closing bracket: "Ann <ann@example.com> bob@example.com" is two
     // addresses missing a separator, not one.
     const qsizetype close = text.indexOf(u'>', open + 1);
     if (close != text.size() - 1)
-        return Result<MailAddress>::failure(notAnAddress(text));
+        return notAnAddress((text));
     const QString inner = text.mid(open + 1, close - open - 1).trimmed();
     const QString address = AddressList::normalizedAddress(inner);
     if (address.isEmpty())
-        return Result<MailAddress>::failure(notAnAddress(inner.isEmpty() ? text : inner));
+        return notAnAddress((inner.isEmpty() ? text : inner));
     const std::optional<QString> name = displayName(text.left(open));
     if (!name)
-        return Result<MailAddress>::failure(notAnAddress(text));
-    return Result<MailAddress>::success({*name, address});
+        return notAnAddress((text));
+    return MailAddress{*name, address};
 }
 
 } // namespace
@@ -164,37 +146,35 @@ QString AddressList::normalizedAddress(const QString& address)
     return result.size() <= 254 ? result : QString();
 }
 
-Result<QList<MailAddress>> AddressList::parse(const QString& text)
+MailResult<QList<MailAddress>> AddressList::parse(const QString& text)
 {
-    using R = Result<QList<MailAddress>>;
     // A line break would let typed text start a new header or SMTP command further down, so
     // any control character makes the whole list invalid rather than being quietly dropped.
     if (MailText::hasControl(text, MailText::Tabs::AreSpaces))
-        return R::failure(controlCharacterFailure());
+        return MailProblem{MailProblem::Kind::ControlCharacter};
     QList<MailAddress> addresses;
     for (const QString& entry : splitEntries(text)) {
         if (entry.trimmed().isEmpty())
             continue; // "ann@example.com; " and doubled separators are harmless
-        Result<MailAddress> address = parseEntry(entry);
+        MailResult<MailAddress> address = parseEntry(entry);
         if (!address)
-            return R::failure(address.outcome());
+            return address.problem();
         addresses << std::move(address).value();
     }
     if (addresses.isEmpty())
-        return R::failure(QStringLiteral("No recipient was given."));
-    return R::success(addresses);
+        return MailProblem{MailProblem::Kind::NoRecipient};
+    return addresses;
 }
 
-Result<MailAddress> AddressList::parseSingle(const QString& text)
+MailResult<MailAddress> AddressList::parseSingle(const QString& text)
 {
     if (MailText::hasControl(text, MailText::Tabs::AreSpaces))
-        return Result<MailAddress>::failure(controlCharacterFailure());
+        return MailProblem{MailProblem::Kind::ControlCharacter};
     QStringList entries = splitEntries(text);
     entries.removeIf([](const QString& entry) { return entry.trimmed().isEmpty(); });
     if (entries.isEmpty())
-        return Result<MailAddress>::failure(QStringLiteral("No e-mail address was given."));
+        return MailProblem{MailProblem::Kind::NoAddress};
     if (entries.size() > 1)
-        return Result<MailAddress>::failure(quoted(text.trimmed()) +
-                                            QStringLiteral(" is not a single e-mail address."));
+        return MailProblem{MailProblem::Kind::NotOneAddress, text.trimmed()};
     return parseEntry(entries.first());
 }

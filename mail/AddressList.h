@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Result.h"
+#include "mail/MailProblem.h"
 
 #include <QList>
 #include <QString>
@@ -17,14 +17,14 @@ struct MailAddress
 // Reads addresses the way people type them at the desk:
 //   Ann Smith <ann@example.com>; bob@example.com, "Lee, K" <k@example.org>
 // Commas and semicolons both separate; empty entries between separators are ignored. Anything
-// that is not clearly an address fails with a message naming the offending entry, because a
-// typo here would otherwise surface much later as a bounce nobody at the desk sees.
+// that is not clearly an address fails naming the offending entry, because a typo here would
+// otherwise surface much later as a bounce nobody at the desk sees.
 class AddressList
 {
 public:
-    static Result<QList<MailAddress>> parse(const QString& text);
+    static MailResult<QList<MailAddress>> parse(const QString& text);
     // Exactly one address, with or without a display name (the practice's own address).
-    static Result<MailAddress> parseSingle(const QString& text);
+    static MailResult<MailAddress> parseSingle(const QString& text);
     // An address without display name or brackets; returns it in the form it is sent in (the
     // domain converted to its ASCII form), or an empty string when it is not valid.
     static QString normalizedAddress(const QString& address);

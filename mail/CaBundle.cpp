@@ -86,31 +86,19 @@ QByteArray CaBundle::systemCertificates()
 #endif
 }
 
-Result<QByteArray> CaBundle::withExtraFile(const QString& extraFile)
+MailResult<QByteArray> CaBundle::withExtraFile(const QString& extraFile)
 {
+    using Kind = MailProblem::Kind;
     const QFileInfo info(extraFile);
     if (info.exists() && !info.isFile())
-        return Result<QByteArray>::failure(
-            QStringLiteral("\"%1\" named in the settings (Mail/CaFile) is not a regular file. "
-                           "Name the certificate file (PEM) of the practice's own authority.")
-                .arg(extraFile));
+        return MailProblem{Kind::CaFileNotAFile, extraFile};
     if (info.size() > kMaxExtraFileSize)
-        return Result<QByteArray>::failure(
-            QStringLiteral("The file \"%1\" named in the settings (Mail/CaFile) is larger than "
-                           "1 MiB, far too large for a certificate file. Name the certificate "
-                           "file (PEM) of the practice's own authority.")
-                .arg(extraFile));
+        return MailProblem{Kind::CaFileTooLarge, extraFile};
     const std::optional<QByteArray> extra = readSmallFile(extraFile, kMaxExtraFileSize);
     if (!extra)
-        return Result<QByteArray>::failure(
-            QStringLiteral("The certificate file \"%1\" named in the settings (Mail/CaFile) "
-                           "could not be read.")
-                .arg(extraFile));
+        return MailProblem{Kind::CaFileUnreadable, extraFile};
     if (!extra->contains("-----BEGIN CERTIFICATE-----"))
-        return Result<QByteArray>::failure(
-            QStringLiteral("The file \"%1\" named in the settings (Mail/CaFile) contains no "
-                           "certificate in PEM format (\"-----BEGIN CERTIFICATE-----\").")
-                .arg(extraFile));
+        return MailProblem{Kind::CaFileNoCertificate, extraFile};
 
     QByteArray bundle = systemCertificates();
     // A bundle whose last line lacks its line break would glue two PEM blocks together.
@@ -119,5 +107,5 @@ Result<QByteArray> CaBundle::withExtraFile(const QString& extraFile)
     bundle += *extra;
     if (!bundle.endsWith('\n'))
         bundle += '\n';
-    return Result<QByteArray>::success(bundle);
+    return bundle;
 }

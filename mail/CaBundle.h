@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Result.h"
+#include "mail/MailProblem.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,5 +21,5 @@ public:
     // certificates of the store of trusted root authorities. Empty if none could be read.
     static QByteArray systemCertificates();
     // The system's authorities followed by the PEM certificates in extraFile.
-    static Result<QByteArray> withExtraFile(const QString& extraFile);
+    static MailResult<QByteArray> withExtraFile(const QString& extraFile);
 };

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <curl/curl.h>
 #include <memory>
+#include <optional>
+#include <variant>
 #ifdef Q_OS_WIN
 #include <winsock2.h>
 #define SHUT_RDWR SD_BOTH
@@ -128,13 +130,15 @@ struct Plan
     QByteArray caBundle; // empty: the system's authorities alone
 };
 
-Result<Plan> makePlan(const MailSettings& settings, const OutgoingMail& mail)
+using Planned = std::variant<Plan, SmtpFailure>;
+
+Planned makePlan(const MailSettings& settings, const OutgoingMail& mail)
 {
-    using R = Result<Plan>;
+    using Kind = SmtpFailure::Kind;
     Plan plan;
-    Result<QList<MailAddress>> to = AddressList::parse(mail.recipients);
+    MailResult<QList<MailAddress>> to = AddressList::parse(mail.recipients);
     if (!to)
-        return R::failure(to.outcome());
+        return SmtpFailure::because(Kind::NotPrepared, to.problem());
     plan.to = std::move(to).value();
     QSet<QString> seen;
     for (const MailAddress& recipient : plan.to) {
@@ -144,31 +148,28 @@ Result<Plan> makePlan(const MailSettings& settings, const OutgoingMail& mail)
         }
     }
 
-    Result<SmtpEndpoint> endpoint = SmtpEndpoint::fromSettings(settings);
+    MailResult<SmtpEndpoint> endpoint = SmtpEndpoint::fromSettings(settings);
     if (!endpoint)
-        return R::failure(endpoint.outcome());
+        return SmtpFailure::because(Kind::NotPrepared, endpoint.problem());
     plan.endpoint = std::move(endpoint).value();
 
     if (settings.address.trimmed().isEmpty())
-        return R::failure(QStringLiteral("No sender address is set up. Enter the practice's "
-                                         "e-mail address in the settings (Mail/Address)."));
-    const Result<MailAddress> from = AddressList::parseSingle(settings.address);
+        return SmtpFailure::simple(Kind::NoSender);
+    const MailResult<MailAddress> from = AddressList::parseSingle(settings.address);
     if (!from)
-        return R::failure(
-            QStringLiteral("The sender address in the settings (Mail/Address) is not usable: ") +
-            from.message());
+        return SmtpFailure::because(Kind::SenderUnusable, from.problem());
     plan.from = from.value();
     // Without a password there is no login at all, so a relay inside the practice that needs
     // none keeps working.
     plan.loggingIn = !settings.password.isEmpty();
 
     if (const QString caFile = settings.caFile.trimmed(); !caFile.isEmpty()) {
-        Result<QByteArray> bundle = CaBundle::withExtraFile(caFile);
+        MailResult<QByteArray> bundle = CaBundle::withExtraFile(caFile);
         if (!bundle)
-            return R::failure(bundle.outcome());
+            return SmtpFailure::because(Kind::NotPrepared, bundle.problem());
         plan.caBundle = std::move(bundle).value();
     }
-    return R::success(std::move(plan));
+    return plan;
 }
 
 curl_usessl tlsDemand(SmtpEndpoint::Encryption encryption)
@@ -219,7 +220,7 @@ struct Wire
     CurlList recipients;
 };
 
-Result<Wire> wireFor(const Plan& plan)
+std::optional<Wire> wireFor(const Plan& plan)
 {
     Wire wire;
     for (const QString& address : plan.envelope) {
@@ -227,8 +228,7 @@ Result<Wire> wireFor(const Plan& plan)
         // On success the list head stays the same, except for the first entry which creates it.
         curl_slist* head = curl_slist_append(wire.recipients.get(), rcpt.constData());
         if (!head)
-            return Result<Wire>::failure(
-                QStringLiteral("Out of memory while preparing the e-mail."));
+            return std::nullopt;
         (void)wire.recipients.release();
         wire.recipients.reset(head);
     }
@@ -237,7 +237,7 @@ Result<Wire> wireFor(const Plan& plan)
                plan.endpoint.urlHost().toLatin1() + ':' + QByteArray::number(plan.endpoint.port) +
                '/' + greetingName().toLatin1();
     wire.mailFrom = '<' + plan.from.address.toLatin1() + '>';
-    return Result<Wire>::success(std::move(wire));
+    return wire;
 }
 
 // Sets every option of the exchange. Every option that keeps it safe must take: a libcurl that
@@ -312,13 +312,12 @@ void limitTheGoodbye(CURL* curl, const Exchange& exchange)
             long(std::max<qint64>(1, (exchange.deadline.remainingTime() + 999) / 1000)));
 }
 
-// Why an exchange that libcurl ended with `result` failed, for the desk.
-Outcome failureOf(CURL* curl, CURLcode result, const char* errorBuffer, const Exchange& exchange,
-                  const Plan& plan, const Limits& limits)
+// Why an exchange that libcurl ended with `result` failed.
+SmtpFailure failureOf(CURL* curl, CURLcode result, const char* errorBuffer,
+                      const Exchange& exchange, const Plan& plan, const Limits& limits)
 {
     if (exchange.cancelled)
-        return Outcome::failure(
-            QStringLiteral("The sending was cancelled, so the e-mail was not sent."));
+        return SmtpFailure::simple(SmtpFailure::Kind::Cancelled);
     long response = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response);
     curl_off_t elapsedMicroseconds = 0;
@@ -336,29 +335,27 @@ Outcome failureOf(CURL* curl, CURLcode result, const char* errorBuffer, const Ex
     if (errorText.startsWith(QStringLiteral("RCPT")) && exchange.recipientsOffered > 0 &&
         exchange.recipientsOffered <= plan.envelope.size())
         attempt.refusedRecipient = plan.envelope.at(exchange.recipientsOffered - 1);
-    return Outcome::failure(
-        SmtpFailure::text(result, errorText, response, double(elapsedMicroseconds) / 1e6, attempt));
+    return SmtpFailure::of(result, errorText, response, double(elapsedMicroseconds) / 1e6, attempt);
 }
 
 } // namespace
 
-static Outcome sendNow(const MailSettings& settings, const OutgoingMail& mail,
-                       const std::atomic_bool* cancel, std::atomic_bool* handedOver)
+static SendOutcome sendNow(const MailSettings& settings, const OutgoingMail& mail,
+                           const std::atomic_bool* cancel, std::atomic_bool* handedOver)
 {
-    Result<Plan> planned = makePlan(settings, mail);
-    if (!planned)
-        return planned.outcome();
-    const Plan plan = std::move(planned).value();
+    Planned planned = makePlan(settings, mail);
+    if (auto* failure = std::get_if<SmtpFailure>(&planned))
+        return *failure;
+    const Plan plan = std::get<Plan>(std::move(planned));
     const Limits limits = limitsOf(settings);
     const QByteArray data = messageBytes(plan, mail);
 
-    const Outcome noLibrary =
-        Outcome::failure(QStringLiteral("The mail library could not be started."));
+    const SmtpFailure noLibrary = SmtpFailure::simple(SmtpFailure::Kind::NoLibrary);
     if (!curlReady())
         return noLibrary;
-    const Result<Wire> wire = wireFor(plan);
+    const std::optional<Wire> wire = wireFor(plan);
     if (!wire)
-        return wire.outcome();
+        return SmtpFailure::simple(SmtpFailure::Kind::OutOfMemory);
 
     Exchange exchange;
     exchange.data = &data;
@@ -373,16 +370,17 @@ static Outcome sendNow(const MailSettings& settings, const OutgoingMail& mail,
     if (!curl)
         return noLibrary;
     const CURLcode setup =
-        configure(curl.get(), plan, settings.password, limits, wire.value(), exchange, errorBuffer);
-    if (setup != CURLE_OK)
-        return Outcome::failure(QStringLiteral("The mail library does not support a setting "
-                                               "this program needs, so nothing was sent.") +
-                                SmtpFailure::technicalDetails(setup, QString(), 0));
+        configure(curl.get(), plan, settings.password, limits, *wire, exchange, errorBuffer);
+    if (setup != CURLE_OK) {
+        SmtpFailure unsupported = SmtpFailure::simple(SmtpFailure::Kind::UnsupportedSetting);
+        unsupported.libraryWords = SmtpFailure::libraryWordsOf(setup, QString());
+        return unsupported;
+    }
 
     const CURLcode result = curl_easy_perform(curl.get());
     limitTheGoodbye(curl.get(), exchange);
     if (result == CURLE_OK)
-        return Outcome::success();
+        return SendOutcome();
     return failureOf(curl.get(), result, errorBuffer, exchange, plan, limits);
 }
 
@@ -405,30 +403,32 @@ const char* securityWord(MailSecurity security)
 
 } // namespace
 
-Outcome SmtpClient::send(const MailSettings& settings, const OutgoingMail& mail,
-                         const std::atomic_bool* cancel, std::atomic_bool* handedOver)
+SendOutcome SmtpClient::send(const MailSettings& settings, const OutgoingMail& mail,
+                             const std::atomic_bool* cancel, std::atomic_bool* handedOver)
 {
     QElapsedTimer clock;
     clock.start();
-    const Outcome sent = sendNow(settings, mail, cancel, handedOver);
+    const SendOutcome sent = sendNow(settings, mail, cancel, handedOver);
     // Where it went and how it ended; never what it said, nor the password.
-    const Result<SmtpEndpoint> endpoint = SmtpEndpoint::fromSettings(settings);
+    const MailResult<SmtpEndpoint> endpoint = SmtpEndpoint::fromSettings(settings);
     const QString server = endpoint ? endpoint.value().display() : settings.server.trimmed();
-    const Result<QList<MailAddress>> to = AddressList::parse(mail.recipients);
-    const QString line =
-        QStringLiteral("mail to %1 recipient(s) via %2, security %3, %4")
-            .arg(to ? QString::number(to.value().size()) : QStringLiteral("unreadable"), server,
-                 QLatin1String(securityWord(settings.security)),
-                 settings.password.isEmpty() ? QStringLiteral("no login")
-                                             : QStringLiteral("with login"));
+    const MailResult<QList<MailAddress>> to = AddressList::parse(mail.recipients);
+    const QByteArray recipients =
+        to ? QByteArray::number(to.value().size()) : QByteArrayLiteral("unreadable");
+    const char* const login = settings.password.isEmpty() ? "no login" : "with login";
     if (sent) {
-        qCInfo(logMail, "%s sent in %lld ms", qUtf8Printable(line),
-               static_cast<long long>(clock.elapsed()));
-    } else {
-        qCWarning(logMail, "%s not sent after %lld ms: %s%s%s", qUtf8Printable(line),
-                  static_cast<long long>(clock.elapsed()), qUtf8Printable(sent.message()),
-                  sent.details().isEmpty() ? "" : " Server's own words: ",
-                  qUtf8Printable(sent.details()));
+        qCInfo(logMail, "mail to %s recipient(s) via %s, security %s, %s sent in %lld ms",
+               recipients.constData(), qUtf8Printable(server), securityWord(settings.security),
+               login, static_cast<long long>(clock.elapsed()));
+        return sent;
     }
+    const SmtpFailure& failure = sent.failure();
+    qCWarning(logMail,
+              "mail to %s recipient(s) via %s, security %s, %s not sent after %lld ms: %s; %s; "
+              "reply %ld %s; problem %d",
+              recipients.constData(), qUtf8Printable(server), securityWord(settings.security),
+              login, static_cast<long long>(clock.elapsed()), failure.kindName(),
+              qUtf8Printable(failure.libraryWords), failure.response, qUtf8Printable(failure.reply),
+              failure.problem ? int(failure.problem->kind) : -1);
     return sent;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Result.h"
 #include "mail/OutgoingMail.h"
+#include "mail/SmtpFailure.h"
 
 #include <atomic>
 
@@ -15,8 +15,8 @@ struct MailSettings;
 // connection is made. How the connection is encrypted follows the settings (see SmtpEndpoint);
 // a password never travels unencrypted. The server's certificate and name are always verified,
 // against the system's authorities plus Mail/CaFile. Mail/Timeout bounds the whole exchange,
-// the server's confirmation included. Failure texts are written for the person at the desk and
-// never contain the password.
+// the server's confirmation included. A failure comes back as a value (text/MailTexts words it)
+// that never holds the password.
 class SmtpClient
 {
 public:
@@ -24,7 +24,7 @@ public:
     // message has been handed over whole. After that the server's answer decides.
     // handedOver, when given, is set the moment the whole message has been handed over, so the
     // caller can tell at once that cancelling is no longer possible.
-    static Outcome send(const MailSettings& settings, const OutgoingMail& mail,
-                        const std::atomic_bool* cancel = nullptr,
-                        std::atomic_bool* handedOver = nullptr);
+    static SendOutcome send(const MailSettings& settings, const OutgoingMail& mail,
+                            const std::atomic_bool* cancel = nullptr,
+                            std::atomic_bool* handedOver = nullptr);
 };

@@ -75,35 +75,14 @@ std::optional<SmtpEndpoint> parseHostAndPort(const QString& server, int defaultP
     return endpoint;
 }
 
-Outcome invalidServer(const QString& server)
-{
-    return Outcome::failure(QStringLiteral("The outgoing mail server \"%1\" (Mail server in "
-                                           "Email > Email Preferences) is not valid. Enter a "
-                                           "server name, or a name and port such as "
-                                           "mail.example.com:587.")
-                                .arg(server));
-}
-
-Outcome conflict(const QString& server)
-{
-    return Outcome::failure(
-        QStringLiteral("The outgoing mail server \"%1\" (Mail server) and the connection "
-                       "security (Security) in Email > Email Preferences ask for different kinds "
-                       "of encryption. Remove the smtp:// or smtps:// in front of the server, or "
-                       "choose the Security that goes with it.")
-            .arg(server));
-}
-
 } // namespace
 
-Result<SmtpEndpoint> SmtpEndpoint::fromSettings(const MailSettings& settings)
+MailResult<SmtpEndpoint> SmtpEndpoint::fromSettings(const MailSettings& settings)
 {
-    using R = Result<SmtpEndpoint>;
+    using Kind = MailProblem::Kind;
     const QString server = settings.server.trimmed();
     if (server.isEmpty())
-        return R::failure(
-            QStringLiteral("No outgoing mail server is set up. Enter it as Mail server in "
-                           "Email > Email Preferences, for example mail.example.com:587."));
+        return MailProblem{Kind::NoServer};
 
     // A scheme in front of the server decides between implicit TLS and STARTTLS by itself.
     std::optional<bool> implicitByScheme;
@@ -119,31 +98,27 @@ Result<SmtpEndpoint> SmtpEndpoint::fromSettings(const MailSettings& settings)
     if (implicitByScheme &&
         (*implicitByScheme ? security == MailSecurity::StartTls || security == MailSecurity::None
                            : security == MailSecurity::Tls))
-        return R::failure(conflict(server));
+        return MailProblem{Kind::EncryptionConflict, server};
 
     const bool implicitAsked = implicitByScheme.value_or(false) || security == MailSecurity::Tls;
     std::optional<SmtpEndpoint> endpoint =
         parseHostAndPort(hostAndPort, implicitAsked ? kImplicitTlsPort : settings.defaultPort);
     if (!endpoint)
-        return R::failure(invalidServer(server));
+        return MailProblem{Kind::InvalidServer, server};
 
     const bool loggingIn = !settings.password.isEmpty();
     if (implicitAsked ||
         (security == MailSecurity::Auto && !implicitByScheme && endpoint->port == kImplicitTlsPort))
         endpoint->encryption = Encryption::ImplicitTls;
     else if (security == MailSecurity::None && loggingIn)
-        return R::failure(QStringLiteral(
-            "The mail settings ask for a connection without encryption (Security is None) while "
-            "a password is kept, so the password was not sent. In Email > Email Preferences "
-            "choose STARTTLS or SSL/TLS as Security or, for a server that needs no login, "
-            "empty the Password box."));
+        return MailProblem{Kind::PasswordUnencrypted};
     else if (security == MailSecurity::None)
         endpoint->encryption = Encryption::None;
     else if (security == MailSecurity::StartTls || loggingIn)
         endpoint->encryption = Encryption::StartTlsRequired;
     else
         endpoint->encryption = Encryption::StartTlsIfOffered;
-    return R::success(*endpoint);
+    return *endpoint;
 }
 
 QString SmtpEndpoint::urlHost() const

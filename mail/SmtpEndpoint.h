@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Result.h"
+#include "mail/MailProblem.h"
 
 #include <QString>
 
@@ -25,7 +25,7 @@ struct SmtpEndpoint
     int port = 0;
     Encryption encryption = Encryption::StartTlsRequired;
 
-    static Result<SmtpEndpoint> fromSettings(const MailSettings& settings);
+    static MailResult<SmtpEndpoint> fromSettings(const MailSettings& settings);
 
     // "[::1]" for an IPv6 address, the host otherwise.
     QString urlHost() const;

@@ -1,10 +1,9 @@
 #include "screens/ComposeEmailScreen.h"
 
-#include "mail/MailSender.h"
-#include "mail/SmtpClient.h"
 #include "messages/HandlerGuard.h"
 #include "messages/MessageBoxes.h"
 #include "screens/ScreenFonts.h"
+#include "text/MailTexts.h"
 #include "ui_ComposeEmailScreen.h"
 
 #include <QPushButton>
@@ -12,7 +11,7 @@
 
 using HandlerGuard::guard;
 
-ComposeEmailScreen::ComposeEmailScreen(const MailSender& mailSender, QWidget* parent)
+ComposeEmailScreen::ComposeEmailScreen(MailSender& mailSender, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::ComposeEmailScreen>()), m_mailSender(mailSender)
 {
     ui->setupUi(this);
@@ -67,51 +66,34 @@ void ComposeEmailScreen::sendMessage()
     const OutgoingMail mail{ui->edtTo->text(), ui->edtSubject->text(),
                             ui->redText->toPlainText() + QLatin1Char('\n')};
 
-    MessageBoxes::plain(this, QStringLiteral("start to send email ..."));
+    MessageBoxes::plain(this, MailTexts::startSending());
 
-    m_cancelAsked = false;
-    m_handedOver = std::make_shared<std::atomic_bool>(false);
     showSending(true);
-    // The work owns what it uses: the screen may be gone before the server answers.
-    m_sending = BackgroundTask::run(
-        this,
-        [settings = m_mailSender.settings(), mail,
-         handedOver = m_handedOver](const BackgroundTask::Control& control) {
-            return SmtpClient::send(settings, mail, &control.cancelFlag(), handedOver.get());
-        },
-        [this](const Outcome& sent) { HandlerGuard::run(this, [&] { sendingDone(sent); }); });
+    m_sending = m_mailSender.send(mail, [this](const MailSender::Report& report) {
+        HandlerGuard::run(this, [&] { sendingDone(report); });
+    });
 }
 
-void ComposeEmailScreen::sendingDone(const Outcome& sent)
+void ComposeEmailScreen::sendingDone(const MailSender::Report& report)
 {
     m_inProgress = false;
     showSending(false);
-    if (sent)
-        m_gone = m_sendingLetter;
-    if (sent && m_cancelAsked)
-        MessageBoxes::plain(this, QStringLiteral("It was too late to cancel: the mail server "
-                                                 "already had the whole message."));
-    if (sent)
-        MessageBoxes::plain(this, QStringLiteral("email was sent successfully!"));
-    else
-        MessageBoxes::plain(this,
-                            QStringLiteral("failed to send email with the following error: ") +
-                                sent.message());
+    if (!report.outcome) {
+        MessageBoxes::plain(this, MailTexts::sendFailed(report.outcome.failure()));
+        return;
+    }
+    m_gone = m_sendingLetter;
+    if (report.cancelCameTooLate)
+        MessageBoxes::plain(this, MailTexts::tooLateSent());
+    MessageBoxes::plain(this, MailTexts::sent());
 }
 
 void ComposeEmailScreen::cancelSending()
 {
-    m_cancelAsked = true;
-    m_sending.cancel();
+    const MailSender::Sending::CancelAnswer answer = m_sending.cancel();
     ui->btnCancelSend->setEnabled(false);
-    if (m_handedOver && m_handedOver->load()) {
-        // Said at once: the server's answer may take up to the mail time-out.
-        ui->lblSending->setText(
-            QStringLiteral("Too late to cancel: the whole message has gone to the mail server, "
-                           "which may already have it. Waiting for its answer ..."));
-        return;
-    }
-    ui->lblSending->setText(QStringLiteral("Cancelling the e-mail ..."));
+    ui->lblSending->setText(answer == MailSender::Sending::TooLate ? MailTexts::tooLateWaiting()
+                                                                   : MailTexts::cancelling());
 }
 
 void ComposeEmailScreen::showSending(bool sending)
@@ -119,6 +101,6 @@ void ComposeEmailScreen::showSending(bool sending)
     ui->btnSend->setEnabled(!sending);
     ui->btnCancelSend->setVisible(sending);
     ui->btnCancelSend->setEnabled(sending);
-    ui->lblSending->setText(QStringLiteral("Sending the e-mail ..."));
+    ui->lblSending->setText(MailTexts::sending());
     ui->lblSending->setVisible(sending);
 }

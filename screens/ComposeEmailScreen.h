@@ -1,15 +1,11 @@
 #pragma once
 
-#include "core/BackgroundTask.h"
-#include "core/Result.h"
+#include "mail/MailSender.h"
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-#include <atomic>
 #include <memory>
-
-class MailSender;
 
 namespace Ui {
 class ComposeEmailScreen;
@@ -25,7 +21,7 @@ class ComposeEmailScreen : public QWidget
     Q_OBJECT
 
 public:
-    explicit ComposeEmailScreen(const MailSender& mailSender, QWidget* parent = nullptr);
+    explicit ComposeEmailScreen(MailSender& mailSender, QWidget* parent = nullptr);
     // Cancels a send under way without waiting for it: one already handed over to the server
     // is left to the server.
     ~ComposeEmailScreen() override;
@@ -46,7 +42,7 @@ private:
     // then (when the worker is done) that it was sent or why it failed. A failure is reported
     // and nothing more; no message is kept or retried.
     void sendMessage();
-    void sendingDone(const Outcome& sent);
+    void sendingDone(const MailSender::Report& report);
     // Stops the exchange unless the server already has the whole message.
     void cancelSending();
     void showSending(bool sending);
@@ -54,11 +50,9 @@ private:
     QStringList letter() const;
 
     std::unique_ptr<Ui::ComposeEmailScreen> ui;
-    const MailSender& m_mailSender;
+    MailSender& m_mailSender;
     bool m_inProgress = false; // from the first box to the outcome's
-    bool m_cancelAsked = false;
-    QStringList m_gone; // the boxes as opened, or as last sent
+    QStringList m_gone;        // the boxes as opened, or as last sent
     QStringList m_sendingLetter;
-    std::shared_ptr<std::atomic_bool> m_handedOver;
-    BackgroundTask m_sending;
+    MailSender::Sending m_sending;
 };

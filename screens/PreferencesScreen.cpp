@@ -2,14 +2,13 @@
 
 #include "database/ConnectionCheck.h"
 #include "database/OdbcDrivers.h"
-#include "mail/MailSender.h"
-#include "mail/SmtpClient.h"
 #include "messages/HandlerGuard.h"
 #include "messages/MessageBoxes.h"
 #include "screens/ChoiceNames.h"
 #include "screens/LocalCopyView.h"
-#include "settings/PasswordStore.h"
-#include "settings/SettingsFile.h"
+#include "text/DeskTexts.h"
+#include "text/MailTexts.h"
+#include "text/SettingsTexts.h"
 #include "ui_PreferencesScreen.h"
 
 #include <QCloseEvent>
@@ -32,43 +31,23 @@ constexpr MailSecurity kSecurities[] = {MailSecurity::StartTls, MailSecurity::Tl
                                         MailSecurity::None};
 constexpr int kNoneIndex = 2;
 
-const QString kMailFailed = QStringLiteral("failed to send email with the following error: ");
-
 } // namespace
-
-struct PreferencesScreen::PasswordChange
-{
-    QString key; // "Mail/Password" or "Database/Password"
-    QString password;
-    QString before; // the one in use until now
-    QString what;   // for the person at the desk: "the e-mail password"
-};
-
-struct PreferencesScreen::SaveReport
-{
-    Outcome file = Outcome::success();
-    QList<std::pair<PasswordChange, PasswordStore::Reply>> passwords;
-};
 
 PreferencesScreen::PreferencesScreen(MailSender& mailSender, const AppSettings& settings,
                                      QString settingsPath, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::PreferencesScreen>()), m_mailSender(mailSender),
-      m_settingsPath(std::move(settingsPath)), m_mailPassword(settings.mail.password),
-      m_dbPassword(settings.database.password)
+      m_saver(new PreferencesSaver(std::move(settingsPath), settings, this))
 {
     ui->setupUi(this);
     ChoiceNames::install();
-    ui->cmbMailSecurity->addItems(
-        {QStringLiteral("STARTTLS"), QStringLiteral("SSL/TLS"), QStringLiteral("None")});
+    ui->cmbMailSecurity->addItems(SettingsTexts::mailSecurityChoices());
     // Database/Encrypt's words; the first keeps the driver's own default (Driver 18: encrypted).
-    ui->cmbDbEncrypt->addItem(QStringLiteral("The driver's default"), QString());
-    ui->cmbDbEncrypt->addItem(QStringLiteral("Yes"), QStringLiteral("yes"));
-    ui->cmbDbEncrypt->addItem(QStringLiteral("No (an old server without encryption)"),
-                              QStringLiteral("no"));
-    ui->cmbDbEncrypt->addItem(QStringLiteral("Strict (TDS 8)"), QStringLiteral("strict"));
+    ui->cmbDbEncrypt->addItem(SettingsTexts::encryptDriverDefault(), QString());
+    ui->cmbDbEncrypt->addItem(SettingsTexts::encryptYes(), QStringLiteral("yes"));
+    ui->cmbDbEncrypt->addItem(SettingsTexts::encryptNo(), QStringLiteral("no"));
+    ui->cmbDbEncrypt->addItem(SettingsTexts::encryptStrict(), QStringLiteral("strict"));
     ui->prgBusy->hide();
-    // What the security choices mean, in a line a desk can act on.
-    auto* securityHelp = new QLabel(tr("As the provider says; most use STARTTLS, port 587."), this);
+    auto* securityHelp = new QLabel(SettingsTexts::mailSecurityHelp(), this);
     securityHelp->setObjectName(QStringLiteral("lblMailSecurityHelp"));
     securityHelp->setWordWrap(true);
     securityHelp->setForegroundRole(QPalette::PlaceholderText);
@@ -109,10 +88,7 @@ PreferencesScreen::~PreferencesScreen()
 
 void PreferencesScreen::usePasswords(const QString& mail, const QString& database)
 {
-    m_mailPassword = mail;
-    m_dbPassword = database;
-    m_saved.mail.password = mail;
-    m_saved.database.password = database;
+    m_saver->usePasswords(mail, database);
 }
 
 void PreferencesScreen::useCopyFolder(const QString& folder)
@@ -122,25 +98,19 @@ void PreferencesScreen::useCopyFolder(const QString& folder)
 
 void PreferencesScreen::edit(Page page)
 {
-    if (!m_saving) {
+    if (!isSaving()) {
         dropPendingWork();
-        const Result<IniFile> file = SettingsFile::read(m_settingsPath);
-        AppSettings saved = file ? AppSettings::fromIni(file.value()) : AppSettings();
-        saved.mail.password = m_mailPassword;
-        saved.database.password = m_dbPassword;
-        m_saved = saved;
-        showValues(PreferenceValues::fromSettings(saved));
+        const Outcome read = m_saver->reload();
+        showValues(PreferenceValues::fromSettings(m_saver->saved()));
         m_opened = shownValues();
-        m_copyView->show(LocalCopy(m_copyFolder, saved.database));
+        m_copyView->show(LocalCopy(m_copyFolder, m_saver->saved().database));
         const QString practiceFile = practiceFileInUse();
         ui->lblDbSqliteFile->setText(
-            QStringLiteral("In use now: the practice database file %1. A server entered above "
-                           "takes its place from the next start.")
-                .arg(QDir::toNativeSeparators(practiceFile)));
+            SettingsTexts::practiceFileInUse(QDir::toNativeSeparators(practiceFile)));
         ui->lblDbSqliteFile->setVisible(!practiceFile.isEmpty());
         // Shown, but Save will not overwrite a file it cannot read.
-        if (!file)
-            MessageBoxes::error(this, file.message());
+        if (!read)
+            MessageBoxes::error(this, read.message());
     }
     ui->tabPages->setCurrentWidget(page == Page::Email ? ui->tabEmail : ui->tabDatabase);
     // Opened to change something on a page: its first box is ready to type in.
@@ -149,7 +119,7 @@ void PreferencesScreen::edit(Page page)
 
 bool PreferencesScreen::hasUnsavedChanges() const
 {
-    return !m_saving && shownValues() != m_opened;
+    return !isSaving() && shownValues() != m_opened;
 }
 
 void PreferencesScreen::setCopyInUse(bool inUse)
@@ -228,10 +198,9 @@ void PreferencesScreen::mailPasswordEdited()
 
 void PreferencesScreen::chooseCaFile()
 {
-    const QString chosen =
-        QFileDialog::getOpenFileName(this, tr("The mail server's certificate file"),
-                                     QFileInfo(ui->edtMailCaFile->text()).absolutePath(),
-                                     tr("Certificates (*.pem *.crt *.cer);;All files (*)"));
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, SettingsTexts::caFileTitle(), QFileInfo(ui->edtMailCaFile->text()).absolutePath(),
+        SettingsTexts::caFileFilter());
     if (!chosen.isEmpty())
         ui->edtMailCaFile->setText(QDir::toNativeSeparators(chosen));
 }
@@ -261,6 +230,7 @@ void PreferencesScreen::dropPendingWork()
     for (BackgroundTask& task : m_tasks)
         task.drop();
     m_tasks.clear();
+    m_testMail.drop();
     m_busy = 0;
     setBusy(0);
     ui->btnTestMail->setEnabled(true);
@@ -270,35 +240,32 @@ void PreferencesScreen::dropPendingWork()
 
 void PreferencesScreen::testMail()
 {
-    const MailSettings settings = shownValues().appliedTo(m_saved).mail;
+    const MailSettings settings = shownValues().appliedTo(m_saver->saved()).mail;
     // From the practice address to itself: the one mailbox sure to be the practice's own.
-    const OutgoingMail mail{
-        settings.address, QStringLiteral("Frontwise test message"),
-        QStringLiteral("This message was sent from Frontwise's Preferences to test the practice "
-                       "mailbox settings. It needs no answer.\n")};
+    const OutgoingMail mail{settings.address, MailTexts::testSubject(), MailTexts::testBody()};
     ui->btnTestMail->setEnabled(false);
     m_testingMail = true;
-    inBackground(
-        QStringLiteral("Sending a test message ..."),
-        [settings, mail](const BackgroundTask::Control& control) {
-            return SmtpClient::send(settings, mail, &control.cancelFlag());
-        },
-        [this, to = settings.address](const Outcome& sent) {
-            ui->btnTestMail->setEnabled(true);
-            m_testingMail = false;
-            MessageBoxes::plain(this,
-                                sent ? QStringLiteral("The test message was sent to %1.").arg(to)
-                                     : kMailFailed + sent.message());
+    setBusy(+1, MailTexts::testing());
+    m_testMail = m_mailSender.send(
+        settings, mail, [this, to = settings.address](const MailSender::Report& report) {
+            setBusy(-1);
+            HandlerGuard::run(this, [&] {
+                ui->btnTestMail->setEnabled(true);
+                m_testingMail = false;
+                MessageBoxes::plain(this, report.outcome
+                                              ? MailTexts::testSent(to)
+                                              : MailTexts::sendFailed(report.outcome.failure()));
+            });
         });
 }
 
 void PreferencesScreen::testConnection()
 {
-    DatabaseSettings settings = shownValues().appliedTo(m_saved).database;
+    DatabaseSettings settings = shownValues().appliedTo(m_saver->saved()).database;
     settings.problem.clear(); // the values on the screen are tested, whatever the file holds
     ui->btnTestConnection->setEnabled(false);
     inBackground(
-        QStringLiteral("Connecting to the practice database ..."),
+        SettingsTexts::connecting(),
         [settings](const BackgroundTask::Control&) { return ConnectionCheck::run(settings); },
         [this, readSeconds = settings.queryTimeoutSeconds](const Result<QString>& connected) {
             ui->btnTestConnection->setEnabled(true);
@@ -307,17 +274,15 @@ void PreferencesScreen::testConnection()
                 return;
             }
             const Outcome failure = connected.outcome();
-            MessageBoxes::error(this,
-                                m_databaseFailureWords
-                                    ? m_databaseFailureWords(failure, readSeconds)
-                                    : failure.message(),
+            MessageBoxes::error(this, DeskTexts::databaseFailure(failure, readSeconds),
                                 failure.details());
         });
 }
 
 QString PreferencesScreen::practiceFileInUse() const
 {
-    return m_saved.database.hasServer() ? QString() : m_saved.database.sqliteFile.trimmed();
+    const DatabaseSettings& saved = m_saver->saved().database;
+    return saved.hasServer() ? QString() : saved.sqliteFile.trimmed();
 }
 
 void PreferencesScreen::save()
@@ -327,132 +292,67 @@ void PreferencesScreen::save()
     const QString practiceFile = practiceFileInUse();
     if (!practiceFile.isEmpty() && !values.dbServer.isEmpty() &&
         !MessageBoxes::confirmNoByDefault(
-            this, QStringLiteral("Frontwise now reads the practice database file %1. With the "
-                                 "server %2 saved, it reads that server instead from the next "
-                                 "start, and no longer the file. Save?")
-                      .arg(QDir::toNativeSeparators(practiceFile), values.dbServer)))
+            this, SettingsTexts::serverReplacesFile(QDir::toNativeSeparators(practiceFile),
+                                                    values.dbServer)))
         return;
-    const QList<PasswordChange> passwords{
-        {Setting::name(Setting::MailPassword), values.mailPassword, m_mailPassword,
-         QStringLiteral("the e-mail password")},
-        {Setting::name(Setting::DatabasePassword), values.dbPassword, m_dbPassword,
-         QStringLiteral("the practice database password")}};
-    m_saving = true;
-    ui->btnSave->setEnabled(false);
-    ui->btnCancel->setEnabled(false);
-    inBackground(
-        QStringLiteral("Saving ..."),
-        // Only what was changed on the screen is written: a key another program saved since
-        // the screen was filled stays as that program left it.
-        [path = m_settingsPath, changes = values.changesFrom(m_saved),
-         passwords](const BackgroundTask::Control&) {
-            SaveReport report;
-            const Result<IniFile> file = SettingsFile::read(path);
-            if (!file) {
-                report.file = file.outcome();
-                return report;
-            }
-            report.file = SettingsFile::change(path, changes);
-            if (!report.file)
-                return report;
-            const PasswordStore store;
-            for (const PasswordChange& change : passwords) {
-                // A password the file still holds moves into the keychain even unchanged.
-                if (change.password != change.before || file.value().value(change.key))
-                    report.passwords.append(
-                        {change, store.save(path, change.key, change.password)});
-            }
-            return report;
-        },
-        [this](const SaveReport& report) { saved(report); });
+    m_saveFailed = false;
+    showSaving(true);
+    m_saver->save(values, [this](const PreferencesSaver::Report& report) { saved(report); });
 }
 
-void PreferencesScreen::saved(const SaveReport& report)
+void PreferencesScreen::saved(const PreferencesSaver::Report& report)
 {
-    if (!report.file) {
-        endSaving();
-        MessageBoxes::error(this, report.file.message());
-        return;
-    }
-    QList<PasswordChange> keepInFile;
-    bool failed = false;
-    for (const auto& [change, reply] : report.passwords) {
-        if (reply.ok()) {
-            rememberPassword(change);
-        } else if (reply.status == PasswordStore::NoKeychain ||
-                   reply.status == PasswordStore::Failed) {
-            // A locked or refusing keychain leaves the desk the same way out as a missing one.
-            if (MessageBoxes::confirm(this,
-                                      reply.message + QStringLiteral(" Keep ") + change.what +
-                                          QStringLiteral(" in the settings file instead? "
-                                                         "Only your user can read that file.")))
-                keepInFile << change;
-        } else {
-            MessageBoxes::error(this, QStringLiteral("Could not save ") + change.what +
-                                          QStringLiteral(": ") + reply.message);
-            failed = true;
+    setBusy(-1);
+    HandlerGuard::run(this, [&] {
+        if (!report.file) {
+            showSaving(false);
+            MessageBoxes::error(this, report.file.message());
+            return;
         }
-    }
-    if (keepInFile.isEmpty()) {
-        finishSave(failed);
-        return;
-    }
-    inBackground(
-        QStringLiteral("Saving ..."),
-        [path = m_settingsPath, keepInFile](const BackgroundTask::Control&) {
-            QList<std::pair<PasswordChange, PasswordStore::Reply>> replies;
-            const PasswordStore store;
-            for (const PasswordChange& change : keepInFile)
-                replies.append({change, store.save(path, change.key, change.password,
-                                                   PasswordStore::KeepInFile)});
-            return replies;
-        },
-        [this, failed](const QList<std::pair<PasswordChange, PasswordStore::Reply>>& replies) {
-            bool keptAll = true;
-            for (const auto& [change, reply] : replies) {
-                if (reply.ok()) {
-                    rememberPassword(change);
-                } else {
-                    MessageBoxes::error(this, QStringLiteral("Could not save ") + change.what +
-                                                  QStringLiteral(": ") + reply.message);
-                    keptAll = false;
-                }
+        QList<Setting::Key> keepInFile;
+        for (const PreferencesSaver::PasswordProblem& notSaved : report.notSaved) {
+            if (notSaved.canKeepInFile) {
+                if (MessageBoxes::confirm(
+                        this, SettingsTexts::keepInFileInstead(notSaved.key, notSaved.problem)))
+                    keepInFile << notSaved.key;
+            } else {
+                MessageBoxes::error(
+                    this, SettingsTexts::passwordNotSaved(notSaved.key, notSaved.problem));
+                m_saveFailed = true;
             }
-            finishSave(failed || !keptAll);
-        });
+        }
+        if (keepInFile.isEmpty()) {
+            finishSave(m_saveFailed);
+            return;
+        }
+        setBusy(+1, SettingsTexts::saving());
+        m_saver->keepInFile(keepInFile,
+                            [this](const PreferencesSaver::Report& kept) { saved(kept); });
+    });
 }
 
-void PreferencesScreen::rememberPassword(const PasswordChange& change)
+void PreferencesScreen::showSaving(bool saving)
 {
-    (change.key == Setting::name(Setting::MailPassword) ? m_mailPassword : m_dbPassword) =
-        change.password;
-}
-
-void PreferencesScreen::endSaving()
-{
-    m_saving = false;
-    ui->btnSave->setEnabled(true);
-    ui->btnCancel->setEnabled(true);
+    if (saving)
+        setBusy(+1, SettingsTexts::saving());
+    ui->btnSave->setEnabled(!saving);
+    ui->btnCancel->setEnabled(!saving);
 }
 
 void PreferencesScreen::finishSave(bool stayOpen)
 {
-    endSaving();
+    m_saver->finish();
+    showSaving(false);
     m_opened = shownValues();
-    // The next e-mail goes out as the file now says, with the passwords now in use. The
-    // practice database is read at start-up only.
-    AppSettings now = AppSettings::fromFile(m_settingsPath);
-    now.mail.password = m_mailPassword;
-    now.database.password = m_dbPassword;
-    m_saved = now;
-    m_mailSender.setSettings(now.mail);
+    // The next e-mail goes out as the file now says, with the passwords now in use.
+    m_mailSender.setSettings(m_saver->saved().mail);
     if (!stayOpen)
         cancel();
 }
 
 void PreferencesScreen::cancel()
 {
-    if (m_saving)
+    if (isSaving())
         return;
     dropPendingWork();
     emit closeRequested();
@@ -461,7 +361,7 @@ void PreferencesScreen::cancel()
 void PreferencesScreen::closeEvent(QCloseEvent* event)
 {
     // A save under way finishes first: it is quick, and half of it may already be written.
-    if (m_saving) {
+    if (isSaving()) {
         event->ignore();
         return;
     }

@@ -1,16 +1,15 @@
 #pragma once
 
 #include "core/BackgroundTask.h"
-#include "core/Result.h"
+#include "mail/MailSender.h"
 #include "settings/PreferenceValues.h"
+#include "settings/PreferencesSaver.h"
 #include "settings/Settings.h"
 
 #include <QString>
 #include <QWidget>
-#include <functional>
 #include <memory>
 
-class MailSender;
 class QCloseEvent;
 
 namespace Ui {
@@ -19,9 +18,11 @@ class PreferencesScreen;
 
 // Preferences: the mail server and the practice database, edited in the settings file the
 // program reads. Each page can test what is on it, saved or not, in a worker thread while the
-// screen stays usable. Save changes only the keys that differ, moves passwords into the system
-// keychain (or, with none and the user's consent, into the file) and hands the new mail
-// settings to the sender for the next e-mail. Its .ui object names are the external contract.
+// screen stays usable (the test message goes through the MailSender). Save hands the fields to
+// the PreferencesSaver, which changes only the keys that differ and moves passwords into the
+// system keychain (or, with none and the user's consent, into the file); the screen shows how
+// that went and hands the new mail settings to the sender for the next e-mail. Its .ui object
+// names are the external contract.
 class PreferencesScreen : public QWidget
 {
     Q_OBJECT
@@ -50,13 +51,7 @@ public:
     // beside it.
     void setCopyInUse(bool inUse);
     // Save pressed and not finished: the file or the keychain has not answered yet.
-    bool isSaving() const { return m_saving; }
-    // How a failed Test Connection is put to the desk (the failure's message where unset); the
-    // driver's own words go under the box's Details.
-    void setDatabaseFailureWords(std::function<QString(const Outcome&, int)> words)
-    {
-        m_databaseFailureWords = std::move(words);
-    }
+    bool isSaving() const { return m_saver->isSaving(); }
     // The passwords in use, once start-up has read them from the keychain.
     void usePasswords(const QString& mail, const QString& database);
     // Where the local copies of the look-up tables are kept, for the Practice Database page
@@ -72,9 +67,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct PasswordChange;
-    struct SaveReport;
-
     void showValues(const PreferenceValues& values);
     // The SQLite practice file the settings name, while no server takes its place; else empty.
     QString practiceFileInUse() const;
@@ -87,12 +79,13 @@ private:
     void testConnection();
     void save();
     void cancel();
-    void saved(const SaveReport& report);
+    // Shows how a step of saving went: asks to keep in the file a password the keychain did
+    // not take, tells what was not saved, and finishes.
+    void saved(const PreferencesSaver::Report& report);
     // The file is written: the new mail settings apply, and the screen closes unless asked to
     // stay open for a password that was not saved.
     void finishSave(bool stayOpen);
-    void endSaving();
-    void rememberPassword(const PasswordChange& change);
+    void showSaving(bool saving);
 
     // Runs `work` in a worker thread with the busy indicator up, then `done` with its result
     // here, unless the screen was closed (or gone) meanwhile.
@@ -106,16 +99,14 @@ private:
     class LocalCopyView* m_copyView = nullptr;
     QString m_copyFolder;
     MailSender& m_mailSender;
-    QString m_settingsPath;
-    // The passwords in use: the keychain's, or the file's where the keychain has none.
-    QString m_mailPassword;
-    QString m_dbPassword;
-    AppSettings m_saved;       // the file as last read, with the passwords in use
+    // The file as last read, with the passwords in use; it saves.
+    PreferencesSaver* m_saver;
     PreferenceValues m_opened; // the fields as the screen was opened with them
     int m_busy = 0;
-    bool m_saving = false;
     // Work under way for this opening of the screen; closing drops it.
     QList<BackgroundTask> m_tasks;
+    MailSender::Sending m_testMail;
     bool m_testingMail = false;
-    std::function<QString(const Outcome&, int)> m_databaseFailureWords;
+    // A step of saving failed in a way the desk was told of: the screen stays open.
+    bool m_saveFailed = false;
 };

@@ -4,6 +4,7 @@
 #include "QuotedPrintable.h"
 #include "mail/AddressList.h"
 #include "mail/MailMessage.h"
+#include "text/MailTexts.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -115,8 +116,8 @@ void MailMessageTest::parsesAddressLists()
     QFETCH(QString, typed);
     QFETCH(QStringList, expected);
 
-    const Result<QList<MailAddress>> parsed = AddressList::parse(typed);
-    QVERIFY2(parsed.ok(), qPrintable(parsed.message()));
+    const MailResult<QList<MailAddress>> parsed = AddressList::parse(typed);
+    QVERIFY2(parsed.ok(), qPrintable(MailTexts::problem(parsed.problem())));
     QCOMPARE(described(parsed.value()), expected);
 }
 
@@ -177,10 +178,11 @@ void MailMessageTest::rejectsBadAddressLists()
     QFETCH(QString, typed);
     QFETCH(QString, message);
 
-    const Result<QList<MailAddress>> parsed = AddressList::parse(typed);
+    const MailResult<QList<MailAddress>> parsed = AddressList::parse(typed);
     QVERIFY(!parsed.ok());
     QVERIFY(parsed.value().isEmpty());
-    QVERIFY2(parsed.message().contains(message), qPrintable(parsed.message()));
+    QVERIFY2(MailTexts::problem(parsed.problem()).contains(message),
+             qPrintable(MailTexts::problem(parsed.problem())));
 }
 
 void MailMessageTest::readsSenderAddress_data()
@@ -207,13 +209,14 @@ void MailMessageTest::readsSenderAddress()
     QFETCH(QString, typed);
     QFETCH(QString, expected);
 
-    const Result<MailAddress> parsed = AddressList::parseSingle(typed);
+    const MailResult<MailAddress> parsed = AddressList::parseSingle(typed);
     if (expected.contains(u'|')) {
-        QVERIFY2(parsed.ok(), qPrintable(parsed.message()));
+        QVERIFY2(parsed.ok(), qPrintable(MailTexts::problem(parsed.problem())));
         QCOMPARE(described({parsed.value()}), QStringList{expected});
     } else {
         QVERIFY(!parsed.ok());
-        QVERIFY2(parsed.message().contains(expected), qPrintable(parsed.message()));
+        QVERIFY2(MailTexts::problem(parsed.problem()).contains(expected),
+                 qPrintable(MailTexts::problem(parsed.problem())));
     }
 }
 

@@ -2,7 +2,6 @@
 // raw and through Python's own e-mail parser, so the checks do not trust this program's encoder.
 
 #include "SupportFiles.h"
-#include "WorkerThread.h"
 #include "mail/CaBundle.h"
 #include "mail/MailSender.h"
 #include "mail/SmtpClient.h"
@@ -10,6 +9,7 @@
 #include "settings/Settings.h"
 #include "tests/support/SmtpServer.h"
 #include "tests/support/Wine.h"
+#include "text/MailTexts.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -93,6 +93,8 @@ private slots:
     void caFileAddsToSystemAuthorities();
     void cancelStopsSendingBeforeHandOver();
     void cancelAfterHandOverStillSends();
+    void senderCancelsUntilHandedOver_data();
+    void senderCancelsUntilHandedOver();
     void readsEndpointFromSettings_data();
     void readsEndpointFromSettings();
     void sendsOverImplicitTls_data();
@@ -153,8 +155,9 @@ void MailSmtpTest::deliversMessageIntact()
     QFETCH(QString, body);
 
     SHARED_SMTP_SERVER(server);
-    const Outcome sent = SmtpClient::send(settingsFor(server), mailTo(kRecipients, subject, body));
-    QVERIFY2(sent.ok(), qPrintable(sent.message()));
+    const SendOutcome sent =
+        SmtpClient::send(settingsFor(server), mailTo(kRecipients, subject, body));
+    QVERIFY2(sent.ok(), qPrintable(MailTexts::failure(sent)));
 
     const QList<SmtpServer::Message> messages = server.messages();
     QCOMPARE(messages.size(), 1);
@@ -208,8 +211,9 @@ void MailSmtpTest::sendsTwoMessagesInARow()
 {
     SHARED_SMTP_SERVER(server);
     for (const QString& subject : {QStringLiteral("First"), QStringLiteral("Second")}) {
-        const Outcome sent = SmtpClient::send(settingsFor(server), mailTo(kRecipients, subject));
-        QVERIFY2(sent.ok(), qPrintable(sent.message()));
+        const SendOutcome sent =
+            SmtpClient::send(settingsFor(server), mailTo(kRecipients, subject));
+        QVERIFY2(sent.ok(), qPrintable(MailTexts::failure(sent)));
     }
 
     const QList<SmtpServer::Message> messages = server.messages();
@@ -226,16 +230,19 @@ void MailSmtpTest::senderSendsWithSettingsAsSet()
 {
     SHARED_SMTP_SERVER(server);
     MailSender sender;
-    const Outcome unset = SmtpClient::send(sender.settings(), mailTo());
-    QVERIFY2(unset.message().contains(QStringLiteral("No outgoing mail server is set up")),
-             qPrintable(unset.message()));
+    const SendOutcome unset = SmtpClient::send(sender.settings(), mailTo());
+    QVERIFY2(
+        MailTexts::failure(unset).contains(QStringLiteral("No outgoing mail server is set up")),
+        qPrintable(MailTexts::failure(unset)));
 
-    // Set up on this thread, sent from another, as the compose screen does.
+    // Set up on this thread, sent from a worker, as the compose screen does.
     sender.setSettings(settingsFor(server));
     QCOMPARE(sender.settings().server, server.address());
-    const Outcome sent =
-        WorkerThread::run([&] { return SmtpClient::send(sender.settings(), mailTo()); });
-    QVERIFY2(sent.ok(), qPrintable(sent.message()));
+    std::optional<MailSender::Report> report;
+    sender.send(mailTo(), [&](const MailSender::Report& done) { report = done; });
+    QTRY_VERIFY_WITH_TIMEOUT(report.has_value(), 20000);
+    QVERIFY2(report->outcome.ok(), qPrintable(MailTexts::failure(report->outcome)));
+    QVERIFY(!report->cancelCameTooLate);
     QCOMPARE(server.messages().size(), 1);
 }
 
@@ -269,7 +276,7 @@ void MailSmtpTest::verifiesServerCertificate()
     settings.server = QStringLiteral("%1:%2")
                           .arg(byName ? QStringLiteral("localhost") : QStringLiteral("127.0.0.1"))
                           .arg(server.port());
-    const Outcome sent = SmtpClient::send(settings, mailTo());
+    const SendOutcome sent = SmtpClient::send(settings, mailTo());
 
 #ifdef Q_OS_WIN
     QEXPECT_FAIL("trusted, right address",
@@ -279,12 +286,12 @@ void MailSmtpTest::verifiesServerCertificate()
 #endif
     QCOMPARE(server.messages().size(), delivered ? 1 : 0);
     if (delivered) {
-        QVERIFY2(sent.ok(), qPrintable(sent.message()));
+        QVERIFY2(sent.ok(), qPrintable(MailTexts::failure(sent)));
         return;
     }
     QVERIFY(!sent.ok());
-    QVERIFY2(sent.message().contains(QStringLiteral("could not be verified")),
-             qPrintable(sent.message()));
+    QVERIFY2(MailTexts::failure(sent).contains(QStringLiteral("could not be verified")),
+             qPrintable(MailTexts::failure(sent)));
     QVERIFY(server.commands().contains(QStringLiteral("STARTTLS")));
     QVERIFY(!hasAuth(server.commands()));
 }
@@ -311,8 +318,8 @@ void MailSmtpTest::caFileAddsToSystemAuthorities()
     extra.write(extraPem);
     extra.close();
 
-    const Result<QByteArray> bundle = CaBundle::withExtraFile(extra.fileName());
-    QVERIFY2(bundle.ok(), qPrintable(bundle.message()));
+    const MailResult<QByteArray> bundle = CaBundle::withExtraFile(extra.fileName());
+    QVERIFY2(bundle.ok(), qPrintable(MailTexts::problem(bundle.problem())));
     QVERIFY(bundle.value().startsWith(systemPem));
     QVERIFY(bundle.value().endsWith(extraPem));
 }
@@ -322,11 +329,11 @@ void MailSmtpTest::cancelStopsSendingBeforeHandOver()
     // Cancelled before the exchange starts, as when the user closes the screen at once.
     SHARED_SMTP_SERVER(server);
     const std::atomic_bool cancel = true;
-    const Outcome sent = SmtpClient::send(settingsFor(server), mailTo(), &cancel);
+    const SendOutcome sent = SmtpClient::send(settingsFor(server), mailTo(), &cancel);
 
     QVERIFY(!sent.ok());
-    QVERIFY2(sent.message().contains(QStringLiteral("The sending was cancelled")),
-             qPrintable(sent.message()));
+    QVERIFY2(MailTexts::failure(sent).contains(QStringLiteral("The sending was cancelled")),
+             qPrintable(MailTexts::failure(sent)));
     QVERIFY(server.messages().isEmpty());
 }
 
@@ -342,12 +349,55 @@ void MailSmtpTest::cancelAfterHandOverStillSends()
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         cancel = true;
     });
-    const Outcome sent = SmtpClient::send(settingsFor(server), mailTo(), &cancel);
+    const SendOutcome sent = SmtpClient::send(settingsFor(server), mailTo(), &cancel);
     canceller.join();
 
     QVERIFY(cancel);
-    QVERIFY2(sent.ok(), qPrintable(sent.message()));
+    QVERIFY2(sent.ok(), qPrintable(MailTexts::failure(sent)));
     QCOMPARE(server.messages().size(), 1);
+}
+
+void MailSmtpTest::senderCancelsUntilHandedOver_data()
+{
+    QTest::addColumn<bool>("afterHandOver");
+    QTest::newRow("cancelled at once: not sent") << false;
+    QTest::newRow("cancelled once the server has it: sent") << true;
+}
+
+void MailSmtpTest::senderCancelsUntilHandedOver()
+{
+    // The server holds its answer after the message for a while, so a Cancel can come after it
+    // has the whole message and before it says so.
+    QFETCH(bool, afterHandOver);
+    SHARED_SMTP_SERVER(server, SmtpServer::Mode::StartTls, kBothNames, 1.5);
+    MailSender sender(settingsFor(server));
+    std::optional<MailSender::Report> report;
+    MailSender::Sending sending =
+        sender.send(mailTo(), [&](const MailSender::Report& done) { report = done; });
+    QVERIFY(sending.isRunning());
+    QVERIFY(sender.isSending());
+    if (afterHandOver) {
+        QTRY_VERIFY_WITH_TIMEOUT(!server.messages().isEmpty(), 20000);
+        QVERIFY(sending.isHandedOver());
+        QCOMPARE(sending.cancel(), MailSender::Sending::TooLate);
+    } else {
+        QCOMPARE(sending.cancel(), MailSender::Sending::Cancelling);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(report.has_value(), 20000);
+    QVERIFY(!sending.isRunning());
+    QVERIFY(!sender.isSending());
+    QCOMPARE(sending.cancel(), MailSender::Sending::NotSending);
+    if (afterHandOver) {
+        // Sent, and said so: the desk must not send it again.
+        QVERIFY2(report->outcome.ok(), qPrintable(MailTexts::failure(report->outcome)));
+        QVERIFY(report->cancelCameTooLate);
+        QCOMPARE(server.messages().size(), 1);
+    } else {
+        QVERIFY(!report->outcome.ok());
+        QCOMPARE(report->outcome.failure().kind, SmtpFailure::Kind::Cancelled);
+        QVERIFY(!report->cancelCameTooLate);
+        QVERIFY(server.messages().isEmpty());
+    }
 }
 
 void MailSmtpTest::readsEndpointFromSettings_data()
@@ -404,20 +454,19 @@ void MailSmtpTest::readsEndpointFromSettings()
     settings.server = server;
     settings.security = security;
     settings.password = password ? SmtpServer::password() : QString();
-    const Result<SmtpEndpoint> endpoint = SmtpEndpoint::fromSettings(settings);
+    const MailResult<SmtpEndpoint> endpoint = SmtpEndpoint::fromSettings(settings);
     if (!valid) {
         QVERIFY(!endpoint.ok());
-        QVERIFY2(endpoint.message().contains(expected), qPrintable(endpoint.message()));
-        QVERIFY(!mentionsPassword(endpoint.message()));
+        const QString said = MailTexts::problem(endpoint.problem());
+        QVERIFY2(said.contains(expected), qPrintable(said));
+        QVERIFY(!mentionsPassword(said));
         // Refused before anything is sent: the desk is sent to Preferences' fields, never to
         // the settings file's keys.
-        QVERIFY2(endpoint.message().contains(QStringLiteral("Email > Email Preferences")),
-                 qPrintable(endpoint.message()));
-        QVERIFY2(!endpoint.message().contains(QStringLiteral("Mail/")),
-                 qPrintable(endpoint.message()));
+        QVERIFY2(said.contains(QStringLiteral("Email > Email Preferences")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("Mail/")), qPrintable(said));
         return;
     }
-    QVERIFY2(endpoint.ok(), qPrintable(endpoint.message()));
+    QVERIFY(endpoint.ok());
     static const QStringList names{QStringLiteral("implicit"), QStringLiteral("starttls-required"),
                                    QStringLiteral("starttls-if-offered"), QStringLiteral("none")};
     QCOMPARE(endpoint.value().display() + u' ' + names.at(int(endpoint.value().encryption)),
@@ -451,18 +500,18 @@ void MailSmtpTest::sendsOverImplicitTls()
     settings.timeoutSeconds = 5; // speaking plain SMTP here would wait for a greeting
     if (!trustCertificate)
         settings.caFile.clear();
-    const Outcome sent = SmtpClient::send(settings, mailTo());
+    const SendOutcome sent = SmtpClient::send(settings, mailTo());
 
     const QStringList commands = implicit.commands();
     if (trustCertificate) {
-        QVERIFY2(sent.ok(), qPrintable(sent.message()));
+        QVERIFY2(sent.ok(), qPrintable(MailTexts::failure(sent)));
         QCOMPARE(implicit.messages().size(), 1);
         QVERIFY2(hasAuth(commands) && !commands.contains(QStringLiteral("STARTTLS")),
                  qPrintable(commands.join(u' ')));
     } else {
         QVERIFY(!sent.ok());
-        QVERIFY2(sent.message().contains(QStringLiteral("could not be verified")),
-                 qPrintable(sent.message()));
+        QVERIFY2(MailTexts::failure(sent).contains(QStringLiteral("could not be verified")),
+                 qPrintable(MailTexts::failure(sent)));
         QVERIFY2(commands.isEmpty(), qPrintable(commands.join(u' ')));
         QVERIFY(implicit.messages().isEmpty());
     }
@@ -473,9 +522,9 @@ void MailSmtpTest::logsInWithTheBareAddress()
     SHARED_SMTP_SERVER(server);
     MailSettings settings = settingsFor(server);
     settings.address = QStringLiteral("Front Desk <%1>").arg(SmtpServer::userName());
-    const Outcome sent = SmtpClient::send(settings, mailTo());
+    const SendOutcome sent = SmtpClient::send(settings, mailTo());
 
-    QVERIFY2(sent.ok(), qPrintable(sent.message()));
+    QVERIFY2(sent.ok(), qPrintable(MailTexts::failure(sent)));
     const QList<SmtpServer::Message> messages = server.messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().mailFrom, SmtpServer::userName());
@@ -486,11 +535,11 @@ void MailSmtpTest::logsInWithTheBareAddress()
 void MailSmtpTest::refusesWrongPassword()
 {
     SHARED_SMTP_SERVER(server);
-    const Outcome sent =
+    const SendOutcome sent =
         SmtpClient::send(settingsFor(server, QStringLiteral("Wrong-Guess-77")), mailTo());
 
     QVERIFY(!sent.ok());
-    const QString text = sent.message();
+    const QString text = MailTexts::failure(sent);
     QVERIFY2(text.contains(QStringLiteral("refused the login: 535 ")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Mail/Password")), qPrintable(text));
     QVERIFY(!mentionsPassword(text));
@@ -531,11 +580,11 @@ void MailSmtpTest::neverSendsPasswordUnencrypted()
     MailSettings settings = settingsFor(plain);
     settings.server = server.arg(plain.port());
     settings.security = security;
-    const Outcome sent = SmtpClient::send(settings, mailTo());
+    const SendOutcome sent = SmtpClient::send(settings, mailTo());
 
     QVERIFY(!sent.ok());
-    QVERIFY2(sent.message().contains(expected), qPrintable(sent.message()));
-    QVERIFY(!mentionsPassword(sent.message()));
+    QVERIFY2(MailTexts::failure(sent).contains(expected), qPrintable(MailTexts::failure(sent)));
+    QVERIFY(!mentionsPassword(MailTexts::failure(sent)));
     const QStringList commands = plain.commands();
     QCOMPARE(commands.contains(QStringLiteral("EHLO")), connects);
     QVERIFY2(!hasAuth(commands), qPrintable(commands.join(u' ')));
@@ -561,9 +610,9 @@ void MailSmtpTest::sendsWithoutLoginWhereNoneIsNeeded()
     MailSettings settings = settingsFor(plain, QString());
     settings.server = server.arg(plain.port());
     settings.security = security;
-    const Outcome sent = SmtpClient::send(settings, mailTo());
+    const SendOutcome sent = SmtpClient::send(settings, mailTo());
 
-    QVERIFY2(sent.ok(), qPrintable(sent.message()));
+    QVERIFY2(sent.ok(), qPrintable(MailTexts::failure(sent)));
     QCOMPARE(plain.messages().size(), 1);
     QVERIFY(!hasAuth(plain.commands()));
 }
@@ -575,12 +624,12 @@ void MailSmtpTest::reportsServerNotListening()
         QSKIP(qPrintable(QStringLiteral("no test SMTP server: ") + missing));
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     server.stop(); // the port was just free and nothing listens on it now
-    const Outcome sent = SmtpClient::send(settingsFor(server), mailTo());
+    const SendOutcome sent = SmtpClient::send(settingsFor(server), mailTo());
 
     QVERIFY(!sent.ok());
-    QVERIFY2(sent.message().contains(QStringLiteral("Could not connect to the mail server ") +
-                                     server.address()),
-             qPrintable(sent.message()));
+    QVERIFY2(MailTexts::failure(sent).contains(
+                 QStringLiteral("Could not connect to the mail server ") + server.address()),
+             qPrintable(MailTexts::failure(sent)));
 }
 
 void MailSmtpTest::givesUpOnSilentServer()
@@ -589,13 +638,13 @@ void MailSmtpTest::givesUpOnSilentServer()
     MailSettings settings = settingsFor(server);
     settings.connectTimeoutSeconds = 2;
     settings.timeoutSeconds = 30;
-    const Outcome sent = SmtpClient::send(settings, mailTo());
+    const SendOutcome sent = SmtpClient::send(settings, mailTo());
 
     QVERIFY(!sent.ok());
-    QVERIFY2(sent.message().contains(
+    QVERIFY2(MailTexts::failure(sent).contains(
                  QStringLiteral("The mail server %1 did not answer within 2 seconds.")
                      .arg(server.address())),
-             qPrintable(sent.message()));
+             qPrintable(MailTexts::failure(sent)));
 }
 
 void MailSmtpTest::boundsTheWaitAfterTheMessage()
@@ -606,15 +655,16 @@ void MailSmtpTest::boundsTheWaitAfterTheMessage()
     settings.timeoutSeconds = 3;
     QElapsedTimer clock;
     clock.start();
-    const Outcome sent = SmtpClient::send(settings, mailTo());
+    const SendOutcome sent = SmtpClient::send(settings, mailTo());
 
     // Not a measurement: the time-out must bound the wait for the reply and for the goodbye.
     QVERIFY2(clock.elapsed() < (settings.timeoutSeconds + 2) * 1000,
              qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!sent.ok());
-    QVERIFY2(sent.message().contains(QStringLiteral("The e-mail may have been delivered: check "
-                                                    "the sent folder or ask the recipient")),
-             qPrintable(sent.message()));
+    QVERIFY2(MailTexts::failure(sent).contains(
+                 QStringLiteral("The e-mail may have been delivered: check "
+                                "the sent folder or ask the recipient")),
+             qPrintable(MailTexts::failure(sent)));
     QCOMPARE(server.messages().size(), 1);
 }
 
@@ -652,13 +702,14 @@ void MailSmtpTest::refusesRecipients()
     QFETCH(QString, expected);
 
     SHARED_SMTP_SERVER(server);
-    const Outcome sent = SmtpClient::send(settingsFor(server), mailTo(typed));
+    const SendOutcome sent = SmtpClient::send(settingsFor(server), mailTo(typed));
 
     QVERIFY(!sent.ok());
-    QVERIFY2(sent.message().contains(expected), qPrintable(sent.message()));
+    QVERIFY2(MailTexts::failure(sent).contains(expected), qPrintable(MailTexts::failure(sent)));
     // The recipients or the server's load, not the settings, are what to look at.
-    QVERIFY2(!sent.message().contains(QStringLiteral("Mail/")), qPrintable(sent.message()));
-    QVERIFY(!mentionsPassword(sent.message()));
+    QVERIFY2(!MailTexts::failure(sent).contains(QStringLiteral("Mail/")),
+             qPrintable(MailTexts::failure(sent)));
+    QVERIFY(!mentionsPassword(MailTexts::failure(sent)));
     QCOMPARE(!server.commands().isEmpty(), connects);
     QVERIFY(server.messages().isEmpty());
 }
@@ -745,10 +796,10 @@ void MailSmtpTest::refusesUnusableSettings()
         large.write(pem.repeated(1024 * 1024 / pem.size() + 1));
     }
 
-    const Outcome sent = SmtpClient::send(settings, mailTo());
+    const SendOutcome sent = SmtpClient::send(settings, mailTo());
     QVERIFY(!sent.ok());
-    QVERIFY2(sent.message().contains(expected), qPrintable(sent.message()));
-    QVERIFY(!mentionsPassword(sent.message()));
+    QVERIFY2(MailTexts::failure(sent).contains(expected), qPrintable(MailTexts::failure(sent)));
+    QVERIFY(!mentionsPassword(MailTexts::failure(sent)));
     QVERIFY(server.commands().isEmpty());
     QVERIFY(server.messages().isEmpty());
 }

@@ -255,9 +255,9 @@ private slots:
         values.mailHost = host;
         values.mailPort = port;
         values.mailSecurity = MailSecurity(security);
-        const Result<SmtpEndpoint> endpoint =
+        const MailResult<SmtpEndpoint> endpoint =
             SmtpEndpoint::fromSettings(values.appliedTo(AppSettings()).mail);
-        QVERIFY2(endpoint.ok(), qPrintable(endpoint.message()));
+        QVERIFY(endpoint.ok());
         QCOMPARE(endpoint.value().host, host);
         QCOMPARE(endpoint.value().port, port);
         QCOMPARE(int(endpoint.value().encryption), encryption);

@@ -423,10 +423,13 @@ void TestPreferences::closingDuringATestDropsItsOutcome()
     F::control<QLineEdit>("edtMailPassword")->clear();
     F::click("btnTestMail");
     QVERIFY(F::control<QProgressBar>("prgBusy")->isVisible());
+    // Through the program's one sender.
+    QVERIFY(fixture.program().mailSender().isSending());
     F::click("btnCancel");
     QVERIFY(!F::isOpen());
     // The test stops; its outcome has nobody to go to.
     QVERIFY(BackgroundTask::waitForAll(std::chrono::seconds(30)));
+    QVERIFY(!fixture.program().mailSender().isSending());
     QCoreApplication::processEvents(); // an outcome not dropped would arrive now
     QCOMPARE(F::boxes(), QStringList());
     F::open();

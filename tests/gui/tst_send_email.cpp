@@ -541,6 +541,8 @@ void TestSendEmail::programStaysUsableAndCancelEndsAStalledSend()
     QVERIFY(btnCancelSend()->isVisible());
     QVERIFY(control<QLabel>("lblSending")->isVisible());
     QVERIFY(!btnSend()->isEnabled());
+    // Through the program's one sender.
+    QVERIFY(program.program.program().mailSender().isSending());
 
     // The main window keeps painting and the other screens open.
     Paints paints(mainWindow());
@@ -557,6 +559,7 @@ void TestSendEmail::programStaysUsableAndCancelEndsAStalledSend()
                                                                   "the e-mail was not sent."))}));
     QVERIFY(btnCancelSend()->isHidden());
     QCOMPARE(edtSubject()->text(), QStringLiteral("Stalled"));
+    QVERIFY(!program.program.program().mailSender().isSending());
 }
 
 void TestSendEmail::messageTheServerHasIsSentEvenIfCancelled()
