@@ -4,6 +4,7 @@
 #include "core/LogFile.h"
 #include "database/OdbcDrivers.h"
 #include "database/PracticeData.h"
+#include "platform/SystemKeychain.h"
 #include "settings/IniFile.h"
 #include "settings/PasswordStore.h"
 #include "settings/SettingKeys.h"
@@ -24,13 +25,13 @@ QString tr(const char* text)
 
 QString keychainKind()
 {
-#if defined(Q_OS_WIN)
-    return tr("Windows Credential Manager");
-#elif defined(Q_OS_DARWIN)
-    return tr("macOS Keychain");
-#else
+    switch (SystemKeychain::kind()) {
+    case SystemKeychain::Kind::CredentialManager:
+        return tr("Windows Credential Manager");
+    case SystemKeychain::Kind::SecretService:
+        break;
+    }
     return tr("Secret Service over D-Bus");
-#endif
 }
 
 QString compiler()
