@@ -56,6 +56,11 @@ public:
     // This table with its search built (fails when the table lacks the title column).
     Result<IcdCodes> searchable(const LayTerms& layTerms = {}) const;
     bool canFind() const { return bool(m_search); }
+    // Whether a plain scan of every row (what finds before the search is built) is quick
+    // enough for a keystroke: at about two microseconds a title, a larger table would hold the
+    // screen for most of a second a key.
+    bool scansQuickly() const { return rowCount() <= kQuickScanRows; }
+    static constexpr qsizetype kQuickScanRows = 50'000;
     // What reading the patient's terms skipped or refused, for the desk (empty: nothing).
     QStringList layTermNotes() const;
     // How many lines a list shows at once, where the caller does not say.
