@@ -4,6 +4,7 @@
 #include "core/LogFile.h"
 #include "database/OdbcDrivers.h"
 #include "database/PracticeData.h"
+#include "platform/SystemKeychain.h"
 #include "settings/IniFile.h"
 #include "settings/PasswordStore.h"
 #include "settings/SettingKeys.h"
@@ -111,7 +112,7 @@ QString Diagnostics::text() const
     text += settingsText(m_settingsPath);
 
     text += u'\n';
-    line(Label::Keychain, DiagnosticsTexts::keychainService(DiagnosticsTexts::keychainKind(),
+    line(Label::Keychain, DiagnosticsTexts::keychainService(DiagnosticsTexts::keychainKind(SystemKeychain::kind()),
                                                             PasswordStore::service()));
     if (!m_keychainProblem.isEmpty())
         line(Label::KeychainAtStartup, m_keychainProblem);

@@ -1,16 +1,17 @@
 #include "FrontwiseVersion.h"
-#include "app/ConsoleOutput.h"
 #include "app/FrontwiseApplication.h"
 #include "app/Program.h"
 #include "app/SelfCheck.h"
 #include "core/BackgroundTask.h"
-#include "core/CrashDumps.h"
-#include "core/CrashLog.h"
 #include "core/LogFile.h"
 #include "core/Logging.h"
 #include "database/LocalCopy.h"
+#include "platform/Console.h"
+#include "platform/CrashDumps.h"
+#include "platform/CrashLog.h"
+#include "platform/SessionBus.h"
+#include "platform/Sockets.h"
 #include "settings/PasswordStore.h"
-#include "settings/SessionBus.h"
 #include "settings/Settings.h"
 
 #include <QCommandLineParser>
@@ -18,7 +19,6 @@
 #include <QScopeGuard>
 #include <QSysInfo>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -57,17 +57,6 @@ void chooseLevel(const QCommandLineParser& options, const AppSettings& settings)
     }
 }
 
-// Without a display a GUI application cannot start; the self-check then runs offscreen.
-bool noDisplay()
-{
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-           qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-#else
-    return false;
-#endif
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -75,10 +64,7 @@ int main(int argc, char* argv[])
     QElapsedTimer sinceStart;
     sinceStart.start();
     CrashDumps::keepMemoryOut();
-#ifdef SIGPIPE
-    // A mail server that drops the connection mid-send must fail that send, not end the program.
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
+    Sockets::ignoreBrokenPipes();
     // The options are read before the GUI application exists: --help and --version need no
     // display, and the self-check chooses its platform first. Options of Qt's own (-platform,
     // -style) are the GUI application's to take, so an unknown one is no error yet.
@@ -89,7 +75,7 @@ int main(int argc, char* argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
     early.parse(arguments);
     if (early.isSet(QStringLiteral("help")) || early.isSet(QStringLiteral("version"))) {
-        useParentConsole();
+        Console::useParentConsole();
         const QCoreApplication core(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Frontwise"));
         QCoreApplication::setApplicationVersion(QStringLiteral(FRONTWISE_VERSION));
@@ -100,8 +86,8 @@ int main(int argc, char* argv[])
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (early.isSet(kSelfCheck)) {
-        useParentConsole();
-        if (noDisplay())
+        Console::useParentConsole();
+        if (Console::noDisplay())
             qputenv("QT_QPA_PLATFORM", "offscreen");
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SystemFiles.h"
+
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
@@ -17,20 +19,8 @@
 class AtomicFile
 {
 public:
-    enum class Reason
-    {
-        None,
-        DiskFull,     // no space left (or the user's quota is used up)
-        ReadOnly,     // the file system or the folder is mounted read-only
-        NoPermission, // this user may not write there
-        Other,        // see detail
-    };
-    struct Written
-    {
-        Reason reason = Reason::None;
-        QString detail; // the system's own words, for the record
-        explicit operator bool() const { return reason == Reason::None; }
-    };
+    using Reason = SystemFiles::Reason;
+    using Written = SystemFiles::Written;
 
     enum class Links
     {
@@ -51,19 +41,7 @@ public:
 
     // A file the program owns, read without following a link and without waiting on a pipe or
     // a device: anything but an ordinary file is refused. At most `limit` bytes are read.
-    struct Read
-    {
-        enum Status
-        {
-            Missing,
-            Done,
-            NotOrdinary,
-            Failed,
-        };
-        Status status = Missing;
-        QByteArray bytes;
-        QString detail; // the system's own words, for the record
-    };
+    using Read = SystemFiles::Read;
     static Read readOwned(const QString& path, qint64 limit);
     // Whether `path` is there as something other than an ordinary file (a link, a pipe, a
     // folder), looked at without following a link.

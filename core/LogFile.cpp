@@ -1,70 +1,19 @@
 #include "core/LogFile.h"
 
 #include "core/Logging.h"
+#include "platform/LogOutput.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <cstdio>
-
-#ifdef Q_OS_WIN
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
 // The one log Qt's handler writes to: a message handler is a plain function.
 std::atomic<LogFile*> g_installed{nullptr};
 QtMessageHandler g_previous = nullptr;
-
-int openForAppending(const QString& path)
-{
-#ifdef Q_OS_WIN
-    return ::_wopen(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
-                    _O_WRONLY | _O_CREAT | _O_APPEND | _O_BINARY | _O_NOINHERIT,
-                    _S_IREAD | _S_IWRITE);
-#else
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    // A file made by an older copy, or with a wider umask, becomes the owner's alone too.
-    if (fd >= 0)
-        ::fchmod(fd, 0600);
-    return fd;
-#endif
-}
-
-void closeFile(int fd)
-{
-#ifdef Q_OS_WIN
-    ::_close(fd);
-#else
-    ::close(fd);
-#endif
-}
-
-bool writeAll(int fd, const char* data, qint64 size)
-{
-    while (size > 0) {
-#ifdef Q_OS_WIN
-        const int done = ::_write(fd, data, unsigned(qMin<qint64>(size, 1 << 20)));
-#else
-        const ssize_t done = ::write(fd, data, size_t(size));
-#endif
-        if (done <= 0)
-            return false;
-        data += done;
-        size -= done;
-    }
-    return true;
-}
 
 const char* levelWord(QtMsgType type)
 {
@@ -114,7 +63,7 @@ LogFile::~LogFile()
     m_writer.join();
     const int fd = m_descriptor.exchange(-1);
     if (fd >= 0)
-        closeFile(fd);
+        LogOutput::close(fd);
 }
 
 QString LogFile::defaultFolder()
@@ -122,18 +71,7 @@ QString LogFile::defaultFolder()
     const QString chosen = qEnvironmentVariable("FRONTWISE_LOG_FOLDER");
     if (!chosen.isEmpty())
         return chosen;
-#ifdef Q_OS_WIN
-    QString local = qEnvironmentVariable("LOCALAPPDATA");
-    if (local.isEmpty())
-        local = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return QDir(local).filePath(QStringLiteral("Frontwise/logs"));
-#else
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    // XDG_STATE_HOME counts only when absolute; a relative one is ignored, as XDG asks.
-    if (state.isEmpty() || QDir::isRelativePath(state))
-        state = QDir::home().filePath(QStringLiteral(".local/state"));
-    return QDir(state).filePath(QStringLiteral("frontwise"));
-#endif
+    return LogOutput::defaultFolder();
 }
 
 QString LogFile::path() const
@@ -238,7 +176,7 @@ void LogFile::handle(QtMsgType type, const QMessageLogContext& context, const QS
 
 bool LogFile::openFile()
 {
-    const int fd = openForAppending(path());
+    const int fd = LogOutput::openForAppending(path());
     if (fd < 0)
         return false;
     m_size = QFileInfo(path()).size();
@@ -250,7 +188,7 @@ void LogFile::rotate()
 {
     const int fd = m_descriptor.exchange(-1);
     if (fd >= 0)
-        closeFile(fd);
+        LogOutput::close(fd);
     const QString base = path();
     QFile::remove(base + u'.' + QString::number(m_options.files - 1));
     for (int i = m_options.files - 2; i >= 1; --i)
@@ -268,7 +206,7 @@ void LogFile::writeOut(const QByteArray& bytes)
     if (m_problem.isEmpty() && m_size > 0 && m_size + bytes.size() > m_options.maxBytes)
         rotate();
     const int fd = m_descriptor.load();
-    if (fd >= 0 && writeAll(fd, bytes.constData(), bytes.size()))
+    if (fd >= 0 && LogOutput::writeAll(fd, bytes.constData(), bytes.size()))
         m_size += bytes.size();
 }
 

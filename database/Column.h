@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/PageMemory.h"
+#include "platform/PageMemory.h"
 
 #include <QHash>
 #include <QList>

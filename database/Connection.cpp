@@ -6,6 +6,7 @@
 #include "database/DriverErrors.h"
 #include "database/SqliteFile.h"
 #include "database/TableFailure.h"
+#include "platform/Odbc.h"
 
 #include <QAtomicInt>
 #include <QDeadlineTimer>
@@ -24,12 +25,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-#include <sql.h>
-#include <sqlext.h>
 
 namespace {
 
@@ -325,13 +320,11 @@ bool Connection::limitTime(const QSqlQuery& query) const
     if (!m_odbc)
         return true;
     const QVariant handle = query.result()->handle();
-    if (handle.metaType() != QMetaType::fromType<SQLHANDLE>() || !handle.constData())
+    if (handle.metaType() != QMetaType::fromType<void*>() || !handle.constData())
         return true;
-    const SQLHANDLE statement = *static_cast<const SQLHANDLE*>(handle.constData());
     // A driver that cannot keep the limit says so; the read goes ahead without it rather
     // than not at all.
-    SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT,
-                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_queryTimeoutSeconds)), 0);
+    Odbc::setQueryTimeout(*static_cast<void* const*>(handle.constData()), m_queryTimeoutSeconds);
     return true;
 }
 

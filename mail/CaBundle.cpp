@@ -1,13 +1,9 @@
 #include "mail/CaBundle.h"
 
+#include "platform/TrustedRoots.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <curl/curl.h>
-
-#ifdef Q_OS_WIN
-#include <qt_windows.h>
-#include <wincrypt.h>
-#endif
 
 namespace {
 
@@ -36,54 +32,15 @@ std::optional<QByteArray> readSmallFile(const QString& path, qint64 maxSize)
 
 QString CaBundle::systemBundlePath()
 {
-#ifdef Q_OS_WIN
-    // A path such as /etc/ssl/cert.pem names a file on the current drive: nothing of the
-    // system's, only whatever someone put there.
-    return QString();
-#else
-    QStringList candidates;
-    if (const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-        info && info->cainfo)
-        candidates << QString::fromLocal8Bit(info->cainfo);
-    candidates << QStringLiteral("/etc/ssl/certs/ca-certificates.crt")
-               << QStringLiteral("/etc/pki/tls/certs/ca-bundle.crt")
-               << QStringLiteral("/etc/ssl/ca-bundle.pem") << QStringLiteral("/etc/ssl/cert.pem");
-    for (const QString& candidate : candidates) {
-        if (QFileInfo(candidate).isReadable())
-            return candidate;
-    }
-    return QString();
-#endif
+    return TrustedRoots::bundlePath();
 }
 
 QByteArray CaBundle::systemCertificates()
 {
-#ifdef Q_OS_WIN
-    // The store of trusted roots as this user sees it: the machine's, the user's and those
-    // placed by policy. Windows fetches a public root it lacks only when a chain asks for it,
-    // so a root the store has never needed is not among these.
-    QByteArray pem;
-    const HCERTSTORE store = CertOpenSystemStoreW(0, L"ROOT");
-    if (store == nullptr)
-        return pem;
-    PCCERT_CONTEXT certificate = nullptr;
-    while ((certificate = CertEnumCertificatesInStore(store, certificate)) != nullptr) {
-        const QByteArray der(reinterpret_cast<const char*>(certificate->pbCertEncoded),
-                             qsizetype(certificate->cbCertEncoded));
-        pem += "-----BEGIN CERTIFICATE-----\n";
-        const QByteArray base64 = der.toBase64();
-        for (qsizetype at = 0; at < base64.size(); at += 64)
-            pem += base64.mid(at, 64) + '\n';
-        pem += "-----END CERTIFICATE-----\n";
-    }
-    CertCloseStore(store, 0);
-    return pem;
-#else
     const QString system = systemBundlePath();
     if (system.isEmpty())
-        return QByteArray();
+        return TrustedRoots::storeCertificates();
     return readSmallFile(system, kMaxSystemBundleSize).value_or(QByteArray());
-#endif
 }
 
 MailResult<QByteArray> CaBundle::withExtraFile(const QString& extraFile)

@@ -7,6 +7,7 @@
 #include "mail/MailText.h"
 #include "mail/SmtpEndpoint.h"
 #include "mail/SmtpFailure.h"
+#include "platform/Sockets.h"
 #include "settings/Settings.h"
 
 #include <QDeadlineTimer>
@@ -19,12 +20,6 @@
 #include <memory>
 #include <optional>
 #include <variant>
-#ifdef Q_OS_WIN
-#include <winsock2.h>
-#define SHUT_RDWR SD_BOTH
-#else
-#include <sys/socket.h>
-#endif
 
 static_assert(LIBCURL_VERSION_NUM >= 0x075500, "libcurl 7.85 or later is needed");
 
@@ -305,7 +300,7 @@ void limitTheGoodbye(CURL* curl, const Exchange& exchange)
     if (exchange.deadline.hasExpired() &&
         curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
         socket != CURL_SOCKET_BAD)
-        ::shutdown(socket, SHUT_RDWR);
+        Sockets::shutDown(socket);
     else
         curl_easy_setopt(
             curl, CURLOPT_SERVER_RESPONSE_TIMEOUT,

@@ -1,8 +1,8 @@
 #include "screens/IcdCodeScreen.h"
 
-#include "database/PageMemory.h"
 #include "messages/HandlerGuard.h"
 #include "messages/MessageBoxes.h"
+#include "platform/PageMemory.h"
 #include "practice/CodeMemory.h"
 #include "practice/LayTerms.h"
 #include "practice/SearchText.h"

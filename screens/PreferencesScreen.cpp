@@ -6,7 +6,7 @@
 #include "messages/MessageBoxes.h"
 #include "screens/ChoiceNames.h"
 #include "screens/LocalCopyView.h"
-#include "text/DeskTexts.h"
+#include "text/DatabaseTexts.h"
 #include "text/MailTexts.h"
 #include "text/SettingsTexts.h"
 #include "ui_PreferencesScreen.h"
@@ -274,7 +274,7 @@ void PreferencesScreen::testConnection()
                 return;
             }
             const Outcome failure = connected.outcome();
-            MessageBoxes::error(this, DeskTexts::databaseFailure(failure, readSeconds),
+            MessageBoxes::error(this, DatabaseTexts::databaseFailure(failure, readSeconds),
                                 failure.details());
         });
 }

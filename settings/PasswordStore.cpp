@@ -1,12 +1,11 @@
 #include "settings/PasswordStore.h"
 
 #include "core/Logging.h"
+#include "platform/SystemKeychain.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QThread>
@@ -23,44 +22,21 @@ QString noKeychainText(const QString& detail)
     return QStringLiteral("No system keychain answered (%1).").arg(detail);
 }
 
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-// The keychain is a service on the session bus. Without one, the keychain library only fails
-// with a text of the moment; asking the bus first tells "no keychain here" apart from a keychain
-// that answered with an error. Empty when a keychain service is running or can be started.
+// Empty when a keychain service is running or can be started.
 QString missingKeychain(std::chrono::milliseconds timeLimit)
 {
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
+    switch (SystemKeychain::presence(timeLimit)) {
+    case SystemKeychain::Presence::Running:
+        break;
+    case SystemKeychain::Presence::NoSessionBus:
         return noKeychainText(QStringLiteral("there is no session bus"));
-    static const QStringList services = {
-        QStringLiteral("org.freedesktop.secrets"),
-        QStringLiteral("org.kde.kwalletd6"),
-        QStringLiteral("org.kde.kwalletd5"),
-        QStringLiteral("org.kde.kwalletd"),
-    };
-    for (const char* method : {"ListNames", "ListActivatableNames"}) {
-        const QDBusMessage reply =
-            bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                    QStringLiteral("/org/freedesktop/DBus"),
-                                                    QStringLiteral("org.freedesktop.DBus"),
-                                                    QLatin1String(method)),
-                     QDBus::Block, int(timeLimit.count()));
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-            return noKeychainText(QStringLiteral("the session bus did not answer"));
-        const QStringList names = reply.arguments().constFirst().toStringList();
-        for (const QString& service : services) {
-            if (names.contains(service))
-                return QString();
-        }
+    case SystemKeychain::Presence::BusSilent:
+        return noKeychainText(QStringLiteral("the session bus did not answer"));
+    case SystemKeychain::Presence::NoService:
+        return noKeychainText(QStringLiteral("no keychain service runs on the session bus"));
     }
-    return noKeychainText(QStringLiteral("no keychain service runs on the session bus"));
+    return QString();
 }
-#else
-QString missingKeychain(std::chrono::milliseconds)
-{
-    return QString(); // the system's own keychain is always there
-}
-#endif
 
 // The keychain library queues every job of the program in one object, made in the thread that
 // first starts a job, and finishes each job there through queued calls: a job started in another
@@ -164,17 +140,9 @@ QString PasswordStore::service()
 
 namespace {
 
-// The name a password is filed under. The Secret Service keeps the service and the key apart;
-// the Windows credential store has one name per credential, and the keychain library gives it
-// the key alone, so "Mail/Password" would be any program's. There the name carries the
-// program's own too.
 QString keychainKey(const QString& key)
 {
-#ifdef Q_OS_WIN
-    return PasswordStore::service() + QLatin1Char('/') + key;
-#else
-    return key;
-#endif
+    return SystemKeychain::entryKey(PasswordStore::service(), key);
 }
 
 } // namespace

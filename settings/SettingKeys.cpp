@@ -1,16 +1,12 @@
 #include "settings/SettingKeys.h"
 
+#include "platform/Odbc.h"
+
 #include <algorithm>
 
 namespace Setting {
 
 namespace {
-
-#ifdef Q_OS_WIN
-constexpr const char* kOdbcDriver = "ODBC Driver 18 for SQL Server";
-#else
-constexpr const char* kOdbcDriver = "FreeTDS";
-#endif
 
 // In the order of Key: definition(key) is a look-up by position.
 constexpr std::array<Definition, KeyCount> kSettings = {{
@@ -22,7 +18,7 @@ constexpr std::array<Definition, KeyCount> kSettings = {{
     {DatabaseUser, "Database/User", Type::Text, "sa", false, "login"},
     {DatabasePassword, "Database/Password", Type::Text, "", true,
      "login password, when not in the keychain"},
-    {DatabaseOdbcDriver, "Database/OdbcDriver", Type::Text, kOdbcDriver, false,
+    {DatabaseOdbcDriver, "Database/OdbcDriver", Type::Text, Odbc::kDefaultDriver, false,
      "ODBC driver name as registered with the driver manager"},
     {DatabaseTdsVersion, "Database/TdsVersion", Type::Text, "7.3", false,
      "FreeTDS protocol version"},

@@ -39,15 +39,15 @@ QString DiagnosticsTexts::label(Label label)
     return tr("Log");
 }
 
-QString DiagnosticsTexts::keychainKind()
+QString DiagnosticsTexts::keychainKind(SystemKeychain::Kind kind)
 {
-#if defined(Q_OS_WIN)
-    return tr("Windows Credential Manager");
-#elif defined(Q_OS_DARWIN)
-    return tr("macOS Keychain");
-#else
+    switch (kind) {
+    case SystemKeychain::Kind::CredentialManager:
+        return tr("Windows Credential Manager");
+    case SystemKeychain::Kind::SecretService:
+        break;
+    }
     return tr("Secret Service over D-Bus");
-#endif
 }
 
 QString DiagnosticsTexts::debugBuild(bool debugChecks)

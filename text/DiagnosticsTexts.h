@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SystemKeychain.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QString>
@@ -32,7 +34,7 @@ public:
     };
     static QString label(Label label);
 
-    static QString keychainKind(); // this system's keychain
+    static QString keychainKind(SystemKeychain::Kind kind);
     static QString debugBuild(bool debugChecks);
     static QString unknownCompiler();
     static QString builtWith(const QString& running, const QString& built);

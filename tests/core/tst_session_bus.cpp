@@ -1,7 +1,7 @@
 // A session bus that takes the connection and never answers is found in a moment, so that
 // start-up does not wait on it; a missing bus, or one that answers, is left alone.
 
-#include "settings/SessionBus.h"
+#include "platform/SessionBus.h"
 
 #include <QTemporaryDir>
 #include <QTest>

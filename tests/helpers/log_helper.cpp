@@ -7,10 +7,10 @@
 // CRASH: segv (a write through a null pointer), abort, or a signal raised by name (bus, fpe,
 // ill); on Windows "segv" is an access violation.
 
-#include "core/CrashDumps.h"
-#include "core/CrashLog.h"
 #include "core/LogFile.h"
 #include "core/Logging.h"
+#include "platform/CrashDumps.h"
+#include "platform/CrashLog.h"
 
 #include <QCoreApplication>
 #include <csignal>

@@ -19,19 +19,6 @@ import sys
 PROGRAM_FOLDERS = ("app", "core", "database", "mail", "messages", "platform", "practice",
                    "screens", "settings")
 
-# Moved by the mail and preferences work (its own branch): these files' words go to
-# text/MailTexts and text/SettingsTexts there. Delete this list when that work is merged.
-MOVED_ELSEWHERE = {
-    "mail/AddressList.cpp", "mail/AddressList.h", "mail/CaBundle.cpp", "mail/CaBundle.h",
-    "mail/MailMessage.cpp", "mail/MailMessage.h", "mail/MailSender.cpp", "mail/MailSender.h",
-    "mail/MailText.cpp", "mail/MailText.h", "mail/OutgoingMail.h", "mail/SmtpClient.cpp",
-    "mail/SmtpClient.h", "mail/SmtpEndpoint.cpp", "mail/SmtpEndpoint.h", "mail/SmtpFailure.cpp",
-    "mail/SmtpFailure.h",
-    "screens/ComposeEmailScreen.cpp", "screens/ComposeEmailScreen.h",
-    "screens/PreferencesScreen.cpp", "screens/PreferencesScreen.h",
-}
-MOVED_ELSEWHERE_FOLDERS = ("settings/",)
-
 # Not yet moved: sentences the core still words where the failure happens, rather than
 # returning the failure as a value for text/ to word. Each file leaves this list once it does.
 NOT_YET_MOVED = {
@@ -45,8 +32,11 @@ NOT_YET_MOVED = {
 
 # Words that are data rather than the program's own: the classification's chapter and block
 # titles (as the code table's titles are), the crash log's fixed lines (written from a signal
-# handler, where Qt's logging cannot run) and the heading line of the code memory's file.
-NOT_THE_DESKS = {"practice/IcdChapters.cpp", "core/CrashLog.cpp", "practice/CodeMemory.cpp"}
+# handler, where Qt's logging cannot run), the heading line of the code memory's file and the
+# names of the SQL Server drivers looked for.
+NOT_THE_DESKS = {"practice/IcdChapters.cpp", "platform/CrashLog.cpp", "platform/CrashLogLinux.cpp",
+                 "platform/CrashLogWindows.cpp", "practice/CodeMemory.cpp",
+                 "platform/OdbcWindows.cpp"}
 
 PATTERN_USE = re.compile(r"\b(QRegularExpression|contains|startsWith|endsWith|indexOf)\b")
 STYLE_SHEET = re.compile(r"\{[^}]*:[^}]*;?[^}]*\}")
@@ -143,8 +133,6 @@ def main():
             if path.suffix not in (".cpp", ".h"):
                 continue
             relative = path.relative_to(root).as_posix()
-            if relative in MOVED_ELSEWHERE or relative.startswith(MOVED_ELSEWHERE_FOLDERS):
-                continue
             if relative in NOT_YET_MOVED or relative in NOT_THE_DESKS:
                 continue
             for line, value in sentences(path, relative):

@@ -1,15 +1,16 @@
 #include "SecretService.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QStandardPaths>
 #include <QThread>
 #include <csignal>
 #ifdef Q_OS_LINUX
+// The bus is linked on Linux alone, as in the program.
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <sys/prctl.h>
 #include <unistd.h>
 #endif
@@ -150,6 +151,10 @@ void SecretService::resume()
 
 bool SecretService::lock()
 {
+#ifdef Q_OS_WIN
+    m_error = QStringLiteral("the Windows credential store has no lock a program can close");
+    return false;
+#else
     const QDBusConnection bus = QDBusConnection::connectToBus(m_address, QStringLiteral("lock"));
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
@@ -163,10 +168,14 @@ bool SecretService::lock()
         return false;
     }
     return true;
+#endif
 }
 
 bool SecretService::waitForService()
 {
+#ifdef Q_OS_WIN
+    return true;
+#else
     const QDeadlineTimer deadline(kStartMilliseconds);
     const QDBusConnection bus = QDBusConnection::connectToBus(m_address, QStringLiteral("probe"));
     while (!deadline.hasExpired()) {
@@ -185,4 +194,5 @@ bool SecretService::waitForService()
         return false;
     }
     return true;
+#endif
 }

@@ -1,10 +1,5 @@
-#include "core/CrashDumps.h"
+#include "platform/CrashDumps.h"
 
-#include <QtGlobal>
-
-#if defined(Q_OS_LINUX)
-#include <sys/prctl.h>
-#elif defined(Q_OS_WIN)
 #include <qt_windows.h>
 #ifdef _MSC_VER
 #include <werapi.h>
@@ -14,14 +9,9 @@
 extern "C" __declspec(dllimport) HRESULT WINAPI WerSetFlags(DWORD dwFlags);
 constexpr DWORD WER_FAULT_REPORTING_FLAG_NOHEAP = 1;
 #endif
-#endif
 
 void CrashDumps::keepMemoryOut()
 {
-#if defined(Q_OS_LINUX)
-    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
-#elif defined(Q_OS_WIN)
     ::WerSetFlags(WER_FAULT_REPORTING_FLAG_NOHEAP);
     ::SetErrorMode(::GetErrorMode() | SEM_NOGPFAULTERRORBOX);
-#endif
 }

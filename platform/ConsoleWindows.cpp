@@ -1,14 +1,12 @@
-#include "app/ConsoleOutput.h"
+#include "platform/Console.h"
 
-#include <QtGlobal>
-#ifdef Q_OS_WIN
 #include <cstdio>
 #include <qt_windows.h>
-#endif
+
+namespace Console {
 
 void useParentConsole()
 {
-#ifdef Q_OS_WIN
     const auto connected = [](DWORD which) {
         const HANDLE handle = GetStdHandle(which);
         return handle != nullptr && handle != INVALID_HANDLE_VALUE;
@@ -21,5 +19,11 @@ void useParentConsole()
         std::freopen("CONOUT$", "w", stdout);
     if (!err)
         std::freopen("CONOUT$", "w", stderr);
-#endif
 }
+
+bool noDisplay()
+{
+    return false;
+}
+
+} // namespace Console

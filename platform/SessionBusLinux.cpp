@@ -1,9 +1,7 @@
-#include "settings/SessionBus.h"
+#include "platform/SessionBus.h"
 
 #include <QList>
 #include <QtGlobal>
-
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -11,13 +9,11 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
-#endif
 
 namespace SessionBus {
 
 namespace {
 
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 // The first answer of one Unix socket: true when it connects and then says nothing in time.
 bool socketIsSilent(const QByteArray& path, bool abstract, std::chrono::milliseconds limit)
 {
@@ -50,13 +46,11 @@ bool socketIsSilent(const QByteArray& path, bool abstract, std::chrono::millisec
     ::close(fd);
     return silent;
 }
-#endif
 
 } // namespace
 
 bool isSilent(const QByteArray& address, std::chrono::milliseconds limit)
 {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     // The library tries the addresses in turn; the first Unix socket is the one met first.
     for (const QByteArray& entry : address.split(';')) {
         if (!entry.startsWith("unix:"))
@@ -69,10 +63,6 @@ bool isSilent(const QByteArray& address, std::chrono::milliseconds limit)
         }
         return false;
     }
-#else
-    Q_UNUSED(address);
-    Q_UNUSED(limit);
-#endif
     return false;
 }
 

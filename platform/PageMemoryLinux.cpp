@@ -1,11 +1,7 @@
-#include "database/PageMemory.h"
+#include "platform/PageMemory.h"
 
-#include <QtGlobal>
 #include <cstdlib>
-
-#ifdef Q_OS_LINUX
 #include <sys/mman.h>
-#endif
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -18,7 +14,6 @@ constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
 void* PageMemory::allocate(std::size_t bytes)
 {
-#ifdef Q_OS_LINUX
     if (bytes >= kHugePage) {
         const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
         void* memory = std::aligned_alloc(kHugePage, rounded);
@@ -27,19 +22,7 @@ void* PageMemory::allocate(std::size_t bytes)
             madvise(memory, rounded, MADV_HUGEPAGE);
         return memory;
     }
-#endif
     return std::malloc(bytes > 0 ? bytes : 1);
-}
-
-void* PageMemory::shrink(void* memory, std::size_t bytes)
-{
-    void* smaller = std::realloc(memory, bytes > 0 ? bytes : 1);
-    return smaller ? smaller : memory;
-}
-
-void PageMemory::free(void* memory)
-{
-    std::free(memory);
 }
 
 void PageMemory::handBack()
