@@ -1,6 +1,6 @@
 #include "app/FeatureGate.h"
 
-#include "messages/MessageBoxes.h"
+#include "messageboxes/MessageBoxes.h"
 #include "text/DatabaseTexts.h"
 
 #include <QString>

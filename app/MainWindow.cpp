@@ -3,8 +3,8 @@
 #include "app/Diagnostics.h"
 #include "app/FeatureGate.h"
 #include "database/PracticeData.h"
-#include "messages/HandlerGuard.h"
-#include "messages/MessageBoxes.h"
+#include "messageboxes/HandlerGuard.h"
+#include "messageboxes/MessageBoxes.h"
 #include "practice/MedicalAids.h"
 #include "screens/ComposeEmailScreen.h"
 #include "screens/DocumentationScreen.h"
@@ -51,6 +51,21 @@ template <typename Screen, typename... Args> Screen* makeScreen(QWidget* owner, 
 
 } // namespace
 
+// A line of the status strip, hidden until it has something to say. One line each, so the strip
+// stays one line high: a longer line is cut at the edge and read whole in its tooltip.
+QLabel* MainWindow::addStatusLine(const QString& objectName, const QString& styleSheet)
+{
+    auto* line = new QLabel(this);
+    line->setObjectName(objectName);
+    line->setStyleSheet(styleSheet);
+    line->setWordWrap(false);
+    line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    line->setMinimumWidth(0);
+    line->hide();
+    statusBar()->addWidget(line, 1);
+    return line;
+}
+
 MainWindow::MainWindow(const PracticeData& practiceData, MailSender& mailSender,
                        CodeMemory& codeMemory, const FeatureGate& featureGate,
                        const AppSettings& settings, const QString& settingsPath, QWidget* parent)
@@ -64,42 +79,16 @@ MainWindow::MainWindow(const PracticeData& practiceData, MailSender& mailSender,
     ui->setupUi(this);
     setStyleSheet(FocusFrame::styleSheet());
 
-    m_demoNotice = new QLabel(MainWindowTexts::demoNotice(), this);
-    m_demoNotice->setObjectName(QStringLiteral("lblDemoDatabase"));
-    m_demoNotice->setStyleSheet(
+    const QString notice =
         QStringLiteral("QLabel { background: #fff3c4; color: #5c4400; font-weight: bold; "
-                       "padding: 2px 8px; }"));
-    m_demoNotice->hide();
-    statusBar()->addWidget(m_demoNotice, 1);
-
-    m_databaseProblem = new QLabel(this);
-    m_databaseProblem->setObjectName(QStringLiteral("lblDatabaseProblem"));
-    m_databaseProblem->setWordWrap(true);
-    m_databaseProblem->setStyleSheet(
-        QStringLiteral("QLabel { background: #fde2e1; color: #6b1410; padding: 2px 8px; }"));
-    m_databaseProblem->hide();
-    statusBar()->addWidget(m_databaseProblem, 1);
-
-    m_keychainProblem = new QLabel(this);
-    m_keychainProblem->setObjectName(QStringLiteral("lblKeychainProblem"));
-    m_keychainProblem->setWordWrap(true);
-    m_keychainProblem->setStyleSheet(m_databaseProblem->styleSheet());
-    m_keychainProblem->hide();
-    statusBar()->addWidget(m_keychainProblem, 1);
-
-    m_copyNotSaved = new QLabel(this);
-    m_copyNotSaved->setObjectName(QStringLiteral("lblCopyNotSaved"));
-    m_copyNotSaved->setWordWrap(true);
-    m_copyNotSaved->setStyleSheet(m_databaseProblem->styleSheet());
-    m_copyNotSaved->hide();
-    statusBar()->addWidget(m_copyNotSaved, 1);
-    // One line each, so the strip stays one line high: a longer line is cut at the edge and
-    // read whole in its tooltip.
-    for (QLabel* line : {m_demoNotice, m_databaseProblem, m_keychainProblem, m_copyNotSaved}) {
-        line->setWordWrap(false);
-        line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        line->setMinimumWidth(0);
-    }
+                       "padding: 2px 8px; }");
+    const QString problem =
+        QStringLiteral("QLabel { background: #fde2e1; color: #6b1410; padding: 2px 8px; }");
+    m_demoNotice = addStatusLine(QStringLiteral("lblDemoDatabase"), notice);
+    m_demoNotice->setText(MainWindowTexts::demoNotice());
+    m_databaseProblem = addStatusLine(QStringLiteral("lblDatabaseProblem"), problem);
+    m_keychainProblem = addStatusLine(QStringLiteral("lblKeychainProblem"), problem);
+    m_copyNotSaved = addStatusLine(QStringLiteral("lblCopyNotSaved"), problem);
 
     m_medicalAidList = makeScreen<MedicalAidListScreen>(this, practiceData);
     m_medicalAidDetail = makeScreen<MedicalAidDetailScreen>(this);

@@ -129,6 +129,8 @@ private:
     StoreDirectoryScreen* m_storeDirectory = nullptr;
     ComposeEmailScreen* m_composeEmail = nullptr;
     PreferencesScreen* m_preferences = nullptr;
+    QLabel* addStatusLine(const QString& objectName, const QString& styleSheet);
+
     QLabel* m_demoNotice = nullptr;
     QLabel* m_databaseProblem = nullptr;
     QLabel* m_keychainProblem = nullptr;

@@ -6,7 +6,7 @@
 #include "app/StartupSequence.h"
 #include "core/DataFiles.h"
 #include "database/Connection.h"
-#include "messages/MessageBoxes.h"
+#include "messageboxes/MessageBoxes.h"
 #include "screens/DocumentationScreen.h"
 #include "screens/MedicalAidDetailScreen.h"
 #include "screens/StoreDirectoryScreen.h"

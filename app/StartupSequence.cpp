@@ -1,7 +1,7 @@
 #include "app/StartupSequence.h"
 
 #include "core/Logging.h"
-#include "messages/Failure.h"
+#include "messageboxes/Failure.h"
 #include "settings/PasswordStore.h"
 #include "text/DatabaseTexts.h"
 #include "text/MessageTexts.h"

@@ -1,7 +1,7 @@
 #include "screens/ComposeEmailScreen.h"
 
-#include "messages/HandlerGuard.h"
-#include "messages/MessageBoxes.h"
+#include "messageboxes/HandlerGuard.h"
+#include "messageboxes/MessageBoxes.h"
 #include "screens/ScreenFonts.h"
 #include "text/MailTexts.h"
 #include "ui_ComposeEmailScreen.h"

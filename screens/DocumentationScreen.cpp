@@ -1,7 +1,7 @@
 #include "screens/DocumentationScreen.h"
 
 #include "core/DataFiles.h"
-#include "messages/Failure.h"
+#include "messageboxes/Failure.h"
 #include "screens/ScreenFonts.h"
 #include "text/LookupTexts.h"
 #include "ui_DocumentationScreen.h"

@@ -1,7 +1,7 @@
 #include "screens/IcdCodeScreen.h"
 
-#include "messages/HandlerGuard.h"
-#include "messages/MessageBoxes.h"
+#include "messageboxes/HandlerGuard.h"
+#include "messageboxes/MessageBoxes.h"
 #include "platform/PageMemory.h"
 #include "practice/CodeMemory.h"
 #include "practice/LayTerms.h"

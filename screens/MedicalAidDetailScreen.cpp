@@ -1,7 +1,7 @@
 #include "screens/MedicalAidDetailScreen.h"
 
-#include "messages/HandlerGuard.h"
-#include "messages/MessageBoxes.h"
+#include "messageboxes/HandlerGuard.h"
+#include "messageboxes/MessageBoxes.h"
 #include "practice/MedicalAids.h"
 #include "screens/FocusCycle.h"
 #include "screens/ScreenFonts.h"

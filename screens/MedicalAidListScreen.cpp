@@ -1,6 +1,6 @@
 #include "screens/MedicalAidListScreen.h"
 
-#include "messages/HandlerGuard.h"
+#include "messageboxes/HandlerGuard.h"
 #include "screens/FindBox.h"
 #include "screens/ListDelegates.h"
 #include "screens/ScreenFonts.h"

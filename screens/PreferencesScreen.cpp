@@ -2,10 +2,10 @@
 
 #include "database/ConnectionCheck.h"
 #include "database/OdbcDrivers.h"
-#include "messages/HandlerGuard.h"
-#include "messages/MessageBoxes.h"
+#include "messageboxes/HandlerGuard.h"
+#include "messageboxes/MessageBoxes.h"
 #include "screens/ChoiceNames.h"
-#include "screens/LocalCopyView.h"
+#include "screens/LocalCopyPanel.h"
 #include "text/DatabaseTexts.h"
 #include "text/MailTexts.h"
 #include "text/SettingsTexts.h"
@@ -76,7 +76,7 @@ PreferencesScreen::PreferencesScreen(MailSender& mailSender, const AppSettings& 
             guard(this, &PreferencesScreen::testConnection));
     connect(ui->btnSave, &QPushButton::clicked, this, guard(this, &PreferencesScreen::save));
     connect(ui->btnCancel, &QPushButton::clicked, this, guard(this, &PreferencesScreen::cancel));
-    m_copyView = new LocalCopyView(ui->lblLocalCopy, ui->btnRemoveCopy, this);
+    m_copyView = new LocalCopyPanel(ui->lblLocalCopy, ui->btnRemoveCopy, this);
     m_copyView->show(LocalCopy());
 }
 

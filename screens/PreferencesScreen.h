@@ -96,7 +96,7 @@ private:
     void dropPendingWork();
 
     std::unique_ptr<Ui::PreferencesScreen> ui;
-    class LocalCopyView* m_copyView = nullptr;
+    class LocalCopyPanel* m_copyView = nullptr;
     QString m_copyFolder;
     MailSender& m_mailSender;
     // The file as last read, with the passwords in use; it saves.

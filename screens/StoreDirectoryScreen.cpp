@@ -1,7 +1,7 @@
 #include "screens/StoreDirectoryScreen.h"
 
 #include "core/DataFiles.h"
-#include "messages/HandlerGuard.h"
+#include "messageboxes/HandlerGuard.h"
 #include "screens/ChoiceNames.h"
 #include "screens/FindBox.h"
 #include "screens/ListDelegates.h"

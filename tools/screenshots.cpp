@@ -7,7 +7,7 @@
 #include "app/Program.h"
 #include "app/StartupSequence.h"
 #include "app/StartupSplash.h"
-#include "messages/MessageBoxes.h"
+#include "messageboxes/MessageBoxes.h"
 #include "screens/ComposeEmailScreen.h"
 #include "screens/DocumentationScreen.h"
 #include "screens/IcdCodeScreen.h"

@@ -5,7 +5,7 @@
 #include "app/Program.h"
 #include "app/StartupSequence.h"
 #include "app/StartupSplash.h"
-#include "messages/MessageBoxes.h"
+#include "messageboxes/MessageBoxes.h"
 #include "settings/Settings.h"
 
 #include <QApplication>

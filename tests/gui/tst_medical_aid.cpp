@@ -1,6 +1,6 @@
 #include "GuiActions.h"
 #include "PracticeFixture.h"
-#include "messages/HandlerGuard.h"
+#include "messageboxes/HandlerGuard.h"
 #include "screens/MedicalAidDetailScreen.h"
 #include "screens/MedicalAidListScreen.h"
 

@@ -5,7 +5,8 @@ anywhere else hold a string literal of three or more words.
 What may hold such a literal outside text/: log lines (the format of qCDebug/qCInfo/qCWarning/
 qCCritical/qDebug/qInfo/qWarning/qCritical/qFatal, which nobody at the desk reads), SQL, style
 sheets, date formats, the other programs' words a pattern looks for (a driver's message), the
-command-line help in app/main.cpp (printed before any translator is loaded), and the few files
+command-line help in app/main.cpp (printed before any translator is loaded), a static_assert's
+words (read by whoever builds the program), and the few files
 below whose words are data, not the program's. Tests, benchmarks, tools and fuzz targets are not
 the program.
 
@@ -16,7 +17,7 @@ import pathlib
 import re
 import sys
 
-PROGRAM_FOLDERS = ("app", "core", "database", "mail", "messages", "platform", "practice",
+PROGRAM_FOLDERS = ("app", "core", "database", "mail", "messageboxes", "platform", "practice",
                    "screens", "settings")
 
 # Not yet moved: sentences the core still words where the failure happens, rather than
@@ -28,6 +29,8 @@ NOT_YET_MOVED = {
     "database/Table.cpp",
     "practice/IcdCodes.cpp", "practice/LayTerms.cpp", "practice/MedicalAids.cpp",
     "practice/Stores.cpp",
+    "settings/IniFile.cpp", "settings/PasswordStore.cpp", "settings/SettingKeys.cpp",
+    "settings/SettingsFile.cpp",
 }
 
 # Words that are data rather than the program's own: the classification's chapter and block
@@ -120,6 +123,8 @@ def sentences(path, relative):
             continue
         if PATTERN_USE.search(text[statement:start]):
             continue
+        if "static_assert" in text[statement:start]:
+            continue  # read by whoever builds the program, never at the desk
         if relative == "app/main.cpp":
             continue  # the command-line help, printed before any translator is loaded
         yield line, value

@@ -1,7 +1,7 @@
-#include "screens/LocalCopyView.h"
+#include "screens/LocalCopyPanel.h"
 
-#include "messages/HandlerGuard.h"
-#include "messages/MessageBoxes.h"
+#include "messageboxes/HandlerGuard.h"
+#include "messageboxes/MessageBoxes.h"
 #include "text/LocalCopyTexts.h"
 
 #include <QDir>
@@ -9,14 +9,14 @@
 #include <QLocale>
 #include <QPushButton>
 
-LocalCopyView::LocalCopyView(QLabel* label, QPushButton* remove, QWidget* boxParent)
+LocalCopyPanel::LocalCopyPanel(QLabel* label, QPushButton* remove, QWidget* boxParent)
     : QObject(boxParent), m_label(label), m_remove(remove), m_boxParent(boxParent)
 {
     connect(m_remove, &QPushButton::clicked, this,
             [this] { HandlerGuard::run(m_boxParent, [this] { removeCopy(); }); });
 }
 
-void LocalCopyView::show(const LocalCopy& copy)
+void LocalCopyPanel::show(const LocalCopy& copy)
 {
     m_copy = copy;
     m_remove->setEnabled(copy.exists());
@@ -27,7 +27,7 @@ void LocalCopyView::show(const LocalCopy& copy)
     m_label->setText(text);
 }
 
-QString LocalCopyView::described(const LocalCopy& copy)
+QString LocalCopyPanel::described(const LocalCopy& copy)
 {
     if (!copy.isKept())
         return LocalCopyTexts::keptOnlyForServer();
@@ -40,13 +40,13 @@ QString LocalCopyView::described(const LocalCopy& copy)
     return LocalCopyTexts::kept(facts.value().readAt, facts.value().bytes);
 }
 
-void LocalCopyView::setInUse(bool inUse)
+void LocalCopyPanel::setInUse(bool inUse)
 {
     m_inUse = inUse;
     show(m_copy);
 }
 
-void LocalCopyView::removeCopy()
+void LocalCopyPanel::removeCopy()
 {
     if (!m_copy.exists()) {
         show(m_copy);

@@ -12,12 +12,12 @@ class QWidget;
 // The local copy's part of the Practice Database page in Preferences: when the copy kept for
 // the saved practice database was read and its size (or why there is none, or why it cannot be
 // used), and the button that removes it, after asking.
-class LocalCopyView : public QObject
+class LocalCopyPanel : public QObject
 {
-    Q_DECLARE_TR_FUNCTIONS(LocalCopyView)
+    Q_DECLARE_TR_FUNCTIONS(LocalCopyPanel)
 
 public:
-    LocalCopyView(QLabel* label, QPushButton* remove, QWidget* boxParent);
+    LocalCopyPanel(QLabel* label, QPushButton* remove, QWidget* boxParent);
 
     // Shows `copy` as it is on disk now.
     void show(const LocalCopy& copy);

@@ -1,4 +1,4 @@
-#include "messages/MessageBoxes.h"
+#include "messageboxes/MessageBoxes.h"
 
 #include <QApplication>
 #include <QMessageBox>

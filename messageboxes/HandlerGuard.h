@@ -1,7 +1,7 @@
 #pragma once
 
-#include "messages/Failure.h"
-#include "messages/MessageBoxes.h"
+#include "messageboxes/Failure.h"
+#include "messageboxes/MessageBoxes.h"
 #include "text/MessageTexts.h"
 
 #include <QString>

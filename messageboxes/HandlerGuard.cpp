@@ -1,4 +1,4 @@
-#include "messages/HandlerGuard.h"
+#include "messageboxes/HandlerGuard.h"
 
 namespace HandlerGuard {
 
