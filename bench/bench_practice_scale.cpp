@@ -322,7 +322,7 @@ bool runScale(const QString& dataDir, int scale)
         });
     }
     const Figure bareOpen = median(bareOpens);
-    // Find is ready once a code typed while the list opened narrows the list.
+    // Find is ready once a code typed while the list opened narrows the list to its rows.
     QList<double> firstOpens;
     QList<double> readies;
     for (int i = 0; i < 5; ++i) {
@@ -335,7 +335,8 @@ bool runScale(const QString& dataDir, int scale)
         sinceOpen.start();
         firstOpens << openScreen(screen);
         screen.findChild<QLineEdit*>(QStringLiteral("edtFindCode"))->setText(codeAt(0));
-        while (list->model()->rowCount() == icd.rowCount())
+        // An empty list is no answer: on a large table the query waits for the search.
+        while (list->model()->rowCount() == icd.rowCount() || list->model()->rowCount() == 0)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         readies << msSince(sinceOpen);
         searchBuilt();
@@ -343,7 +344,7 @@ bool runScale(const QString& dataDir, int scale)
     line("ICD open (list the table, lay out, paint)", median(firstOpens), "ms",
          "bare QTreeView, same rows", bareOpen, "<= 1.5x", median(firstOpens) <= 1.5 * bareOpen);
     line("ICD find ready, from opening", median(readies), "ms", "the list shown (open)",
-         median(firstOpens), "< 500 ms", median(readies) < 500);
+         median(firstOpens), "< 300 ms", median(readies) < 300);
     {
         IcdCodeScreen screen(data, memory);
         screen.show();

@@ -249,6 +249,11 @@ void IcdCodeScreen::narrow()
         m_list->showAllRows();
         if (m_codes.canFind())
             showLeadingLines();
+    } else if (!m_codes.canFind() && !m_codes.scansQuickly()) {
+        // A look at the codes alone, which is quick: the titles that hold the words, and their
+        // order, come with the search a fraction of a second later (searchBuilt). Nothing is
+        // listed rather than rows the query does not name.
+        m_list->showRows(m_codes.codesStartingWith(query));
     } else {
         // A screenful: as many lines as the list shows at once.
         const int lineHeight =
@@ -274,8 +279,12 @@ void IcdCodeScreen::showCount()
     QString said = count == 0 && !query.isEmpty()
                        ? tr("No codes match \u201c%1\u201d.").arg(query)
                        : (count == 1 ? tr("1 code") : tr("%L1 codes").arg(count));
-    // Until the search is built the list is narrowed by a slow look at every row.
-    if (!m_codes.canFind() && ui->edtFindCode->isEnabled())
+    // Until the search is built the list is narrowed by a slow look at every row, or on a
+    // large table not at all.
+    const bool searching = !m_codes.canFind() && ui->edtFindCode->isEnabled();
+    if (searching && !m_codes.scansQuickly() && count == 0 && !query.isEmpty())
+        said = tr("Finding \u201c%1\u201d once the search is prepared \u2026").arg(query);
+    else if (searching)
         said = tr("%1 (preparing the search \u2026)").arg(said);
     ui->lblCodeCount->setText(said);
     // The count is what a screen reader hears of the find box, and hears again when it

@@ -1,5 +1,6 @@
 #include "GuiActions.h"
 #include "PracticeFixture.h"
+#include "practice/IcdCodes.h"
 #include "screens/IcdCodeScreen.h"
 
 #include <QAbstractItemModel>
@@ -656,6 +657,36 @@ private slots:
                  QStringLiteral("1 code (preparing the search \u2026)"));
         QTRY_COMPARE(findBox()->placeholderText(),
                      QStringLiteral("Find a code, or words of its title"));
+        QCOMPARE(nodes(), QStringList{"A00"});
+        QCOMPARE(findBox()->accessibleDescription(), QStringLiteral("1 code"));
+    }
+
+    // On a table too large to look at every title for each key, what is typed before the
+    // search is built lists the codes it starts, or nothing rather than every code, saying what
+    // it waits for, and is found as soon as the search is built.
+    void onALargeTableWhatIsTypedWaitsForTheSearch()
+    {
+        Practice practice;
+        const QStringList rows =
+            usedRows() +
+            QStringList{
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                               "WHERE i < %1) INSERT INTO Codes_ICD (ICDCode, ICDDescription) "
+                               "SELECT printf('Z%06d', i), 'Filler ' || i FROM n")
+                    .arg(IcdCodes::kQuickScanRows)};
+        QVERIFY(practice.open(rows));
+        chooseMenuEntry();
+        // A code narrows the list at once, by the codes alone.
+        QTest::keyClicks(findBox(), "h52");
+        QCOMPARE(nodes(), (QStringList{"H52", "H52.1", "H52.0"}));
+        QCOMPARE(findBox()->accessibleDescription(),
+                 QStringLiteral("3 codes (preparing the search \u2026)"));
+        findBox()->clear();
+        QTest::keyClicks(findBox(), "chol");
+        QCOMPARE(nodes(), QStringList{});
+        QCOMPARE(findBox()->accessibleDescription(),
+                 QStringLiteral("Finding \u201cchol\u201d once the search is prepared \u2026"));
+        QVERIFY(searchReady());
         QCOMPARE(nodes(), QStringList{"A00"});
         QCOMPARE(findBox()->accessibleDescription(), QStringLiteral("1 code"));
     }
