@@ -675,7 +675,7 @@ private slots:
                                "SELECT printf('Z%06d', i), 'Filler ' || i FROM n")
                     .arg(IcdCodes::kQuickScanRows)};
         QVERIFY(practice.open(rows));
-        chooseMenuEntry();
+        openCodeScreen();
         // A code narrows the list at once, by the codes alone.
         QTest::keyClicks(findBox(), "h52");
         QCOMPARE(nodes(), (QStringList{"H52", "H52.1", "H52.0"}));
