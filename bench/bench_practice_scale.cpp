@@ -344,7 +344,7 @@ bool runScale(const QString& dataDir, int scale)
     line("ICD open (list the table, lay out, paint)", median(firstOpens), "ms",
          "bare QTreeView, same rows", bareOpen, "<= 1.5x", median(firstOpens) <= 1.5 * bareOpen);
     line("ICD find ready, from opening", median(readies), "ms", "the list shown (open)",
-         median(firstOpens), "< 500 ms", median(readies) < 500);
+         median(firstOpens), "< 300 ms", median(readies) < 300);
     {
         IcdCodeScreen screen(data, memory);
         screen.show();

@@ -429,7 +429,7 @@ QList<qsizetype> IcdCodes::scan(QStringView query) const
     QString buffer;
     for (qsizetype row = 0; row < rowCount(); ++row) {
         if (!code.isEmpty() &&
-            SearchText::compact(cellText(*m_table, row, m_codeColumn, buffer)).startsWith(code)) {
+            SearchText::compactStartsWith(cellText(*m_table, row, m_codeColumn, buffer), code)) {
             found << row;
             continue;
         }
@@ -439,6 +439,283 @@ QList<qsizetype> IcdCodes::scan(QStringView query) const
         if (std::all_of(words.begin(), words.end(), [&](const QString& word) {
                 return title.contains(word, Qt::CaseInsensitive);
             }))
+            found << row;
+    }
+    return found;
+}
+
+namespace {
+
+// How a pass of find stands after each query word: hits[row] counts the query words matched
+// so far, in order (a row moves from k to k + 1 only while word k is looked up, so one title
+// word may serve several query words but a query word is counted once); only the rows the
+// first word reached are looked at after, so the cost follows the rows found, not the table.
+struct WordPass
+{
+    enum Flag : quint8
+    {
+        Typo = 1,
+        FirstWord = 2,
+    };
+
+    WordPass(qsizetype rows, bool typos)
+        : typos(typos), hits(size_t(rows), 0), flags(size_t(rows), 0)
+    {}
+
+    void advance(qsizetype k, int row, quint8 flag)
+    {
+        if (hits[size_t(row)] != k)
+            return;
+        hits[size_t(row)] = quint8(k + 1);
+        flags[size_t(row)] |= flag;
+        if (k == 0)
+            reached.push_back(row);
+    }
+
+    const bool typos; // this pass looks for words with one letter wrong
+    std::vector<quint8> hits;
+    std::vector<quint8> flags;
+    std::vector<int> reached;
+    std::vector<int> wholeTerms;                      // terms that took every word typed so far
+    std::pair<qsizetype, qsizetype> firstWords{0, 0}; // the title words the first word starts
+};
+
+} // namespace
+
+// The steps of find, each over the search and the one result it adds to.
+struct IcdCodes::Finding
+{
+    const Search& search;
+    Found& found;
+    // Rows already listed as codes, which the words do not list again.
+    std::vector<quint8> byCode;
+
+    void addInCodeOrder(std::vector<int>& codeRows) const;
+    void addRange(const std::pair<QString, QString>& range) const;
+    void addCode(const QString& code);
+    void addWords(const QStringList& words, bool typos) const;
+
+private:
+    void lookUpTitleWord(WordPass& pass, qsizetype k, const QString& word) const;
+    void lookUpTerms(WordPass& pass, qsizetype k, const QString& word) const;
+    void lookUpMistypedTitleWord(WordPass& pass, qsizetype k, const QString& word) const;
+    void takeWholeTerms(const WordPass& pass, qsizetype wordCount) const;
+    void addRanked(const WordPass& pass, qsizetype wordCount) const;
+};
+
+// The rows come category by category, then the rows of other codes: only each category's rows
+// need sorting (a few hundred at most), then the others merged in.
+void IcdCodes::Finding::addInCodeOrder(std::vector<int>& codeRows) const
+{
+    const auto before = [&](int a, int b) {
+        const int order = search.code(a).compare(search.code(b));
+        return order != 0 ? order < 0 : a < b;
+    };
+    const auto categorised = [&](int row) {
+        const QStringView rowCode = search.code(row);
+        return rowCode.size() >= 3 && categoryFloor(rowCode) >= 0;
+    };
+    const auto others = std::partition_point(codeRows.begin(), codeRows.end(), categorised);
+    for (auto run = codeRows.begin(); run != others;) {
+        const QStringView category = search.code(*run).left(3);
+        const auto end = std::find_if(
+            run, others, [&](int row) { return search.code(row).left(3) != category; });
+        std::sort(run, end, before);
+        run = end;
+    }
+    std::sort(others, codeRows.end(), before);
+    std::inplace_merge(codeRows.begin(), others, codeRows.end(), before);
+    found.rows.reserve(found.rows.size() + qsizetype(codeRows.size()));
+    for (const int row : codeRows)
+        found.rows << row;
+}
+
+// A chapter or block: its codes, and nothing else.
+void IcdCodes::Finding::addRange(const std::pair<QString, QString>& range) const
+{
+    std::vector<int> inRange;
+    search.forRowsOfCategories(
+        categoryFloor(range.first), categoryCeiling(range.second), [&](int row) {
+            const QStringView rowCode = search.code(row).left(3);
+            if (rowCode.size() == 3 && rowCode >= range.first && rowCode <= range.second)
+                inRange.push_back(row);
+        });
+    addInCodeOrder(inRange);
+}
+
+// The codes starting with what was typed, in code order: the exact code sorts before the
+// codes under it.
+void IcdCodes::Finding::addCode(const QString& code)
+{
+    std::vector<int> codeRows;
+    search.forRowsWithPrefix(code, [&](int row) {
+        if (search.code(row).startsWith(code)) {
+            codeRows.push_back(row);
+            byCode[size_t(row)] = 1;
+        }
+    });
+    addInCodeOrder(codeRows);
+}
+
+// The titles holding every word typed (or, in the pass for typos, with one letter wrong), and
+// the codes the patient's terms mean, ranked.
+void IcdCodes::Finding::addWords(const QStringList& words, bool typos) const
+{
+    const qsizetype wordCount = std::min<qsizetype>(words.size(), 250);
+    WordPass pass(qsizetype(byCode.size()), typos);
+    for (qsizetype k = 0; k < wordCount; ++k) {
+        lookUpTitleWord(pass, k, words.at(k));
+        lookUpTerms(pass, k, words.at(k));
+        lookUpMistypedTitleWord(pass, k, words.at(k));
+    }
+    takeWholeTerms(pass, wordCount);
+    addRanked(pass, wordCount);
+}
+
+void IcdCodes::Finding::lookUpTitleWord(WordPass& pass, qsizetype k, const QString& word) const
+{
+    const auto [first, last] = search.words.keysWithPrefix(word);
+    if (k == 0)
+        pass.firstWords = {first, last};
+    for (const int row : search.words.rowsOfKeys(first, last))
+        pass.advance(k, row, 0);
+    // A plural typed finds the word written singular ("eyes": eye), that word only.
+    const qsizetype stemKey = exactKey(search.words, singular(word));
+    if (stemKey >= 0) {
+        for (const int row : search.words.rowsOfKeys(stemKey, stemKey + 1))
+            pass.advance(k, row, 0);
+    }
+}
+
+// Title words with one letter wrong, looked up after the patient's terms, which take a row
+// first where both find it.
+void IcdCodes::Finding::lookUpMistypedTitleWord(WordPass& pass, qsizetype k,
+                                                const QString& word) const
+{
+    if (!pass.typos || word.size() < kTypoLength)
+        return;
+    const auto [first, last] = search.words.keysWithPrefix(word);
+    for (qsizetype key = 0; key < search.words.keyCount(); ++key) {
+        if (key >= first && key < last)
+            continue;
+        const QStringView candidate = search.words.key(key);
+        if (candidate.size() >= word.size() - 1 &&
+            SearchText::prefixWithinOneEdit(word, candidate) >= 0) {
+            for (const int row : search.words.rowsOfKeys(key, key + 1))
+                pass.advance(k, row, WordPass::Typo);
+        }
+    }
+}
+
+// The patient's words: the terms with a word starting with this one (and with one letter
+// wrong, where guesses are wanted), each listing the codes it means.
+void IcdCodes::Finding::lookUpTerms(WordPass& pass, qsizetype k, const QString& word) const
+{
+    std::vector<int> terms;
+    const auto [firstTerm, lastTerm] = search.termWords.keysWithPrefix(word);
+    for (const int term : search.termWords.rowsOfKeys(firstTerm, lastTerm))
+        terms.push_back(term);
+    const qsizetype stemTerm = exactKey(search.termWords, singular(word));
+    if (stemTerm >= 0) {
+        for (const int term : search.termWords.rowsOfKeys(stemTerm, stemTerm + 1))
+            terms.push_back(term);
+    }
+    // A term with two words alike is looked at once.
+    std::sort(terms.begin(), terms.end());
+    terms.erase(std::unique(terms.begin(), terms.end()), terms.end());
+    const qsizetype exactTerms = qsizetype(terms.size());
+    if (pass.typos && word.size() >= kTypoLength) {
+        for (qsizetype key = 0; key < search.termWords.keyCount(); ++key) {
+            if ((key < firstTerm || key >= lastTerm) &&
+                SearchText::prefixWithinOneEdit(word, search.termWords.key(key)) >= 0) {
+                for (const int term : search.termWords.rowsOfKeys(key, key + 1)) {
+                    if (!std::binary_search(terms.begin(), terms.begin() + exactTerms, term))
+                        terms.push_back(term);
+                }
+            }
+        }
+        std::sort(terms.begin() + exactTerms, terms.end());
+        terms.erase(std::unique(terms.begin() + exactTerms, terms.end()), terms.end());
+    }
+    for (qsizetype i = 0; i < qsizetype(terms.size()); ++i) {
+        const LayTerms::Term& term = search.layTerms.terms().at(terms[size_t(i)]);
+        // How the patient says it: the term's first word counts as the title's.
+        const bool firstWord = k == 0 && i < exactTerms && term.words.constFirst().startsWith(word);
+        for (const LayTerms::CodeRange& range : term.codes) {
+            search.forRowsBetween(range.first, range.last, [&](int row) {
+                if (LayTerms::means(term, search.code(row))) {
+                    pass.advance(k, row, i < exactTerms ? 0 : WordPass::Typo);
+                    if (firstWord)
+                        pass.flags[size_t(row)] |= WordPass::FirstWord;
+                }
+            });
+        }
+    }
+    std::sort(terms.begin(), terms.end());
+    terms.erase(std::unique(terms.begin(), terms.end()), terms.end());
+    if (k == 0) {
+        pass.wholeTerms = std::move(terms);
+        return;
+    }
+    std::vector<int> kept;
+    std::set_intersection(pass.wholeTerms.begin(), pass.wholeTerms.end(), terms.begin(),
+                          terms.end(), std::back_inserter(kept));
+    pass.wholeTerms = std::move(kept);
+}
+
+// The rows a term took whole are the term's hits: the term is what they show.
+void IcdCodes::Finding::takeWholeTerms(const WordPass& pass, qsizetype wordCount) const
+{
+    for (const int index : pass.wholeTerms) {
+        const LayTerms::Term& term = search.layTerms.terms().at(index);
+        for (const LayTerms::CodeRange& range : term.codes) {
+            search.forRowsBetween(range.first, range.last, [&](int row) {
+                if (pass.hits[size_t(row)] == wordCount && !found.terms.contains(row) &&
+                    (!pass.typos || (pass.flags[size_t(row)] & WordPass::Typo)) &&
+                    LayTerms::means(term, search.code(row))) {
+                    found.terms.insert(row, term.text);
+                }
+            });
+        }
+    }
+}
+
+// Sorted by rank, then title length, then row: one integer each.
+void IcdCodes::Finding::addRanked(const WordPass& pass, qsizetype wordCount) const
+{
+    std::vector<quint64> ranked;
+    for (const int row : pass.reached) {
+        if (byCode[size_t(row)] || pass.hits[size_t(row)] != wordCount)
+            continue;
+        const quint8 flags = pass.flags[size_t(row)];
+        if (pass.typos != bool(flags & WordPass::Typo))
+            continue;
+        const qsizetype firstKey = search.words.firstKey(row);
+        Rank rank = OtherTitleWords;
+        if (pass.typos)
+            rank = OneLetterWrong;
+        else if (found.terms.contains(row))
+            rank = LayTerm;
+        else if ((firstKey >= pass.firstWords.first && firstKey < pass.firstWords.second) ||
+                 (flags & WordPass::FirstWord))
+            rank = FirstTitleWord;
+        ranked.push_back((quint64(rank) << 60) | (quint64(search.titleLengths[size_t(row)]) << 32) |
+                         quint64(row));
+    }
+    std::sort(ranked.begin(), ranked.end());
+    for (const quint64 key : ranked)
+        found.rows << qsizetype(key & 0xffffffffu);
+}
+
+QList<qsizetype> IcdCodes::codesStartingWith(QStringView query) const
+{
+    QList<qsizetype> found;
+    if (!readsAsCode(query))
+        return found;
+    const QString code = SearchText::compact(query);
+    QString buffer;
+    for (qsizetype row = 0; row < rowCount(); ++row) {
+        if (SearchText::compactStartsWith(cellText(*m_table, row, m_codeColumn, buffer), code))
             found << row;
     }
     return found;
@@ -462,218 +739,23 @@ IcdCodes::Found IcdCodes::findRanked(QStringView query, qsizetype screenful) con
         found.guessesFrom = found.rows.size();
         return found;
     }
-    const Search& search = *m_search;
-    // The rows come category by category, then the rows of other codes: only each category's
-    // rows need sorting (a few hundred at most), then the others merged in.
-    const auto inCodeOrder = [&](std::vector<int>& codeRows) {
-        const auto before = [&](int a, int b) {
-            const int order = search.code(a).compare(search.code(b));
-            return order != 0 ? order < 0 : a < b;
-        };
-        const auto categorised = [&](int row) {
-            const QStringView rowCode = search.code(row);
-            return rowCode.size() >= 3 && categoryFloor(rowCode) >= 0;
-        };
-        const auto others = std::partition_point(codeRows.begin(), codeRows.end(), categorised);
-        for (auto run = codeRows.begin(); run != others;) {
-            const QStringView category = search.code(*run).left(3);
-            const auto end = std::find_if(
-                run, others, [&](int row) { return search.code(row).left(3) != category; });
-            std::sort(run, end, before);
-            run = end;
-        }
-        std::sort(others, codeRows.end(), before);
-        std::inplace_merge(codeRows.begin(), others, codeRows.end(), before);
-        found.rows.reserve(qsizetype(codeRows.size()));
-        for (const int row : codeRows)
-            found.rows << row;
-    };
-
-    // A chapter or block: its codes, and nothing else.
+    Finding finding{*m_search, found, std::vector<quint8>(size_t(rows), 0)};
     if (const auto range = rangeTyped(query)) {
-        std::vector<int> inRange;
-        search.forRowsOfCategories(
-            categoryFloor(range->first), categoryCeiling(range->second), [&](int row) {
-                const QStringView rowCode = search.code(row).left(3);
-                if (rowCode.size() == 3 && rowCode >= range->first && rowCode <= range->second)
-                    inRange.push_back(row);
-            });
-        inCodeOrder(inRange);
+        finding.addRange(*range);
         found.guessesFrom = found.rows.size();
         return found;
     }
-
-    // The codes first, in code order: the exact code sorts before the codes under it.
-    std::vector<quint8> byCode(size_t(rows), 0);
-    if (!code.isEmpty()) {
-        std::vector<int> codeRows;
-        search.forRowsWithPrefix(code, [&](int row) {
-            if (search.code(row).startsWith(code)) {
-                codeRows.push_back(row);
-                byCode[size_t(row)] = 1;
-            }
-        });
-        inCodeOrder(codeRows);
-    }
-
-    // hits[row] counts the query words matched so far, in order: a row moves from k to k + 1
-    // only while word k is looked up, so one title word may serve several query words but a
-    // query word is counted once. Only the rows the first word reached are looked at after:
-    // the cost follows the rows found, not the table.
-    enum Flag : quint8
-    {
-        Typo = 1,
-        FirstWord = 2,
-    };
-    const qsizetype wordCount = std::min<qsizetype>(words.size(), 250);
-    struct Pass
-    {
-        std::vector<quint8> hits;
-        std::vector<quint8> flags;
-        std::vector<int> reached;
-        std::vector<int> wholeTerms; // terms that took every word typed
-    };
-    const auto match = [&](bool typos) {
-        Pass pass{
-            std::vector<quint8>(size_t(rows), 0), std::vector<quint8>(size_t(rows), 0), {}, {}};
-        std::pair<qsizetype, qsizetype> firstWords{0, 0};
-        for (qsizetype k = 0; k < wordCount; ++k) {
-            const QString& word = words.at(k);
-            const auto advance = [&](int row, quint8 flag) {
-                if (pass.hits[size_t(row)] == k) {
-                    pass.hits[size_t(row)] = quint8(k + 1);
-                    pass.flags[size_t(row)] |= flag;
-                    if (k == 0)
-                        pass.reached.push_back(row);
-                }
-            };
-            const auto [first, last] = search.words.keysWithPrefix(word);
-            if (k == 0)
-                firstWords = {first, last};
-            for (const int row : search.words.rowsOfKeys(first, last))
-                advance(row, 0);
-            // A plural typed finds the word written singular ("eyes": eye), that word only.
-            const QStringView stem = singular(word);
-            const qsizetype stemKey = exactKey(search.words, stem);
-            if (stemKey >= 0) {
-                for (const int row : search.words.rowsOfKeys(stemKey, stemKey + 1))
-                    advance(row, 0);
-            }
-
-            // The patient's words: the terms with a word starting with this one (and with one
-            // letter wrong, where guesses are wanted), each listing the codes it means.
-            std::vector<int> terms;
-            const auto [firstTerm, lastTerm] = search.termWords.keysWithPrefix(word);
-            for (const int term : search.termWords.rowsOfKeys(firstTerm, lastTerm))
-                terms.push_back(term);
-            const qsizetype stemTerm = exactKey(search.termWords, stem);
-            if (stemTerm >= 0) {
-                for (const int term : search.termWords.rowsOfKeys(stemTerm, stemTerm + 1))
-                    terms.push_back(term);
-            }
-            // A term with two words alike is looked at once.
-            std::sort(terms.begin(), terms.end());
-            terms.erase(std::unique(terms.begin(), terms.end()), terms.end());
-            const qsizetype exactTerms = qsizetype(terms.size());
-            if (typos && word.size() >= kTypoLength) {
-                for (qsizetype key = 0; key < search.termWords.keyCount(); ++key) {
-                    if ((key < firstTerm || key >= lastTerm) &&
-                        SearchText::prefixWithinOneEdit(word, search.termWords.key(key)) >= 0) {
-                        for (const int term : search.termWords.rowsOfKeys(key, key + 1)) {
-                            if (!std::binary_search(terms.begin(), terms.begin() + exactTerms,
-                                                    term))
-                                terms.push_back(term);
-                        }
-                    }
-                }
-                std::sort(terms.begin() + exactTerms, terms.end());
-                terms.erase(std::unique(terms.begin() + exactTerms, terms.end()), terms.end());
-            }
-            for (qsizetype i = 0; i < qsizetype(terms.size()); ++i) {
-                const LayTerms::Term& term = search.layTerms.terms().at(terms[size_t(i)]);
-                // How the patient says it: the term's first word counts as the title's.
-                const bool firstWord =
-                    k == 0 && i < exactTerms && term.words.constFirst().startsWith(word);
-                for (const LayTerms::CodeRange& range : term.codes) {
-                    search.forRowsBetween(range.first, range.last, [&](int row) {
-                        if (LayTerms::means(term, search.code(row))) {
-                            advance(row, i < exactTerms ? 0 : Typo);
-                            if (firstWord)
-                                pass.flags[size_t(row)] |= FirstWord;
-                        }
-                    });
-                }
-            }
-            std::sort(terms.begin(), terms.end());
-            terms.erase(std::unique(terms.begin(), terms.end()), terms.end());
-            if (k == 0) {
-                pass.wholeTerms = terms;
-            } else {
-                std::vector<int> kept;
-                std::set_intersection(pass.wholeTerms.begin(), pass.wholeTerms.end(), terms.begin(),
-                                      terms.end(), std::back_inserter(kept));
-                pass.wholeTerms = std::move(kept);
-            }
-
-            if (typos && word.size() >= kTypoLength) {
-                for (qsizetype key = 0; key < search.words.keyCount(); ++key) {
-                    if (key >= first && key < last)
-                        continue;
-                    const QStringView candidate = search.words.key(key);
-                    if (candidate.size() >= word.size() - 1 &&
-                        SearchText::prefixWithinOneEdit(word, candidate) >= 0) {
-                        for (const int row : search.words.rowsOfKeys(key, key + 1))
-                            advance(row, Typo);
-                    }
-                }
-            }
-        }
-        // The rows a term took whole are the term's hits: the term is what they show.
-        for (const int index : pass.wholeTerms) {
-            const LayTerms::Term& term = search.layTerms.terms().at(index);
-            for (const LayTerms::CodeRange& range : term.codes) {
-                search.forRowsBetween(range.first, range.last, [&](int row) {
-                    if (pass.hits[size_t(row)] == wordCount && !found.terms.contains(row) &&
-                        (!typos || (pass.flags[size_t(row)] & Typo)) &&
-                        LayTerms::means(term, search.code(row))) {
-                        found.terms.insert(row, term.text);
-                    }
-                });
-            }
-        }
-        // Sorted by rank, then title length, then row: one integer each.
-        std::vector<quint64> ranked;
-        for (const int row : pass.reached) {
-            if (byCode[size_t(row)] || pass.hits[size_t(row)] != wordCount)
-                continue;
-            const quint8 flags = pass.flags[size_t(row)];
-            if (typos != bool(flags & Typo))
-                continue;
-            const qsizetype firstKey = search.words.firstKey(row);
-            Rank rank = OtherTitleWords;
-            if (typos)
-                rank = OneLetterWrong;
-            else if (found.terms.contains(row))
-                rank = LayTerm;
-            else if ((firstKey >= firstWords.first && firstKey < firstWords.second) ||
-                     (flags & FirstWord))
-                rank = FirstTitleWord;
-            ranked.push_back((quint64(rank) << 60) |
-                             (quint64(search.titleLengths[size_t(row)]) << 32) | quint64(row));
-        }
-        std::sort(ranked.begin(), ranked.end());
-        for (const quint64 key : ranked)
-            found.rows << qsizetype(key & 0xffffffffu);
-    };
-    if (wordCount > 0)
-        match(false);
+    if (!code.isEmpty())
+        finding.addCode(code);
+    if (!words.isEmpty())
+        finding.addWords(words, false);
     found.guessesFrom = found.rows.size();
     // Guesses only where what was typed finds too little to fill the list, and after it all.
     const bool guessable =
-        std::any_of(words.begin(), words.begin() + wordCount,
+        std::any_of(words.begin(), words.begin() + std::min<qsizetype>(words.size(), 250),
                     [](const QString& word) { return word.size() >= kTypoLength; });
     if (found.rows.size() < screenful && guessable)
-        match(true);
+        finding.addWords(words, true);
     return found;
 }
 

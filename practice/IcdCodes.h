@@ -60,6 +60,10 @@ public:
     // enough for a keystroke: at about two microseconds a title, a larger table would hold the
     // screen for most of a second a key.
     bool scansQuickly() const { return rowCount() <= kQuickScanRows; }
+    // Before the search is built, on any table: the rows whose code starts with the query read
+    // as a code, in table order (none for a query that is no code). A look at the code column
+    // alone, quick on the largest table.
+    QList<qsizetype> codesStartingWith(QStringView query) const;
     static constexpr qsizetype kQuickScanRows = 50'000;
     // What reading the patient's terms skipped or refused, for the desk (empty: nothing).
     QStringList layTermNotes() const;
@@ -106,6 +110,7 @@ public:
 
 private:
     struct Search;
+    struct Finding;
 
     Result<int> titleColumn() const;
     QList<qsizetype> scan(QStringView query) const;

@@ -105,8 +105,7 @@ Result<MedicalAids> MedicalAids::read(const PracticeData& data)
     const MedicalAids& built = aids;
     aids.m_finder = std::make_shared<const RowFinder>(
         aids.rowCount(), [&built](qsizetype row) { return built.m_names.at(row); },
-        [&built](qsizetype row) { return QStringList{built.m_ediCodes.at(row)}; },
-        RowFinder::CodeQuery::AnyText);
+        [&built](qsizetype row) { return QStringList{built.m_ediCodes.at(row)}; });
     return Result<MedicalAids>::success(std::move(aids));
 }
 

@@ -2,47 +2,28 @@
 
 #include "practice/SearchText.h"
 
-#include <algorithm>
 #include <vector>
 
-namespace {
-
-bool readsAsCode(QStringView query, RowFinder::CodeQuery rule)
-{
-    const QStringView trimmed = query.trimmed();
-    if (trimmed.isEmpty())
-        return false;
-    if (rule == RowFinder::CodeQuery::AnyText)
-        return true;
-    // A code is written as one run of letters, digits and dots ("H52.1", "h52", "h"); a space
-    // or other punctuation makes the query words ("h 52" is no code).
-    return std::all_of(trimmed.begin(), trimmed.end(),
-                       [](QChar c) { return c.isLetterOrNumber() || c == u'.'; });
-}
-
-} // namespace
-
 RowFinder::RowFinder(qsizetype rowCount, const std::function<QString(qsizetype row)>& textOf,
-                     const std::function<QStringList(qsizetype row)>& codesOf, CodeQuery codeQuery)
+                     const std::function<QStringList(qsizetype row)>& codesOf)
     : m_rowCount(rowCount),
       m_words(rowCount, [&textOf](qsizetype row) { return SearchText::words(textOf(row)); }),
-      m_codes(rowCount,
-              [&codesOf](qsizetype row) {
-                  QStringList codes;
-                  for (const QString& code : codesOf(row)) {
-                      const QString compact = SearchText::compact(code);
-                      if (!compact.isEmpty())
-                          codes << compact;
-                  }
-                  return codes;
-              }),
-      m_codeQuery(codeQuery)
+      m_codes(rowCount, [&codesOf](qsizetype row) {
+          QStringList codes;
+          for (const QString& code : codesOf(row)) {
+              const QString compact = SearchText::compact(code);
+              if (!compact.isEmpty())
+                  codes << compact;
+          }
+          return codes;
+      })
 {}
 
 QList<qsizetype> RowFinder::find(QStringView query) const
 {
     const QStringList words = SearchText::words(query);
-    const QString code = readsAsCode(query, m_codeQuery) ? SearchText::compact(query) : QString();
+    // Branch and practice numbers may be written any way ("GW 008"): any query may be a code.
+    const QString code = SearchText::compact(query);
 
     QList<qsizetype> rows;
     if (words.isEmpty() && code.isEmpty()) {

@@ -64,6 +64,23 @@ QString SearchText::compact(QStringView text)
     return folded;
 }
 
+bool SearchText::compactStartsWith(QStringView text, QStringView prefix)
+{
+    qsizetype matched = 0;
+    for (const QChar c : text) {
+        if (matched == prefix.size())
+            return true;
+        if (c.unicode() >= 0x80)
+            return compact(text).startsWith(prefix);
+        if (!c.isLetterOrNumber())
+            continue;
+        if (c.toLower() != prefix.at(matched))
+            return false;
+        ++matched;
+    }
+    return matched == prefix.size();
+}
+
 qsizetype SearchText::prefixWithinOneEdit(QStringView query, QStringView word)
 {
     qsizetype same = 0;

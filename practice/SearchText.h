@@ -19,6 +19,9 @@ public:
     static void splitFolded(QStringView folded, const std::function<void(QStringView)>& word);
     // The folded letters and digits alone, so "H52.1" and "h521" read alike: how codes compare.
     static QString compact(QStringView text);
+    // compact(text).startsWith(prefix), for a prefix already compact, without a copy of an
+    // ASCII text: how a code column is scanned row by row.
+    static bool compactStartsWith(QStringView text, QStringView prefix);
 
     // Does `word` start with `query` but for one wrong letter (one letter replaced, added,
     // left out, or two neighbours swapped)? The length of the part of `word` that matched, or

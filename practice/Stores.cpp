@@ -82,8 +82,7 @@ Result<Stores> Stores::read(const PracticeData& data)
         [&table, &codeColumns](qsizetype row) {
             return QStringList{table.text(row, codeColumns.at(0)),
                                table.text(row, codeColumns.at(1))};
-        },
-        RowFinder::CodeQuery::AnyText);
+        });
     return Result<Stores>::success(std::move(stores));
 }
 

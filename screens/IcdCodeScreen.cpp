@@ -250,9 +250,10 @@ void IcdCodeScreen::narrow()
         if (m_codes.canFind())
             showLeadingLines();
     } else if (!m_codes.canFind() && !m_codes.scansQuickly()) {
-        // Nothing is listed rather than rows the query does not name; the search, a fraction
-        // of a second away, narrows the list once built (searchBuilt).
-        m_list->showRows({});
+        // A look at the codes alone, which is quick: the titles that hold the words, and their
+        // order, come with the search a fraction of a second later (searchBuilt). Nothing is
+        // listed rather than rows the query does not name.
+        m_list->showRows(m_codes.codesStartingWith(query));
     } else {
         // A screenful: as many lines as the list shows at once.
         const int lineHeight =
@@ -281,7 +282,7 @@ void IcdCodeScreen::showCount()
     // Until the search is built the list is narrowed by a slow look at every row, or on a
     // large table not at all.
     const bool searching = !m_codes.canFind() && ui->edtFindCode->isEnabled();
-    if (searching && !m_codes.scansQuickly() && !SearchText::words(query).isEmpty())
+    if (searching && !m_codes.scansQuickly() && count == 0 && !query.isEmpty())
         said = tr("Finding \u201c%1\u201d once the search is prepared \u2026").arg(query);
     else if (searching)
         said = tr("%1 (preparing the search \u2026)").arg(said);

@@ -119,6 +119,15 @@ private slots:
         QFETCH(QString, compact);
         QCOMPARE(SearchText::words(text), words);
         QCOMPARE(SearchText::compact(text), compact);
+        // The scan of a code column compares in place, as compact() would.
+        for (qsizetype n = 0; n <= compact.size(); ++n)
+            QVERIFY(SearchText::compactStartsWith(text, QStringView(compact).left(n)));
+        QVERIFY(!SearchText::compactStartsWith(text, compact + QLatin1Char('x')));
+        if (!compact.isEmpty()) {
+            QString wrong = compact;
+            wrong.back() = QLatin1Char('#');
+            QVERIFY(!SearchText::compactStartsWith(text, wrong));
+        }
     }
 
     void codes_data()

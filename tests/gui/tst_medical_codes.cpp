@@ -660,9 +660,9 @@ private slots:
         QCOMPARE(findBox()->accessibleDescription(), QStringLiteral("1 code"));
     }
 
-    // On a table too large to look at every row for each key, what is typed before the search
-    // is built lists nothing rather than every code, says what it waits for, and is found as
-    // soon as the search is built.
+    // On a table too large to look at every title for each key, what is typed before the
+    // search is built lists the codes it starts, or nothing rather than every code, saying what
+    // it waits for, and is found as soon as the search is built.
     void onALargeTableWhatIsTypedWaitsForTheSearch()
     {
         Practice practice;
@@ -675,6 +675,12 @@ private slots:
                     .arg(IcdCodes::kQuickScanRows)};
         QVERIFY(practice.open(rows));
         chooseMenuEntry();
+        // A code narrows the list at once, by the codes alone.
+        QTest::keyClicks(findBox(), "h52");
+        QCOMPARE(nodes(), (QStringList{"H52", "H52.1", "H52.0"}));
+        QCOMPARE(findBox()->accessibleDescription(),
+                 QStringLiteral("3 codes (preparing the search \u2026)"));
+        findBox()->clear();
         QTest::keyClicks(findBox(), "chol");
         QCOMPARE(nodes(), QStringList{});
         QCOMPARE(findBox()->accessibleDescription(),
