@@ -112,8 +112,9 @@ QString Diagnostics::text() const
     text += settingsText(m_settingsPath);
 
     text += u'\n';
-    line(Label::Keychain, DiagnosticsTexts::keychainService(DiagnosticsTexts::keychainKind(SystemKeychain::kind()),
-                                                            PasswordStore::service()));
+    line(Label::Keychain,
+         DiagnosticsTexts::keychainService(DiagnosticsTexts::keychainKind(SystemKeychain::kind()),
+                                           PasswordStore::service()));
     if (!m_keychainProblem.isEmpty())
         line(Label::KeychainAtStartup, m_keychainProblem);
 
