@@ -105,7 +105,8 @@ private slots:
         const PreferencesSaver::Report report =
             awaited([&](auto done) { saver.save(values, done); });
         QVERIFY(!report.file.ok());
-        QVERIFY2(report.file.message().contains(path()), qPrintable(report.file.message()));
+        QVERIFY2(report.file.message().contains(QDir::toNativeSeparators(path())),
+                 qPrintable(report.file.message()));
         QVERIFY(!report.file.message().contains(QLatin1String("typed;3")));
         QVERIFY(!saver.isSaving());
         QCOMPARE(fileBytes(), unreadable);
