@@ -9,6 +9,7 @@
 #include "settings/PasswordStore.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsFile.h"
+#include "text/DatabaseTexts.h"
 #include "text/DiagnosticsTexts.h"
 
 #include <QCoreApplication>
@@ -60,7 +61,7 @@ QString Diagnostics::settingsText(const QString& settingsPath)
 {
     const Result<IniFile> file = SettingsFile::read(settingsPath);
     if (!file)
-        return DiagnosticsTexts::notRead(file.message()) + u'\n';
+        return DiagnosticsTexts::notRead(DatabaseTexts::told(file)) + u'\n';
     QString text;
     for (const Setting::Definition& setting : Setting::all()) {
         const QString key = QLatin1String(setting.name);
@@ -133,9 +134,10 @@ QString Diagnostics::text() const
         line(Label::Log, DiagnosticsTexts::none());
         return text;
     }
-    line(Label::Log,
-         QDir::toNativeSeparators(m_log->path()) +
-             (m_log->isOpen() ? QString() : QStringLiteral(" (%1)").arg(m_log->problem())));
+    line(Label::Log, QDir::toNativeSeparators(m_log->path()) +
+                         (m_log->isOpen() ? QString()
+                                          : QStringLiteral(" (%1)").arg(
+                                                DiagnosticsTexts::logProblem(m_log->problem()))));
     text += DiagnosticsTexts::lastLogLines(kLogLines) + u'\n';
     const QStringList lines = m_log->lastLines(kLogLines);
     for (const QString& logLine : lines)

@@ -5,6 +5,7 @@
 #include "settings/PasswordStore.h"
 #include "text/DatabaseTexts.h"
 #include "text/MessageTexts.h"
+#include "text/SettingsTexts.h"
 #include "text/StartupTexts.h"
 
 #include <chrono>
@@ -61,7 +62,7 @@ StartupSequence::StartupSequence(const AppSettings& settings, const PasswordStor
 
     const bool passwordMissing =
         m_settings.database.password.isEmpty() || m_settings.mail.password.isEmpty();
-    if (!keychain || !m_settings.database.problem.isEmpty() || !passwordMissing)
+    if (!keychain || !m_settings.database.problem || !passwordMissing)
         return;
     // Asked at once but never waited for before the splash is up: a keychain that hangs costs
     // the desk at most its short limit, and only when the practice database needs it.
@@ -69,10 +70,11 @@ StartupSequence::StartupSequence(const AppSettings& settings, const PasswordStor
         this,
         [settings = m_settings](const BackgroundTask::Control&) {
             AppSettings filled = settings;
-            const QString problem = PasswordStore(seconds(kKeychainSeconds)).fillPasswords(filled);
+            const KeychainProblem problem =
+                PasswordStore(seconds(kKeychainSeconds)).fillPasswords(filled);
             return std::pair(filled, problem);
         },
-        [this](const std::pair<AppSettings, QString>& read) {
+        [this](const std::pair<AppSettings, KeychainProblem>& read) {
             guarded([&] { passwordsDone(read); });
         });
 }
@@ -84,7 +86,7 @@ StartupSequence::~StartupSequence()
     m_readingCopy.drop();
 }
 
-void StartupSequence::passwordsDone(const std::pair<AppSettings, QString>& read)
+void StartupSequence::passwordsDone(const std::pair<AppSettings, KeychainProblem>& read)
 {
     const auto& [filled, problem] = read;
     m_settings.database.password = filled.database.password;
@@ -93,8 +95,8 @@ void StartupSequence::passwordsDone(const std::pair<AppSettings, QString>& read)
     const bool passwordNeeded =
         (m_settings.database.hasServer() && m_settings.database.password.isEmpty()) ||
         (m_settings.mail.hasServer() && m_settings.mail.password.isEmpty());
-    if (!problem.isEmpty() && passwordNeeded)
-        emit keychainProblem(StartupTexts::keychainUnread(problem));
+    if (!problem.isNone() && passwordNeeded)
+        emit keychainProblem(StartupTexts::keychainUnread(SettingsTexts::keychainProblem(problem)));
     if (m_readWhenPasswordsKnown) {
         m_readWhenPasswordsKnown = false;
         startReading();
@@ -108,13 +110,12 @@ void StartupSequence::run()
     m_started = true;
     m_clock.start();
     emit progress({StartupProgress::Stage::Question});
-    if (!m_settings.database.problem.isEmpty()) {
+    if (!m_settings.database.problem) {
         // A settings file that cannot be read says nothing about the practice database: asking
         // would only lead to the same failure. The desk learns where the file is and why, and
         // carries on without the features (never on the demo database in its place).
-        m_outcome.loadFailure =
-            Outcome::failure(m_settings.database.problem, FailureKind::SettingsFile);
-        m_desk.settingsUnreadable(m_settings.database.problem);
+        m_outcome.loadFailure = m_settings.database.problem;
+        m_desk.settingsUnreadable(DatabaseTexts::told(m_settings.database.problem));
         finish();
         return;
     }

@@ -4,6 +4,7 @@
 #include "core/Result.h"
 #include "database/LocalCopy.h"
 #include "database/PracticeData.h"
+#include "settings/PasswordStore.h"
 #include "settings/Settings.h"
 
 #include <QElapsedTimer>
@@ -103,7 +104,7 @@ signals:
     void finished(const StartupOutcome& outcome);
 
 private:
-    void passwordsDone(const std::pair<AppSettings, QString>& read);
+    void passwordsDone(const std::pair<AppSettings, KeychainProblem>& read);
     void startReading();
     void tableStarted(PracticeTable table);
     void readDone(Result<PracticeData>& read);

@@ -13,6 +13,8 @@
 #include "platform/Sockets.h"
 #include "settings/PasswordStore.h"
 #include "settings/Settings.h"
+#include "text/DatabaseTexts.h"
+#include "text/DiagnosticsTexts.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -109,12 +111,14 @@ int main(int argc, char* argv[])
     const auto forgetLog = qScopeGuard(&CrashLog::forget);
     chooseLevel(options, settings);
     if (!log.isOpen())
-        qCWarning(logStartup, "no log file: %s", qUtf8Printable(log.problem()));
+        qCWarning(logStartup, "no log file: %s",
+                  qUtf8Printable(DiagnosticsTexts::logProblem(log.problem())));
     qCInfo(logStartup, "Frontwise %s starting (Qt %s, %s, %s); settings file %s", FRONTWISE_VERSION,
            qVersion(), qUtf8Printable(QSysInfo::prettyProductName()),
            qUtf8Printable(QSysInfo::buildAbi()), qUtf8Printable(settingsPath));
-    if (!settings.database.problem.isEmpty())
-        qCWarning(logSettings, "%s", qUtf8Printable(settings.database.problem));
+    if (!settings.database.problem)
+        qCWarning(logSettings, "%s",
+                  qUtf8Printable(DatabaseTexts::told(settings.database.problem)));
     const PasswordStore keychain;
     const Program program(settings, settingsPath, &keychain, LocalCopy::defaultFolder(),
                           CodeMemory::defaultFolder(), &log);

@@ -29,14 +29,14 @@ AtomicFile::Written AtomicFile::write(const QString& path, const QByteArray& byt
     // The rename below replaces the name itself and never writes through a link; the check
     // keeps a link or a pipe someone put in the file's place from being quietly swapped out.
     if (isOtherThanOrdinary(path))
-        return {Reason::Other, QStringLiteral("it is not an ordinary file")};
+        return {Reason::NotOrdinary, QString()};
     return SystemFiles::writeReplacing(path, bytes, permissions);
 }
 
 AtomicFile::Written AtomicFile::replaceWith(const QString& built, const QString& target)
 {
     if (isOtherThanOrdinary(target))
-        return {Reason::Other, QStringLiteral("it is not an ordinary file")};
+        return {Reason::NotOrdinary, QString()};
     return SystemFiles::replace(built, target);
 }
 
@@ -65,6 +65,8 @@ QString AtomicFile::explanation(const Written& written)
         return QStringLiteral("you may not write in its folder (%1). Ask whoever looks after this "
                               "computer for write access to it, then try again.")
             .arg(written.detail);
+    case Reason::NotOrdinary:
+        return explanation({Reason::Other, QStringLiteral("it is not an ordinary file")});
     case Reason::Other:
         break;
     }

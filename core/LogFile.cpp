@@ -39,14 +39,12 @@ LogFile::LogFile(const Options& options) : m_options(options)
     if (m_options.files < 1)
         m_options.files = 1;
     if (!QDir().mkpath(m_options.folder)) {
-        m_problem = QStringLiteral("the folder %1 could not be made")
-                        .arg(QDir::toNativeSeparators(m_options.folder));
+        m_problem = {Problem::Why::FolderNotMade, m_options.folder};
     } else {
         QFile::setPermissions(m_options.folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                     QFileDevice::ExeOwner);
         if (!openFile()) {
-            m_problem = QStringLiteral("the file %1 could not be opened for writing")
-                            .arg(QDir::toNativeSeparators(path()));
+            m_problem = {Problem::Why::NotOpened, path()};
         }
     }
     m_writer = std::thread([this] { run(); });
@@ -203,7 +201,7 @@ void LogFile::rotate()
 
 void LogFile::writeOut(const QByteArray& bytes)
 {
-    if (m_problem.isEmpty() && m_size > 0 && m_size + bytes.size() > m_options.maxBytes)
+    if (isOpen() && m_size > 0 && m_size + bytes.size() > m_options.maxBytes)
         rotate();
     const int fd = m_descriptor.load();
     if (fd >= 0 && LogOutput::writeAll(fd, bytes.constData(), bytes.size()))

@@ -42,9 +42,21 @@ public:
     static QString defaultFolder();
     static QString fileName() { return QStringLiteral("frontwise.log"); }
 
+    // Why the file could not be made, as a value: text/DiagnosticsTexts words it.
+    struct Problem
+    {
+        enum class Why
+        {
+            None,
+            FolderNotMade, // `path`: the folder
+            NotOpened,     // `path`: the file, which could not be opened for writing
+        };
+        Why why = Why::None;
+        QString path = {};
+    };
     // Whether the file could be made; problem() says why not (lines are then dropped).
-    bool isOpen() const { return m_problem.isEmpty(); }
-    QString problem() const { return m_problem; }
+    bool isOpen() const { return m_problem.why == Problem::Why::None; }
+    Problem problem() const { return m_problem; }
     QString folder() const { return m_options.folder; }
     QString path() const;
 
@@ -75,7 +87,7 @@ private:
     void writeOut(const QByteArray& bytes);
 
     Options m_options;
-    QString m_problem;
+    Problem m_problem;
     std::atomic_int m_descriptor{-1};
     qint64 m_size = 0;
 

@@ -107,8 +107,8 @@ Outcome Connection::openChosen(const DatabaseSettings& settings)
 {
     m_secret = settings.password;
     m_queryTimeoutSeconds = settings.queryTimeoutSeconds;
-    if (!settings.problem.isEmpty())
-        return Outcome::failure(settings.problem, FailureKind::SettingsFile);
+    if (!settings.problem)
+        return settings.problem;
     if (settings.hasServer())
         return openOdbc(settings);
     if (!settings.sqliteFile.trimmed().isEmpty())

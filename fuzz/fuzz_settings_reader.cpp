@@ -3,6 +3,7 @@
 #include "FuzzCheck.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
+#include "settings/SettingsFileFailure.h"
 
 #include <QByteArray>
 #include <cstddef>
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const Result<IniFile> parsed = IniFile::parse(bytes);
     if (!parsed) {
-        FUZZ_CHECK(!parsed.message().isEmpty());
+        FUZZ_CHECK(parsed.outcome().reason().canConvert<SettingsFileFailure>());
         return 0;
     }
     FUZZ_CHECK(parsed.value().toBytes() == bytes);

@@ -15,6 +15,7 @@ enum class Reason
     DiskFull,     // no space left (or the user's quota is used up)
     ReadOnly,     // the file system or the folder is mounted read-only
     NoPermission, // this user may not write there
+    NotOrdinary,  // a link, a pipe or a folder stands in the file's place: refused
     Other,        // see detail
 };
 struct Written

@@ -110,7 +110,7 @@ void PreferencesScreen::edit(Page page)
         ui->lblDbSqliteFile->setVisible(!practiceFile.isEmpty());
         // Shown, but Save will not overwrite a file it cannot read.
         if (!read)
-            MessageBoxes::error(this, read.message());
+            MessageBoxes::error(this, DatabaseTexts::told(read));
     }
     ui->tabPages->setCurrentWidget(page == Page::Email ? ui->tabEmail : ui->tabDatabase);
     // Opened to change something on a page: its first box is ready to type in.
@@ -262,7 +262,8 @@ void PreferencesScreen::testMail()
 void PreferencesScreen::testConnection()
 {
     DatabaseSettings settings = shownValues().appliedTo(m_saver->saved()).database;
-    settings.problem.clear(); // the values on the screen are tested, whatever the file holds
+    settings.problem =
+        Outcome::success(); // the values on the screen are tested, whatever the file holds
     ui->btnTestConnection->setEnabled(false);
     inBackground(
         SettingsTexts::connecting(),
@@ -306,7 +307,7 @@ void PreferencesScreen::saved(const PreferencesSaver::Report& report)
     HandlerGuard::run(this, [&] {
         if (!report.file) {
             showSaving(false);
-            MessageBoxes::error(this, report.file.message());
+            MessageBoxes::error(this, DatabaseTexts::told(report.file));
             return;
         }
         QList<Setting::Key> keepInFile;

@@ -1,5 +1,7 @@
 #include "settings/IniFile.h"
 
+#include "settings/SettingsFileFailure.h"
+
 #include <QStringDecoder>
 
 namespace {
@@ -104,6 +106,16 @@ QString entryValue(const QString& line)
 
 } // namespace
 
+namespace {
+
+Result<IniFile> notText(SettingsFileFailure::Why why)
+{
+    return Result<IniFile>::failure(
+        Outcome::because(SettingsFileFailure{why}, FailureKind::SettingsFile));
+}
+
+} // namespace
+
 Result<IniFile> IniFile::parse(const QByteArray& bytes)
 {
     IniFile file;
@@ -113,13 +125,13 @@ Result<IniFile> IniFile::parse(const QByteArray& bytes)
         body = body.sliced(kByteOrderMark.size());
     }
     if (body.contains('\0'))
-        return Result<IniFile>::failure(QStringLiteral("it holds NUL bytes, so it is not text."));
+        return notText(SettingsFileFailure::Why::NulBytes);
     // A second byte-order mark stays in the text, so that saving writes it back.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
                                                      QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(body);
     if (decoder.hasError())
-        return Result<IniFile>::failure(QStringLiteral("it is not UTF-8 text."));
+        return notText(SettingsFileFailure::Why::NotUtf8);
     if (text.isEmpty())
         return Result<IniFile>::success(file);
 
@@ -241,11 +253,12 @@ Outcome IniFile::setValue(const QString& key, const QString& value)
 {
     const auto parts = splitKey(key);
     if (!parts)
-        return Outcome::failure(QStringLiteral("\"%1\" is not a setting's name.").arg(key));
+        return Outcome::because(
+            SettingsFileFailure{SettingsFileFailure::Why::BadKey, {}, {}, {}, key});
     const std::optional<QString> encoded = encodedValue(value);
     if (!encoded)
-        return Outcome::failure(
-            QStringLiteral("The setting %1 cannot hold a line break.").arg(key));
+        return Outcome::because(
+            SettingsFileFailure{SettingsFileFailure::Why::LineBreak, {}, {}, {}, key});
     const QString section = parts->first.toCaseFolded();
     const QString name = parts->second.toCaseFolded();
 

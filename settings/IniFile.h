@@ -26,8 +26,8 @@ class IniFile
 public:
     IniFile() = default;
 
-    // The file's bytes as text. Fails (with the reason, no path) on bytes that are not UTF-8
-    // text, such as NUL bytes or binary data.
+    // The file's bytes as text. Fails (a SettingsFileFailure without a path) on bytes that are
+    // not UTF-8 text, such as NUL bytes or binary data.
     static Result<IniFile> parse(const QByteArray& bytes);
     QByteArray toBytes() const;
 
@@ -36,7 +36,8 @@ public:
 
     // Sets "Section/Key" so that value() gives back exactly `value`. An existing key is changed
     // in place; a new one goes after the last key of its section, and a missing section is
-    // added at the end. Refuses a line break in the value and a malformed key.
+    // added at the end. Refuses a line break in the value and a malformed key (a
+    // SettingsFileFailure).
     Outcome setValue(const QString& key, const QString& value);
     // Removes every line setting "Section/Key"; true when there was one.
     bool remove(const QString& key);

@@ -17,25 +17,48 @@
 
 namespace {
 
-QString noKeychainText(const QString& detail)
+using Why = KeychainProblem::Why;
+
+// For the log, which nobody at the desk reads.
+const char* logName(Why why)
 {
-    return QStringLiteral("No system keychain answered (%1).").arg(detail);
+    switch (why) {
+    case Why::None:
+        return "none";
+    case Why::NoSessionBus:
+        return "NoSessionBus";
+    case Why::BusSilent:
+        return "BusSilent";
+    case Why::NoService:
+        return "NoService";
+    case Why::NoBackend:
+        return "NoBackend";
+    case Why::NoAnswer:
+        return "NoAnswer";
+    case Why::Refused:
+        return "Refused";
+    case Why::FileNotChanged:
+        return "FileNotChanged";
+    case Why::OldInFile:
+        return "OldInFile";
+    }
+    return "?";
 }
 
-// Empty when a keychain service is running or can be started.
-QString missingKeychain(std::chrono::milliseconds timeLimit)
+// None when a keychain service is running or can be started.
+KeychainProblem missingKeychain(std::chrono::milliseconds timeLimit)
 {
     switch (SystemKeychain::presence(timeLimit)) {
     case SystemKeychain::Presence::Running:
         break;
     case SystemKeychain::Presence::NoSessionBus:
-        return noKeychainText(QStringLiteral("there is no session bus"));
+        return {Why::NoSessionBus};
     case SystemKeychain::Presence::BusSilent:
-        return noKeychainText(QStringLiteral("the session bus did not answer"));
+        return {Why::BusSilent};
     case SystemKeychain::Presence::NoService:
-        return noKeychainText(QStringLiteral("no keychain service runs on the session bus"));
+        return {Why::NoService};
     }
-    return QString();
+    return {};
 }
 
 // The keychain library queues every job of the program in one object, made in the thread that
@@ -72,11 +95,11 @@ PasswordStore::Reply replyTo(const QKeychain::Job* done)
     case QKeychain::NoBackendAvailable:
     case QKeychain::NotImplemented:
         reply.status = PasswordStore::NoKeychain;
-        reply.message = noKeychainText(done->errorString());
+        reply.problem = {Why::NoBackend, done->errorString()};
         break;
     default:
         reply.status = PasswordStore::Failed;
-        reply.message = QStringLiteral("The system keychain refused: %1").arg(done->errorString());
+        reply.problem = {Why::Refused, done->errorString()};
     }
     return reply;
 }
@@ -88,8 +111,8 @@ PasswordStore::Reply run(const std::function<QKeychain::Job*()>& makeJob,
 {
     PasswordStore::Reply reply;
     reply.status = PasswordStore::NoKeychain;
-    reply.message = missingKeychain(timeLimit);
-    if (!reply.message.isEmpty())
+    reply.problem = missingKeychain(timeLimit);
+    if (!reply.problem.isNone())
         return reply;
 
     struct Answer
@@ -119,8 +142,7 @@ PasswordStore::Reply run(const std::function<QKeychain::Job*()>& makeJob,
     }
     if (answer->reply)
         return *answer->reply;
-    reply.message = noKeychainText(
-        QStringLiteral("no answer within %1 seconds").arg(double(timeLimit.count()) / 1000.0));
+    reply.problem = {Why::NoAnswer, {}, double(timeLimit.count()) / 1000.0};
     return reply;
 }
 
@@ -188,14 +210,14 @@ PasswordStore::Reply PasswordStore::save(const QString& settingsPath, const QStr
                                          const QString& password, FileFallback fallback) const
 {
     Reply reply = saveOnce(settingsPath, key, password, fallback);
-    static const char* const kWords[] = {"in the keychain", "not found", "no keychain", "failed",
-                                         "kept in the settings file"};
     if (reply.status == Done || reply.status == KeptInFile) {
         qCInfo(logKeychain, "%s %s: %s", qUtf8Printable(key),
-               password.isEmpty() ? "removed" : "saved", kWords[reply.status]);
+               password.isEmpty() ? "removed" : "saved",
+               reply.status == Done ? "in the keychain" : "kept in the settings file");
     } else {
-        qCWarning(logKeychain, "%s not saved: %s; %s", qUtf8Printable(key), kWords[reply.status],
-                  qUtf8Printable(reply.message));
+        qCWarning(logKeychain, "%s not saved: %s (%s %s)", qUtf8Printable(key),
+                  reply.status == NoKeychain ? "no keychain" : "failed", logName(reply.problem.why),
+                  qUtf8Printable(reply.problem.detail));
     }
     return reply;
 }
@@ -212,23 +234,19 @@ PasswordStore::Reply PasswordStore::saveOnce(const QString& settingsPath, const 
         const SettingsFile::Change change =
             password.isEmpty() ? SettingsFile::removal(key) : SettingsFile::set(key, password);
         const Outcome kept = SettingsFile::change(settingsPath, {change});
-        return kept ? Reply{KeptInFile, {}, {}} : Reply{Failed, {}, kept.message()};
+        return kept ? Reply{KeptInFile, {}, {}}
+                    : Reply{Failed, {}, {Why::FileNotChanged, {}, 0, kept}};
     }
     if (reply.status != Done)
         return reply;
     // Only once the keychain holds it: a failed write must not lose the file's copy.
     const Outcome removed = SettingsFile::change(settingsPath, {SettingsFile::removal(key)});
     if (!removed)
-        return Reply{Failed,
-                     {},
-                     removed.message() +
-                         QStringLiteral(" The new password is in the system keychain, but the "
-                                        "settings file still holds the old one, which is used "
-                                        "while it is there.")};
+        return Reply{Failed, {}, {Why::OldInFile, {}, 0, removed}};
     return reply;
 }
 
-QString PasswordStore::fillPasswords(AppSettings& settings) const
+KeychainProblem PasswordStore::fillPasswords(AppSettings& settings) const
 {
     const std::pair<Setting::Key, QString*> passwords[] = {
         {Setting::DatabasePassword, &settings.database.password},
@@ -243,13 +261,16 @@ QString PasswordStore::fillPasswords(AppSettings& settings) const
         const Reply reply = read(Setting::name(key));
         if (reply.status == Done)
             *password = reply.password;
-        qCInfo(logKeychain, "%s from the keychain (%s): %s", qUtf8Printable(Setting::name(key)),
-               qUtf8Printable(service()),
-               reply.status == Done       ? "found"
-               : reply.status == NotFound ? "none kept"
-                                          : qUtf8Printable(reply.message));
+        if (reply.status == Done || reply.status == NotFound) {
+            qCInfo(logKeychain, "%s from the keychain (%s): %s", qUtf8Printable(Setting::name(key)),
+                   qUtf8Printable(service()), reply.status == Done ? "found" : "none kept");
+        } else {
+            qCInfo(logKeychain, "%s from the keychain (%s): not read (%s %s)",
+                   qUtf8Printable(Setting::name(key)), qUtf8Printable(service()),
+                   logName(reply.problem.why), qUtf8Printable(reply.problem.detail));
+        }
         if (reply.status == NoKeychain || reply.status == Failed)
-            return reply.message; // a keychain that failed once is not asked again
+            return reply.problem; // a keychain that failed once is not asked again
     }
-    return QString();
+    return {};
 }

@@ -1,9 +1,40 @@
 #pragma once
 
+#include "core/Result.h"
+
 #include <QString>
 #include <chrono>
 
 struct AppSettings;
+
+// Why the keychain did not take or give a password, as a value: text/SettingsTexts words it.
+// Never holds a password.
+struct KeychainProblem
+{
+    enum class Why
+    {
+        None,
+        // No keychain answered:
+        NoSessionBus, // there is no session bus
+        BusSilent,    // the session bus did not answer
+        NoService,    // no keychain service runs on the session bus
+        NoBackend,    // the keychain library found none to use (`detail`: its words)
+        NoAnswer,     // none within `seconds`
+        // The keychain answered with an error (locked, refused, ...): `detail`, its words.
+        Refused,
+        // The settings file could not take the password in the keychain's place (`file` says
+        // why) ...
+        FileNotChanged,
+        // ... or, once the keychain took it, give up its old one (`file` says why).
+        OldInFile,
+    };
+    Why why = Why::None;
+    QString detail = {};
+    double seconds = 0;
+    Outcome file = Outcome::success();
+
+    bool isNone() const { return why == Why::None; }
+};
 
 // Passwords in the system keychain (the Secret Service on Linux), one per secret settings key
 // (Setting::secrets(): "Database/Password" and "Mail/Password"). Each call blocks until the
@@ -22,14 +53,14 @@ public:
         Done,       // read: password holds it; write/remove/save: it is done
         NotFound,   // read: the keychain has no password for the key
         NoKeychain, // no keychain service answered (none running, no session bus, time-out)
-        Failed,     // the keychain answered with an error (locked, refused, ...); see message
+        Failed,     // the keychain answered with an error (locked, refused, ...); see problem
         KeptInFile, // save: with no keychain, the password went into the settings file
     };
     struct Reply
     {
         Status status = Failed;
-        QString password; // read only
-        QString message;  // why, for NoKeychain and Failed; never holds a password
+        QString password;        // read only
+        KeychainProblem problem; // why, for NoKeychain and Failed
         bool ok() const { return status == Done || status == KeptInFile; }
     };
     enum FileFallback
@@ -54,8 +85,8 @@ public:
 
     // Puts each password the keychain holds into the settings where the file has none; a
     // password in the file is the newer one and stays. Returns why the keychain could not be
-    // asked, or an empty text.
-    QString fillPasswords(AppSettings& settings) const;
+    // asked (none when it could).
+    KeychainProblem fillPasswords(AppSettings& settings) const;
 
     // The name the passwords are filed under in the keychain.
     static QString service();

@@ -106,7 +106,7 @@ PreferencesSaver::Report PreferencesSaver::take(const Outcome& file, const Repli
         // the file, once it failed too, is no way out.
         const bool canKeepInFile = fileMayTakeThem && (reply.status == PasswordStore::NoKeychain ||
                                                        reply.status == PasswordStore::Failed);
-        report.notSaved.append({change.key, reply.message, canKeepInFile});
+        report.notSaved.append({change.key, reply.problem, canKeepInFile});
         if (canKeepInFile)
             m_pending << change;
     }

@@ -31,8 +31,8 @@ public:
     // A password that was not saved.
     struct PasswordProblem
     {
-        Setting::Key key; // MailPassword or DatabasePassword
-        QString problem;  // why, from the keychain or the file; never holds the password
+        Setting::Key key;        // MailPassword or DatabasePassword
+        KeychainProblem problem; // why, from the keychain or the file
         // No keychain answered, or it refused (locked): the file could take it instead.
         bool canKeepInFile = false;
     };

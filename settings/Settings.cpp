@@ -107,7 +107,7 @@ AppSettings AppSettings::fromFile(const QString& path)
     const Result<IniFile> file = SettingsFile::read(path);
     if (!file) {
         AppSettings defaults;
-        defaults.database.problem = file.message();
+        defaults.database.problem = file.outcome();
         return defaults;
     }
     return fromIni(file.value());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Result.h"
 #include "settings/SettingKeys.h"
 
 #include <QString>
@@ -22,10 +23,10 @@ struct DatabaseSettings
     // How long one table read may wait for a lock or a stalled server before it gives up.
     int queryTimeoutSeconds = Setting::defaultNumber(Setting::DatabaseQueryTimeout);
     QString sqliteFile; // another SQLite practice file instead of the demo
-    // Set when the settings file could not be read, the one place that says so: opening fails
-    // with this text rather than falling back to the demo, which would show another practice's
-    // data as if it were ours.
-    QString problem;
+    // A failure (a SettingsFileFailure) when the settings file could not be read, the one place
+    // that says so: opening fails with it rather than falling back to the demo, which would
+    // show another practice's data as if it were ours.
+    Outcome problem = Outcome::success();
     // Microsoft's ODBC driver only: "yes", "no" or "strict"; empty keeps the driver's default.
     QString encrypt;
     // Microsoft's ODBC driver only.

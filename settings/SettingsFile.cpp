@@ -3,6 +3,7 @@
 #include "core/AtomicFile.h"
 #include "core/Logging.h"
 #include "settings/SettingKeys.h"
+#include "settings/SettingsFileFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,36 +31,32 @@ bool holdsPassword(const IniFile& file)
 
 } // namespace
 
-QString SettingsFile::problem(const QString& path, const QString& reason)
-{
-    return QStringLiteral("The settings file %1 could not be read: %2")
-        .arg(QDir::toNativeSeparators(path), reason);
-}
-
 Result<IniFile> SettingsFile::read(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return Result<IniFile>::success(IniFile());
-    const auto fail = [&](const QString& reason) {
-        return Result<IniFile>::failure(problem(path, reason));
+    using Why = SettingsFileFailure::Why;
+    const auto fail = [&](Why why, const QString& detail = QString()) {
+        return Result<IniFile>::failure(
+            Outcome::because(SettingsFileFailure{why, path, detail}, FailureKind::SettingsFile));
     };
     if (info.isDir())
-        return fail(QStringLiteral("it is a folder."));
+        return fail(Why::Folder);
     // Checked before opening: opening a named pipe would wait for a writer for ever.
     if (!info.isFile())
-        return fail(QStringLiteral("it is not an ordinary file."));
+        return fail(Why::NotOrdinary);
     if (info.size() > kMaximumSize)
-        return fail(QStringLiteral("it is too large to be a settings file."));
+        return fail(Why::TooLarge);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("it could not be opened (%1).").arg(file.errorString()));
+        return fail(Why::NotOpened, file.errorString());
     const QByteArray bytes = file.read(kMaximumSize + 1);
     if (file.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("reading it failed (%1).").arg(file.errorString()));
+        return fail(Why::ReadFailed, file.errorString());
     Result<IniFile> parsed = IniFile::parse(bytes);
     if (!parsed)
-        return fail(parsed.message());
+        return fail(parsed.outcome().reason().value<SettingsFileFailure>().why);
     return parsed;
 }
 
@@ -79,11 +76,7 @@ Outcome SettingsFile::change(const QString& path, const QList<Change>& changes)
     // A lock that cannot even be made (a folder that cannot be written) is no reason to give
     // up: the write below fails the same way and says why.
     if (!lock.tryLock(kLockWaitMs) && lock.error() == QLockFile::LockFailedError)
-        return Outcome::failure(
-            QStringLiteral("The settings file %1 could not be saved: another program was saving "
-                           "it and did not finish in time. The file was left as it was; try "
-                           "again.")
-                .arg(QDir::toNativeSeparators(path)));
+        return Outcome::because(SettingsFileFailure{SettingsFileFailure::Why::Busy, path});
     Result<IniFile> read = SettingsFile::read(path);
     if (!read)
         return read.outcome();
@@ -103,20 +96,16 @@ Outcome SettingsFile::change(const QString& path, const QList<Change>& changes)
     QFileDevice::Permissions permissions = exists ? info.permissions() : kOwnerOnly;
     if (holdsPassword(file))
         permissions &= kOwnerOnly;
-    const auto fail = [&](const QString& reason) {
-        return Outcome::failure(QStringLiteral("The settings file %1 could not be saved: %2")
-                                    .arg(QDir::toNativeSeparators(path), reason));
-    };
     if (!QDir().mkpath(info.absolutePath()))
-        return fail(QStringLiteral("its folder could not be made."));
+        return Outcome::because(SettingsFileFailure{SettingsFileFailure::Why::FolderNotMade, path});
     // Never QSaveFile: it can take a write that ran out of space for a finished one and put
     // the short file in the original's place.
     const AtomicFile::Written written = AtomicFile::write(path, file.toBytes(), permissions);
     if (!written) {
-        const Outcome failed = fail(AtomicFile::explanation(written) +
-                                    QStringLiteral(" The file was left as it was."));
-        qCWarning(logSettings, "%s", qUtf8Printable(failed.message()));
-        return failed;
+        qCWarning(logSettings, "%s not saved, left as it was: %s",
+                  qUtf8Printable(QDir::toNativeSeparators(path)), qUtf8Printable(written.detail));
+        return Outcome::because(
+            SettingsFileFailure{SettingsFileFailure::Why::NotWritten, path, {}, written});
     }
     // The keys alone: a value may be a password.
     QStringList keys;

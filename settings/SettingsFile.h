@@ -26,16 +26,13 @@ public:
 
     // The file's contents. A missing file reads as empty, so every setting takes its default.
     // A file that is there but cannot be read (a folder, not an ordinary file, not text, no
-    // permission) fails with a sentence naming the path and the reason.
+    // permission) fails with a SettingsFileFailure naming the path and the reason.
     static Result<IniFile> read(const QString& path);
 
     // Applies the changes to the file and nothing else: every other line, comment and blank
     // line stays byte for byte. All or nothing: a refused change leaves the file untouched. The
     // file is replaced atomically; a new file is readable by its owner only (0600), and a file
     // that holds a password is never left readable by anyone else. Never overwrites a file that
-    // cannot be read.
+    // cannot be read. Fails with a SettingsFileFailure.
     static Outcome change(const QString& path, const QList<Change>& changes);
-
-    // "The settings file <path> could not be read: <reason>"
-    static QString problem(const QString& path, const QString& reason);
 };

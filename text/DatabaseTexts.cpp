@@ -1,6 +1,7 @@
 #include "text/DatabaseTexts.h"
 
 #include "database/LocalCopy.h"
+#include "text/SettingsTexts.h"
 
 namespace {
 
@@ -18,8 +19,9 @@ QString practiceDatabasePage()
 // "that settings file", wherever the two are shown.
 QString namedFile(const Outcome& failure)
 {
-    return failure.kind() == FailureKind::SettingsFile ? failure.message() + QLatin1Char(' ')
-                                                       : QString();
+    return failure.kind() == FailureKind::SettingsFile
+               ? DatabaseTexts::told(failure) + QLatin1Char(' ')
+               : QString();
 }
 
 } // namespace
@@ -57,6 +59,8 @@ QString DatabaseTexts::told(const Outcome& failure)
 {
     if (failure.reason().canConvert<TableFailure>())
         return tableFailure(failure.reason().value<TableFailure>());
+    if (failure.reason().canConvert<SettingsFileFailure>())
+        return SettingsTexts::settingsFileFailure(failure.reason().value<SettingsFileFailure>());
     return failure.message();
 }
 

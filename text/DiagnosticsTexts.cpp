@@ -186,3 +186,17 @@ QString DiagnosticsTexts::selfCheckLine(const QString& version, bool passed, con
     return passed ? tr("Frontwise %1 self-check passed: %2").arg(version, found)
                   : tr("Frontwise %1 self-check failed: %2").arg(version, found);
 }
+
+QString DiagnosticsTexts::logProblem(const LogFile::Problem& problem)
+{
+    const QString path = QDir::toNativeSeparators(problem.path);
+    switch (problem.why) {
+    case LogFile::Problem::Why::None:
+        break;
+    case LogFile::Problem::Why::FolderNotMade:
+        return tr("the folder %1 could not be made").arg(path);
+    case LogFile::Problem::Why::NotOpened:
+        return tr("the file %1 could not be opened for writing").arg(path);
+    }
+    return QString();
+}

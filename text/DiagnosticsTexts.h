@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LogFile.h"
 #include "platform/SystemKeychain.h"
 
 #include <QCoreApplication>
@@ -48,6 +49,8 @@ public:
     static QString noCopyKept();
     static QString copyFacts(const QString& path, const QDateTime& readAt, qint64 bytes);
     static QString lastLogLines(int count);
+    // Why the log file could not be made: "the folder ... could not be made".
+    static QString logProblem(const LogFile::Problem& problem);
 
     // The self-check's findings and problems.
     static QString startupIncomplete();

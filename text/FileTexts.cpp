@@ -16,9 +16,11 @@ QString FileTexts::writeFailure(const SystemFiles::Written& written)
         return tr("you may not write in its folder (%1). Ask whoever looks after this computer "
                   "for write access to it, then try again.")
             .arg(written.detail);
+    case Reason::NotOrdinary:
     case Reason::Other:
         break;
     }
     return tr("%1. Try again; if it keeps failing, ask whoever looks after this computer.")
-        .arg(written.detail);
+        .arg(written.reason == Reason::NotOrdinary ? tr("it is not an ordinary file")
+                                                   : written.detail);
 }

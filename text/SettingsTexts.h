@@ -1,6 +1,8 @@
 #pragma once
 
+#include "settings/PasswordStore.h"
 #include "settings/SettingKeys.h"
+#include "settings/SettingsFileFailure.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -37,11 +39,17 @@ public:
     static QString connecting();
     static QString saving();
 
+    // Why the settings file could not be read or saved: "The settings file <path> could not be
+    // read: it is a folder."
+    static QString settingsFileFailure(const SettingsFileFailure& failure);
+    // Why the keychain (or the settings file in its place) did not take or give a password.
+    static QString keychainProblem(const KeychainProblem& problem);
+
     // "the e-mail password", "the practice database password"
     static QString passwordName(Setting::Key key);
     // The keychain could not take a password (`problem` says why): asked whether the settings
     // file may keep it instead ...
-    static QString keepInFileInstead(Setting::Key key, const QString& problem);
+    static QString keepInFileInstead(Setting::Key key, const KeychainProblem& problem);
     // ... or told that it was not saved at all.
-    static QString passwordNotSaved(Setting::Key key, const QString& problem);
+    static QString passwordNotSaved(Setting::Key key, const KeychainProblem& problem);
 };

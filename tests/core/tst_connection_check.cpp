@@ -88,7 +88,8 @@ private slots:
         QFETCH(QString, expected);
         DatabaseSettings settings;
         settings.sqliteFile = sqliteFile;
-        settings.problem = problem;
+        if (!problem.isEmpty())
+            settings.problem = Outcome::failure(problem, FailureKind::SettingsFile);
         QCOMPARE(check(settings).message(), expected);
     }
 

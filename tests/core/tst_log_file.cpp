@@ -3,6 +3,7 @@
 
 #include "core/LogFile.h"
 #include "core/Logging.h"
+#include "text/DiagnosticsTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,7 +67,7 @@ private slots:
         const QString folder = dir.filePath(QStringLiteral("state/frontwise"));
         {
             LogFile log({folder});
-            QVERIFY2(log.isOpen(), qPrintable(log.problem()));
+            QVERIFY2(log.isOpen(), qPrintable(DiagnosticsTexts::logProblem(log.problem())));
             log.install();
             Logging::setLevel(QStringLiteral("info"));
             qCInfo(logMail, "mail to 1 recipient(s) via smtp.example.org:587\nServer said: 250 OK");

@@ -1,6 +1,7 @@
 #include "SecretService.h"
 #include "settings/PasswordStore.h"
 #include "settings/Settings.h"
+#include "text/SettingsTexts.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -38,8 +39,9 @@ private slots:
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
         for (const PasswordStore::Reply& reply : replies) {
             QCOMPARE(reply.status, PasswordStore::NoKeychain);
-            QVERIFY2(reply.message.contains(QLatin1String("keychain")), qPrintable(reply.message));
-            QVERIFY(!reply.message.contains(QLatin1String("secret")));
+            const QString said = SettingsTexts::keychainProblem(reply.problem);
+            QVERIFY2(said.contains(QLatin1String("keychain")), qPrintable(said));
+            QVERIFY(!said.contains(QLatin1String("secret")));
         }
     }
 
@@ -59,7 +61,7 @@ private slots:
         QCOMPARE(QFile::permissions(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                QFileDevice::ReadUser | QFileDevice::WriteUser);
         AppSettings settings = AppSettings::fromFile(path);
-        QVERIFY(!store.fillPasswords(settings).isEmpty());
+        QVERIFY(!store.fillPasswords(settings).isNone());
         QCOMPARE(settings.database.password, QStringLiteral("pw;1"));
     }
 };

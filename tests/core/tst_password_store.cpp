@@ -3,6 +3,7 @@
 #include "settings/PasswordStore.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
+#include "text/SettingsTexts.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -65,7 +66,7 @@ private slots:
         QFETCH(QString, password);
         const PasswordStore::Reply written =
             m_store.write(QStringLiteral("Mail/Password"), password);
-        QVERIFY2(written.ok(), qPrintable(written.message));
+        QVERIFY2(written.ok(), qPrintable(SettingsTexts::keychainProblem(written.problem)));
         const PasswordStore::Reply read = m_store.read(QStringLiteral("Mail/Password"));
         QCOMPARE(read.status, PasswordStore::Done);
         QCOMPARE(read.password, password);
@@ -116,7 +117,8 @@ private slots:
                       "Server=DESK\n");
         const PasswordStore::Reply saved =
             m_store.save(settingsPath(), QStringLiteral("Mail/Password"), QStringLiteral("new;1"));
-        QVERIFY2(saved.status == PasswordStore::Done, qPrintable(saved.message));
+        QVERIFY2(saved.status == PasswordStore::Done,
+                 qPrintable(SettingsTexts::keychainProblem(saved.problem)));
         QCOMPARE(m_store.read(QStringLiteral("Mail/Password")).password, QStringLiteral("new;1"));
         QCOMPARE(
             settingsBytes(),
@@ -136,8 +138,9 @@ private slots:
         const QString key = QStringLiteral("Database/Password");
         const auto used = [&] {
             AppSettings settings = AppSettings::fromFile(settingsPath());
-            const QString problem = m_store.fillPasswords(settings);
-            return problem.isEmpty() ? settings.database.password : problem;
+            const KeychainProblem problem = m_store.fillPasswords(settings);
+            return problem.isNone() ? settings.database.password
+                                    : SettingsTexts::keychainProblem(problem);
         };
         writeSettings("[Database]\nServer=DESK\n");
         QCOMPARE(used(), QString());
@@ -165,8 +168,8 @@ private slots:
         QVERIFY2(m_service.lock(), qPrintable(m_service.errorString()));
         const PasswordStore quick(std::chrono::seconds(2));
         const PasswordStore::Reply refused = quick.save(settingsPath(), key, QStringLiteral("new"));
-        QVERIFY2(!refused.ok(), qPrintable(refused.message));
-        QVERIFY(!refused.message.isEmpty());
+        QVERIFY2(!refused.ok(), qPrintable(SettingsTexts::keychainProblem(refused.problem)));
+        QVERIFY(!refused.problem.isNone());
         QCOMPARE(quick.save(settingsPath(), key, QStringLiteral("new"), PasswordStore::KeepInFile)
                      .status,
                  PasswordStore::KeptInFile);

@@ -5,6 +5,8 @@
 #include "settings/PasswordStore.h"
 #include "settings/PreferencesSaver.h"
 #include "settings/SettingsFile.h"
+#include "text/DatabaseTexts.h"
+#include "text/SettingsTexts.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -105,9 +107,9 @@ private slots:
         const PreferencesSaver::Report report =
             awaited([&](auto done) { saver.save(values, done); });
         QVERIFY(!report.file.ok());
-        QVERIFY2(report.file.message().contains(QDir::toNativeSeparators(path())),
-                 qPrintable(report.file.message()));
-        QVERIFY(!report.file.message().contains(QLatin1String("typed;3")));
+        const QString said = DatabaseTexts::told(report.file);
+        QVERIFY2(said.contains(QDir::toNativeSeparators(path())), qPrintable(said));
+        QVERIFY(!said.contains(QLatin1String("typed;3")));
         QVERIFY(!saver.isSaving());
         QCOMPARE(fileBytes(), unreadable);
         QCOMPARE(inKeychain(Setting::MailPassword), QStringLiteral("(none)"));
@@ -133,8 +135,8 @@ private slots:
         const PreferencesSaver::PasswordProblem problem = refused.notSaved.constFirst();
         QCOMPARE(problem.key, Setting::MailPassword);
         QVERIFY(problem.canKeepInFile);
-        QVERIFY(!problem.problem.isEmpty());
-        QVERIFY(!problem.problem.contains(QLatin1String("pw 4")));
+        QVERIFY(!problem.problem.isNone());
+        QVERIFY(!SettingsTexts::keychainProblem(problem.problem).contains(QLatin1String("pw 4")));
         QVERIFY(!fileBytes().contains("Password"));
         QCOMPARE(saver.saved().mail.password, QString()); // not in use until it is kept
 

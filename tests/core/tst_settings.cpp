@@ -1,6 +1,8 @@
 #include "SupportFiles.h"
 #include "database/Connection.h"
 #include "settings/Settings.h"
+#include "settings/SettingsFileFailure.h"
+#include "text/DatabaseTexts.h"
 
 #include <QFile>
 #include <QMap>
@@ -26,8 +28,9 @@ class TestSettings : public QObject
         file.write(ini);
         file.close();
         const AppSettings loaded = AppSettings::fromFile(path);
-        if (!loaded.database.problem.isEmpty())
-            qFatal("the settings file was not read: %s", qPrintable(loaded.database.problem));
+        if (!loaded.database.problem)
+            qFatal("the settings file was not read: %s",
+                   qPrintable(DatabaseTexts::told(loaded.database.problem)));
         return loaded;
     }
 
@@ -249,7 +252,7 @@ private slots:
     {
         const AppSettings loaded =
             AppSettings::fromFile(m_dir.filePath(QStringLiteral("none/Frontwise.ini")));
-        QCOMPARE(loaded.database.problem, QString());
+        QVERIFY(loaded.database.problem.ok());
         QVERIFY(!loaded.database.hasServer());
     }
 
@@ -299,13 +302,14 @@ private slots:
             file.write(bytes);
         }
         const AppSettings loaded = AppSettings::fromFile(path);
-        QCOMPARE(loaded.database.problem,
+        QCOMPARE(loaded.database.problem.reason().value<SettingsFileFailure>().path, path);
+        QCOMPARE(DatabaseTexts::told(loaded.database.problem),
                  QStringLiteral("The settings file %1 could not be read: %2")
                      .arg(QDir::toNativeSeparators(path), reason));
 
         Connection connection;
         const Outcome opened = connection.open(loaded.database);
-        QCOMPARE(opened.message(), loaded.database.problem);
+        QCOMPARE(DatabaseTexts::told(opened), DatabaseTexts::told(loaded.database.problem));
         QCOMPARE(opened.kind(), FailureKind::SettingsFile);
         QVERIFY(!connection.isOpen());
         QVERIFY(!connection.isDemo());

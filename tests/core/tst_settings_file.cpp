@@ -1,6 +1,8 @@
 #include "SmallFileSystem.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsFileFailure.h"
+#include "text/DatabaseTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,10 +105,10 @@ private slots:
         QFETCH(QString, value);
         QVERIFY(write(kSample));
         const Outcome changed = SettingsFile::change(path(), {SettingsFile::set(key, value)});
-        QVERIFY2(changed.ok(), qPrintable(changed.message()));
+        QVERIFY2(changed.ok(), qPrintable(DatabaseTexts::told(changed)));
 
         const Result<IniFile> read = SettingsFile::read(path());
-        QVERIFY2(read.ok(), qPrintable(read.message()));
+        QVERIFY2(read.ok(), qPrintable(DatabaseTexts::told(read)));
         QCOMPARE(read.value().value(key), std::optional<QString>(value));
         const AppSettings settings = AppSettings::fromIni(read.value());
         QCOMPARE(settings.database.server, QStringLiteral("DESK\\SQLEXPRESS"));
@@ -177,7 +179,7 @@ private slots:
         QFETCH(QByteArray, after);
         QVERIFY(write(before));
         const Outcome changed = SettingsFile::change(path(), changes);
-        QVERIFY2(changed.ok(), qPrintable(changed.message()));
+        QVERIFY2(changed.ok(), qPrintable(DatabaseTexts::told(changed)));
         QCOMPARE(bytes(), after);
     }
 
@@ -200,7 +202,7 @@ private slots:
         QFETCH(QList<Change>, changes);
         QFETCH(QString, message);
         QVERIFY(write(kSample));
-        QCOMPARE(SettingsFile::change(path(), changes).message(), message);
+        QCOMPARE(DatabaseTexts::told(SettingsFile::change(path(), changes)), message);
         QCOMPARE(bytes(), kSample);
     }
 
@@ -210,7 +212,7 @@ private slots:
         QVERIFY(write(garbage));
         const Outcome changed =
             SettingsFile::change(path(), {SettingsFile::set("Mail/Server", "smtp")});
-        QCOMPARE(changed.message(),
+        QCOMPARE(DatabaseTexts::told(changed),
                  QStringLiteral("The settings file %1 could not be read: it is not UTF-8 text.")
                      .arg(QDir::toNativeSeparators(path())));
         QCOMPARE(bytes(), garbage);
@@ -248,12 +250,16 @@ private slots:
         const Outcome changed =
             SettingsFile::change(settings, {SettingsFile::set("Mail/Server", "smtp.example")});
         QVERIFY(!changed.ok());
-        QVERIFY2(changed.message().startsWith(
-                     QStringLiteral("The settings file %1 could not be saved: ").arg(settings)),
-                 qPrintable(changed.message()));
-        QVERIFY2(changed.message().contains(said), qPrintable(changed.message()));
-        QVERIFY2(changed.message().endsWith(QStringLiteral("The file was left as it was.")),
-                 qPrintable(changed.message()));
+        const auto failure = changed.reason().value<SettingsFileFailure>();
+        QCOMPARE(failure.why, SettingsFileFailure::Why::NotWritten);
+        QCOMPARE(failure.written.reason,
+                 full ? SystemFiles::Reason::DiskFull : SystemFiles::Reason::ReadOnly);
+        const QString told = DatabaseTexts::told(changed);
+        QVERIFY2(told.startsWith(QStringLiteral("The settings file %1 could not be saved: ")
+                                     .arg(QDir::toNativeSeparators(settings))),
+                 qPrintable(told));
+        QVERIFY2(told.contains(said), qPrintable(told));
+        QVERIFY2(told.endsWith(QStringLiteral("The file was left as it was.")), qPrintable(told));
         QFile file(settings);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), original);
@@ -282,7 +288,7 @@ private slots:
         QVERIFY(write(before));
         const Outcome changed =
             SettingsFile::change(path(), {SettingsFile::set("Mail/Server", "new")});
-        QVERIFY2(changed.ok(), qPrintable(changed.message()));
+        QVERIFY2(changed.ok(), qPrintable(DatabaseTexts::told(changed)));
         QCOMPARE(bytes(), after);
     }
 

@@ -15,6 +15,7 @@
 #include "core/LogFile.h"
 #include "core/Logging.h"
 #include "screens/PreferencesScreen.h"
+#include "text/DiagnosticsTexts.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -146,7 +147,7 @@ private slots:
         m_testHandler = qInstallMessageHandler(nullptr);
         // As main: the log, its handler, and the most telling level.
         m_log = std::make_unique<LogFile>(LogFile::Options{logFolder()});
-        QVERIFY2(m_log->isOpen(), qPrintable(m_log->problem()));
+        QVERIFY2(m_log->isOpen(), qPrintable(DiagnosticsTexts::logProblem(m_log->problem())));
         m_log->install();
         Logging::setLevel(QStringLiteral("debug"));
     }
