@@ -409,7 +409,7 @@ bool runScale(const QString& dataDir, int scale)
     }
 
     const auto detail = [&](const QString& code) {
-        return codes.entry(code).value().size() + codes.placement(code).size();
+        return codes.entry(code).value().titles.size() + (codes.placement(code) ? 1 : 0);
     };
     // The first click builds the code column's index, once per table: each round on a table of
     // its own, read afresh (untimed).
@@ -420,8 +420,8 @@ bool runScale(const QString& dataDir, int scale)
             return false;
         const IcdCodes freshCodes = IcdCodes::open(fresh.value()).value();
         firstClicks << timeMs([&] {
-            g_sink = g_sink + freshCodes.entry(codeAt(icd.rowCount() - 1)).value().size() +
-                     freshCodes.placement(codeAt(icd.rowCount() - 1)).size();
+            g_sink = g_sink + freshCodes.entry(codeAt(icd.rowCount() - 1)).value().titles.size() +
+                     (freshCodes.placement(codeAt(icd.rowCount() - 1)) ? 1 : 0);
         });
     }
     action("ICD click, first (builds the index)", median(firstClicks), icdScan);

@@ -818,17 +818,15 @@ QList<IcdCodes::Span> IcdCodes::titleSpans(QStringView query, QStringView title)
     return spans;
 }
 
-Result<QStringList> IcdCodes::entry(const QString& code) const
+Result<IcdCodes::Entry> IcdCodes::entry(const QString& code) const
 {
     const Result<int> titles = titleColumn();
     if (!titles)
-        return Result<QStringList>::failure(titles.outcome());
-    QStringList paragraphs = {QStringLiteral("ICD-10 Code Index\r")};
-    for (const qsizetype row : m_table->rowsEqualTo(m_codeColumn, code)) {
-        paragraphs << QStringLiteral("Selected Code:\t") + code
-                   << QStringLiteral("Description:\t") + m_table->text(row, titles.value());
-    }
-    return Result<QStringList>::success(std::move(paragraphs));
+        return Result<Entry>::failure(titles.outcome());
+    Entry entry{code, {}};
+    for (const qsizetype row : m_table->rowsEqualTo(m_codeColumn, code))
+        entry.titles << m_table->text(row, titles.value());
+    return Result<Entry>::success(std::move(entry));
 }
 
 bool IcdCodes::hasRowsOf(const QString& code) const
@@ -836,45 +834,29 @@ bool IcdCodes::hasRowsOf(const QString& code) const
     return !m_table->rowsEqualTo(m_codeColumn, code).isEmpty();
 }
 
-QStringList IcdCodes::placement(const QString& code) const
+std::optional<IcdCodes::Placement> IcdCodes::placement(const QString& code) const
 {
     const std::optional<IcdChapters::Placement> place = IcdChapters::placementOf(code);
     if (!place || !m_table)
-        return {};
-    QStringList paragraphs = {
-        QStringLiteral("Chapter:\t%1 %2 (%3-%4)")
-            .arg(place->chapter, place->chapterRange.title, place->chapterRange.first,
-                 place->chapterRange.last),
-    };
-    if (!place->block.title.isEmpty()) {
-        paragraphs << QStringLiteral("Block:\t%1-%2 %3")
-                          .arg(place->block.first, place->block.last, place->block.title);
-    }
+        return std::nullopt;
+    Placement placement{code.trimmed(), *place, {}, {}, isDivided(code)};
     const QString category = IcdChapters::categoryOf(code);
     if (SearchText::compact(code).size() > category.size()) {
-        QStringList titles;
+        placement.category = category;
         if (m_titleColumn >= 0) {
-            for (const qsizetype row : m_table->rowsEqualTo(m_codeColumn, category))
-                titles << m_table->text(row, m_titleColumn);
+            for (const qsizetype row : m_table->rowsEqualTo(m_codeColumn, category)) {
+                placement.categoryTitle = m_table->text(row, m_titleColumn);
+                if (!placement.categoryTitle.isEmpty())
+                    break;
+            }
         }
-        titles.removeAll(QString());
-        paragraphs << (titles.isEmpty()
-                           ? QStringLiteral("Category:\t%1").arg(category)
-                           : QStringLiteral("Category:\t%1 %2").arg(category, titles.constFirst()));
     }
-    const bool divided = isDivided(code);
-    const QString trimmed = code.trimmed();
-    if (divided) {
-        paragraphs << QStringLiteral("Note:\t%1 is divided into more specific codes in this list: "
-                                     "too unspecific to claim. Choose one of the codes under it.")
-                          .arg(trimmed);
-    }
-    return paragraphs;
+    return placement;
 }
 
-QStringList IcdCodes::layTermNotes() const
+QList<LayTerms::Note> IcdCodes::layTermNotes() const
 {
-    return m_search ? m_search->layTerms.notes() : QStringList();
+    return m_search ? m_search->layTerms.notes() : QList<LayTerms::Note>();
 }
 
 bool IcdCodes::isDivided(const QString& code) const

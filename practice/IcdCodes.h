@@ -2,6 +2,7 @@
 
 #include "core/Result.h"
 #include "database/PracticeData.h"
+#include "practice/IcdChapters.h"
 #include "practice/LayTerms.h"
 
 #include <QHash>
@@ -66,7 +67,7 @@ public:
     QList<qsizetype> codesStartingWith(QStringView query) const;
     static constexpr qsizetype kQuickScanRows = 50'000;
     // What reading the patient's terms skipped or refused, for the desk (empty: nothing).
-    QStringList layTermNotes() const;
+    QList<LayTerms::Note> layTermNotes() const;
     // How many lines a list shows at once, where the caller does not say.
     static constexpr qsizetype kScreenful = 25;
     struct Found
@@ -94,14 +95,26 @@ public:
     static QList<Span> codeSpans(QStringView query, QStringView code);
     static QList<Span> titleSpans(QStringView query, QStringView title);
 
-    // The detail of a code as its paragraphs: a heading, then for every row whose code equals
-    // `code` (exactly, as the database compares its type) the code and that row's title, in
-    // table order.
-    Result<QStringList> entry(const QString& code) const;
-    // Where a code stands, as paragraphs to follow its entry: its chapter and block, the
-    // category above it with its title, and a note when the table holds codes under it (it is
-    // then too unspecific to claim). Nothing for a text that is no ICD-10 code.
-    QStringList placement(const QString& code) const;
+    // The detail of a code: the title of every row whose code equals `code` (exactly, as the
+    // database compares its type), in table order. text/LookupTexts words it.
+    struct Entry
+    {
+        QString code;
+        QStringList titles; // none: the table does not hold the code
+    };
+    Result<Entry> entry(const QString& code) const;
+    // Where a code stands, to follow its entry: its chapter and block, the category above it
+    // with its title, and whether the table holds codes under it (it is then too unspecific to
+    // claim). Nothing for a text that is no ICD-10 code. text/LookupTexts words it.
+    struct Placement
+    {
+        QString code; // as written, trimmed
+        IcdChapters::Placement chapter;
+        QString category;      // the category above the code; empty: the code is a category
+        QString categoryTitle; // its title in the table; empty: the table has none
+        bool divided = false;
+    };
+    std::optional<Placement> placement(const QString& code) const;
 
     // The memory the search holds, and the size of the text it indexes (codes and titles as
     // UTF-16), in bytes.

@@ -72,21 +72,14 @@ LayTerms LayTerms::read(const QStringList& files)
         const QFileInfo info(path);
         if (path.isEmpty() || !info.exists())
             continue;
-        const QString name = QDir::toNativeSeparators(path);
         // A FIFO would block the read for good, a device never end: only a plain file is read.
         if (!info.isFile()) {
-            terms.m_notes << QCoreApplication::translate(
-                                 "LayTerms", "%1 is not an ordinary file: its patient's words "
-                                             "are not used.")
-                                 .arg(name);
+            terms.m_notes << Note{Note::Why::NotOrdinary, path};
             continue;
         }
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            terms.m_notes << QCoreApplication::translate(
-                                 "LayTerms", "%1 could not be read (%2): its patient's words are "
-                                             "not used.")
-                                 .arg(name, file.errorString());
+            terms.m_notes << Note{Note::Why::NotRead, path, file.errorString()};
             continue;
         }
         QByteArray bytes = file.read(kMaxBytes + 1);
@@ -97,21 +90,10 @@ LayTerms LayTerms::read(const QStringList& files)
             bytes.truncate(bytes.lastIndexOf('\n') + 1);
         }
         const qsizetype skipped = parseInto(QString::fromUtf8(bytes), terms);
-        if (cut) {
-            terms.m_notes << QCoreApplication::translate(
-                                 "LayTerms", "%1 is larger than %2 MB: only its first %2 MB of "
-                                             "patient's words are used.")
-                                 .arg(name)
-                                 .arg(kMaxBytes / (1024 * 1024));
-        }
-        if (skipped > 0) {
-            terms.m_notes << QCoreApplication::translate(
-                                 "LayTerms", "%1 holds more patient's words than the %L2 the "
-                                             "search takes: %L3 of them are not used.")
-                                 .arg(name)
-                                 .arg(kMaxTerms)
-                                 .arg(skipped);
-        }
+        if (cut)
+            terms.m_notes << Note{Note::Why::Cut, path};
+        if (skipped > 0)
+            terms.m_notes << Note{Note::Why::TooMany, path, {}, skipped};
     }
     return terms;
 }

@@ -29,6 +29,21 @@ public:
         QString first; // compact and folded, as SearchText::compact gives it: "h25"
         QString last;
     };
+    // What was skipped or refused while reading a file, as a value: text/LookupTexts words it.
+    struct Note
+    {
+        enum class Why
+        {
+            NotOrdinary, // a FIFO, a device or a folder: not opened
+            NotRead,     // `detail`: the system's words
+            Cut,         // larger than kMaxBytes: only what fits is used
+            TooMany,     // more terms than kMaxTerms in all: `skipped` are not used
+        };
+        Why why = Why::NotRead;
+        QString path = {};
+        QString detail = {};
+        qsizetype skipped = 0;
+    };
     struct Term
     {
         QString text;      // as written: "short sight"
@@ -45,14 +60,14 @@ public:
     static QStringList files();
 
     const QList<Term>& terms() const { return m_terms; }
-    // What was skipped or refused while reading, in the desk's words (empty: nothing).
-    const QStringList& notes() const { return m_notes; }
+    // What was skipped or refused while reading (empty: nothing).
+    const QList<Note>& notes() const { return m_notes; }
     // Does a term mean the code (compact and folded)?
     static bool means(const Term& term, QStringView compactCode);
 
 private:
     QList<Term> m_terms;
-    QStringList m_notes;
+    QList<Note> m_notes;
 
     // Adds a file's terms; how many the cap left out.
     static qsizetype parseInto(QStringView text, LayTerms& terms);

@@ -95,7 +95,7 @@ Result<MedicalAids> MedicalAids::read(const PracticeData& data)
 
     const Result<int> ediColumn = table.column(kEdiCode);
     if (!ediColumn) {
-        aids.m_cannotFind = ediColumn.message();
+        aids.m_cannotFind = ediColumn.outcome();
         return Result<MedicalAids>::success(std::move(aids));
     }
     aids.m_ediCodes.reserve(table.rowCount());
@@ -108,15 +108,11 @@ Result<MedicalAids> MedicalAids::read(const PracticeData& data)
     return Result<MedicalAids>::success(std::move(aids));
 }
 
-QString MedicalAids::listText(qsizetype row) const
+std::optional<QString> MedicalAids::telltaleCode(qsizetype row) const
 {
-    if (row < 0 || row >= rowCount())
-        return QString();
-    if (!m_nameRepeats.at(std::size_t(row)) || m_ediCodes.isEmpty())
-        return m_names.at(row);
-    const QString edi = m_ediCodes.at(row).trimmed();
-    return edi.isEmpty() ? QStringLiteral("%1 (no EDI code)").arg(m_names.at(row))
-                         : QStringLiteral("%1 (EDI code %2)").arg(m_names.at(row), edi);
+    if (row < 0 || row >= rowCount() || !m_nameRepeats.at(std::size_t(row)) || m_ediCodes.isEmpty())
+        return std::nullopt;
+    return m_ediCodes.at(row).trimmed();
 }
 
 QList<qsizetype> MedicalAids::find(QStringView query) const

@@ -46,12 +46,13 @@ public:
 
     qsizetype rowCount() const { return qsizetype(m_names.size()); }
     QString name(qsizetype row) const { return m_names.value(row); }
-    // The line the list shows for a row: its name, and where another row has the same name,
-    // its EDI code beside it, so the two can be told apart.
-    QString listText(qsizetype row) const;
+    // Where another row has the same name, the row's EDI code (trimmed; empty where none is
+    // recorded), for the list to show beside the name so the two can be told apart; nothing
+    // where the name is the row's own or the table has no EDI codes.
+    std::optional<QString> telltaleCode(qsizetype row) const;
 
-    // Why finding is not possible, or nothing when it is.
-    const QString& cannotFind() const { return m_cannotFind; }
+    // Why finding is not possible; a success when it is.
+    const Outcome& cannotFind() const { return m_cannotFind; }
     // The rows to show for what is typed, in table order; every row for an empty query.
     QList<qsizetype> find(QStringView query) const;
 
@@ -64,6 +65,6 @@ private:
     QStringList m_names;
     QStringList m_ediCodes;          // empty where the table has no EDI codes
     std::vector<bool> m_nameRepeats; // per row: another row has the same name
-    QString m_cannotFind;
+    Outcome m_cannotFind = Outcome::success();
     std::shared_ptr<const RowFinder> m_finder;
 };

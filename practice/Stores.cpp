@@ -22,27 +22,17 @@ QString groupName(const QString& code)
     return code;
 }
 
-// The group as the list names it, its code after it: "Glasswell (GW)". A code of no known group
-// is all there is to say.
-QString groupNameAndCode(const QString& code)
-{
-    const QString name = groupName(code);
-    return name == code ? code : QStringLiteral("%1 (%2)").arg(name, code);
-}
-
 } // namespace
 
 const QList<BuyingGroup>& Stores::buyingGroups()
 {
     static const QList<BuyingGroup> groups = {
         {QStringLiteral("Glasswell"), QStringLiteral("GW"), QStringLiteral("Logo_Glasswell.png"),
-         QString()},
+         false},
         {QStringLiteral("Optivane"), QStringLiteral("OV"), QStringLiteral("Logo_Optivane.png"),
-         QString()},
+         false},
         {QStringLiteral("Lenstrove"), QStringLiteral("LT"), QStringLiteral("Logo_Lenstrove.png"),
-         QStringLiteral("There are no longer any Lenstrove stores in operation. All stores "
-                        "listed in this directory are inactive and no longer open to the "
-                        "public.")},
+         true},
     };
     return groups;
 }
@@ -71,7 +61,7 @@ Result<Stores> Stores::read(const PracticeData& data)
 
     const Result<QList<int>> codes = table.columns({kBranchCode, kPracticeNo});
     if (!codes) {
-        stores.m_cannotFind = codes.message();
+        stores.m_cannotFind = codes.outcome();
         return Result<Stores>::success(std::move(stores));
     }
     const QList<int>& codeColumns = codes.value();
@@ -119,61 +109,42 @@ QList<qsizetype> Stores::find(QStringView query, const QString& groupCode) const
     return rows;
 }
 
-QStringList Stores::block(qsizetype row, const QList<int>& at) const
+StoreDetail Stores::detail(qsizetype row, const QList<int>& at) const
 {
     const Table& table = *m_table;
-    QStringList paragraphs;
-    if (Values::equalsNumber(table.value(row, at.at(1)), 0))
-        paragraphs << QStringLiteral("This store is no longer in operation\r");
-    paragraphs << QStringLiteral("Store Name: \t") + table.text(row, at.at(0))
-               << QStringLiteral("Branch Code: \t") + table.text(row, at.at(2))
-               << QStringLiteral("Buying Group: \t") + groupNameAndCode(table.text(row, at.at(3)))
-               << QStringLiteral("Practice No: \t") + table.text(row, at.at(4))
-               << QStringLiteral("\rStore Address: \r") + table.text(row, at.at(5));
-    return paragraphs;
+    const QString groupCode = table.text(row, at.at(3));
+    return {Values::equalsNumber(table.value(row, at.at(1)), 0),
+            table.text(row, at.at(0)),
+            table.text(row, at.at(2)),
+            groupName(groupCode),
+            groupCode,
+            table.text(row, at.at(4)),
+            table.text(row, at.at(5))};
 }
 
-Result<QStringList> Stores::details(qsizetype row) const
+Result<QList<StoreDetail>> Stores::details(qsizetype row) const
 {
+    using Details = QList<StoreDetail>;
     if (!m_table)
-        return Result<QStringList>::failure(
+        return Result<Details>::failure(
             Outcome::because(TableFailure{TableFailure::Why::NotLoaded, PracticeTable::Stores}));
     // Looked up before the row is, so a table that lacks a column fails the same way
     // whatever rows it holds.
     const Result<QList<int>> columns =
         m_table->columns({kName, kIsActive, kBranchCode, kGroup, kPracticeNo, kAddress});
     if (!columns)
-        return Result<QStringList>::failure(columns.message());
+        return Result<Details>::failure(columns.outcome());
     if (row < 0 || row >= rowCount())
-        return Result<QStringList>::failure(Outcome::because(
+        return Result<Details>::failure(Outcome::because(
             TableFailure{TableFailure::Why::NoSuchRow, PracticeTable::Stores, {}, row}));
 
-    QStringList paragraphs = block(row, columns.value());
+    Details details = {detail(row, columns.value())};
     const int nameColumn = columns.value().at(0);
     const QString& name = m_names.at(row);
     for (qsizetype other = 0; other < rowCount(); ++other) {
         if (other == row || !m_table->equals(other, nameColumn, name))
             continue;
-        paragraphs << QStringLiteral("\r\u2014 Another store with the same name \u2014\r")
-                   << block(other, columns.value());
+        details << detail(other, columns.value());
     }
-    return Result<QStringList>::success(std::move(paragraphs));
-}
-
-Result<QString> Stores::detailsText(qsizetype row) const
-{
-    const Result<QStringList> paragraphs = details(row);
-    if (!paragraphs)
-        return Result<QString>::failure(paragraphs.outcome());
-    // The box's carriage returns and tabs become plain lines, each without a dangling space.
-    QStringList lines;
-    for (const QString& paragraph : paragraphs.value()) {
-        for (QString line : paragraph.split(QLatin1Char('\r'))) {
-            line.replace(QLatin1String(" \t"), QLatin1String(" "));
-            line = line.trimmed();
-            if (!line.isEmpty())
-                lines << line;
-        }
-    }
-    return Result<QString>::success(lines.join(QLatin1Char('\n')));
+    return Result<Details>::success(std::move(details));
 }

@@ -14,10 +14,22 @@
 // One buying group of the store directory, in the order the screen offers them.
 struct BuyingGroup
 {
-    QString name;     // as offered to the user, e.g. "Glasswell"
-    QString code;     // the BuyingGroup column's value, e.g. "GW"
-    QString logoFile; // in the Imagery folder
-    QString notice;   // shown above the stores; empty for most groups
+    QString name;            // as offered to the user, e.g. "Glasswell"
+    QString code;            // the BuyingGroup column's value, e.g. "GW"
+    QString logoFile;        // in the Imagery folder
+    bool closedDown = false; // none of its stores trades any more: the desk is told so above them
+};
+
+// One store's detail, as its row holds it: text/LookupTexts words it.
+struct StoreDetail
+{
+    bool closed = false; // marked as no longer trading
+    QString name;
+    QString branchCode;
+    QString groupName; // the group's name; its code where no known group has that code
+    QString groupCode;
+    QString practiceNo;
+    QString address;
 };
 
 // The stores table and its rules: which stores a buying group lists, find as you type in them,
@@ -46,28 +58,23 @@ public:
     // group (`withGroup`), and "closed" for a store no longer trading.
     QString listText(qsizetype row, bool withGroup) const;
 
-    // Why finding is not possible, or nothing when it is.
-    const QString& cannotFind() const { return m_cannotFind; }
+    // Why finding is not possible; a success when it is.
+    const Outcome& cannotFind() const { return m_cannotFind; }
     // The rows of one group (a BuyingGroup code, compared exactly; empty: every group) that
     // match what is typed, in table order; all of them for an empty query.
     QList<qsizetype> find(QStringView query, const QString& groupCode = QString()) const;
 
-    // The detail of a row as paragraphs: a closure line where the store is no longer trading,
-    // then its name, branch code, group, practice number and address. Stores elsewhere in the
-    // table with the same name follow, set apart under a line saying so, each with its own
-    // closure line. A carriage return inside a paragraph starts a further one, as the detail
-    // box shows it.
-    Result<QStringList> details(qsizetype row) const;
-    // The detail of a row as plain text, to paste elsewhere.
-    Result<QString> detailsText(qsizetype row) const;
+    // The detail of a row, then of each store elsewhere in the table with the same name, in
+    // table order.
+    Result<QList<StoreDetail>> details(qsizetype row) const;
 
 private:
-    QStringList block(qsizetype row, const QList<int>& columns) const;
+    StoreDetail detail(qsizetype row, const QList<int>& columns) const;
 
     std::shared_ptr<const Table> m_table;
     QStringList m_names;
     QStringList m_groups;
     std::vector<bool> m_closed;
-    QString m_cannotFind;
+    Outcome m_cannotFind = Outcome::success();
     std::shared_ptr<const RowFinder> m_finder;
 };

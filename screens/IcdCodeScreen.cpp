@@ -61,7 +61,7 @@ IcdCodeScreen::IcdCodeScreen(const PracticeData& practiceData, CodeMemory& memor
 
     // One tab stop past the longer label, so codes and descriptions start in one column.
     ui->redText->setTabStopDistance(
-        QFontMetricsF(ui->redText->font()).horizontalAdvance(QStringLiteral("Selected Code:")) +
+        QFontMetricsF(ui->redText->font()).horizontalAdvance(LookupTexts::selectedCodeLabel()) +
         12);
 
     m_list = new TableRowsModel(this);
@@ -233,10 +233,13 @@ void IcdCodeScreen::searchBuilt(Result<IcdCodes> built)
         return;
     m_codes = std::move(built).value();
     ui->edtFindCode->setPlaceholderText(LookupTexts::findCode());
-    const QStringList notes = m_codes.layTermNotes();
+    const QList<LayTerms::Note> notes = m_codes.layTermNotes();
     if (!notes.isEmpty() && !m_toldLayTermNotes) {
         m_toldLayTermNotes = true;
-        MessageBoxes::plain(this, notes.join(u'\n'));
+        QStringList lines;
+        for (const LayTerms::Note& note : notes)
+            lines << LookupTexts::layTermNote(note);
+        MessageBoxes::plain(this, lines.join(u'\n'));
     }
     // What was typed while the search was built narrows the list now.
     narrow();
@@ -350,12 +353,12 @@ void IcdCodeScreen::showSelectedCode()
 
     // Cleared before anything can fail, so no other code's entry stays beside an error.
     ui->redText->clear();
-    QStringList paragraphs = valueOrThrow(m_codes.entry(code));
+    const IcdCodes::Entry entry = valueOrThrow(m_codes.entry(code));
+    QStringList paragraphs = LookupTexts::codeEntry(entry);
     // Where the code stands, for a code the table holds.
-    if (paragraphs.size() > 1) {
-        const QStringList placement = m_codes.placement(code);
-        if (!placement.isEmpty())
-            paragraphs << QString() << placement;
+    if (!entry.titles.isEmpty()) {
+        if (const std::optional<IcdCodes::Placement> placement = m_codes.placement(code))
+            paragraphs << QString() << LookupTexts::codePlacement(*placement);
     }
     TextBoxes::addParagraphs(ui->redText->document(), paragraphs);
     linkRanges();
@@ -368,8 +371,8 @@ void IcdCodeScreen::linkRanges()
     QTextDocument* document = ui->redText->document();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
-        if (!text.startsWith(QStringLiteral("Chapter:\t")) &&
-            !text.startsWith(QStringLiteral("Block:\t")))
+        if (!text.startsWith(LookupTexts::chapterLabel() + u'\t') &&
+            !text.startsWith(LookupTexts::blockLabel() + u'\t'))
             continue;
         const QRegularExpressionMatch match = range.match(text);
         if (!match.hasMatch())
@@ -445,8 +448,8 @@ void IcdCodeScreen::remember(const QString& code)
     // Only codes the table holds: a variant typed in place and never found is no code used.
     if (code.isEmpty())
         return;
-    const Result<QStringList> entry = m_codes.entry(code);
-    if (!entry || entry.value().size() < 2)
+    const Result<IcdCodes::Entry> entry = m_codes.entry(code);
+    if (!entry || entry.value().titles.isEmpty())
         return;
     // A category with codes under it is not claimed: it would push used codes out.
     if (m_codes.isDivided(code))

@@ -5,6 +5,7 @@
 #include "screens/ListDelegates.h"
 #include "screens/ScreenFonts.h"
 #include "screens/TableRowsModel.h"
+#include "text/DatabaseTexts.h"
 #include "text/LookupTexts.h"
 #include "ui_MedicalAidListScreen.h"
 
@@ -62,12 +63,15 @@ void MedicalAidListScreen::listAids()
     m_aids = valueOrThrow(MedicalAids::read(m_practiceData));
     // Table order, duplicates kept: the list mirrors the table row for row.
     const MedicalAids* aids = &m_aids;
-    m_lines->setRows(m_aids.rowCount(),
-                     {{LookupTexts::medicalAidColumn(),
-                       [aids](qsizetype row) { return aids->listText(row); }, false, false}});
+    m_lines->setRows(m_aids.rowCount(), {{LookupTexts::medicalAidColumn(),
+                                          [aids](qsizetype row) {
+                                              return LookupTexts::medicalAidLine(
+                                                  aids->name(row), aids->telltaleCode(row));
+                                          },
+                                          false, false}});
     // Without EDI codes the whole list still shows; only finding in it is not possible.
-    ui->edtFindAid->setEnabled(m_aids.cannotFind().isEmpty());
-    ui->edtFindAid->setToolTip(m_aids.cannotFind());
+    ui->edtFindAid->setEnabled(m_aids.cannotFind().ok());
+    ui->edtFindAid->setToolTip(DatabaseTexts::told(m_aids.cannotFind()));
     {
         const QSignalBlocker blocker(ui->edtFindAid);
         ui->edtFindAid->clear();

@@ -9,6 +9,7 @@
 #include "screens/ScreenFonts.h"
 #include "screens/TableRowsModel.h"
 #include "screens/TextBoxes.h"
+#include "text/DatabaseTexts.h"
 #include "text/LookupTexts.h"
 #include "ui_StoreDirectoryScreen.h"
 
@@ -126,8 +127,8 @@ void StoreDirectoryScreen::reset()
     }
     // Without branch codes or practice numbers the stores still show; only finding in them is
     // not possible.
-    ui->edtFindStore->setEnabled(m_stores.cannotFind().isEmpty());
-    ui->edtFindStore->setToolTip(m_stores.cannotFind());
+    ui->edtFindStore->setEnabled(m_stores.cannotFind().ok());
+    ui->edtFindStore->setToolTip(DatabaseTexts::told(m_stores.cannotFind()));
     ui->edtFindStore->setFocus();
 }
 
@@ -151,8 +152,8 @@ void StoreDirectoryScreen::showGroup()
     narrow();
     // The lines of the same rows say their group, or no longer do.
     m_lines->refresh();
-    if (group && !group->notice.isEmpty())
-        TextBoxes::addParagraph(ui->redStore->document(), group->notice);
+    if (group && group->closedDown)
+        TextBoxes::addParagraph(ui->redStore->document(), LookupTexts::closedDown(group->name));
 }
 
 void StoreDirectoryScreen::narrow()
@@ -204,7 +205,8 @@ void StoreDirectoryScreen::showStore()
         return;
     // Cleared before anything can fail, so no other store's details stay beside an error.
     ui->redStore->clear();
-    TextBoxes::addParagraphs(ui->redStore->document(), valueOrThrow(m_stores.details(row)));
+    TextBoxes::addParagraphs(ui->redStore->document(),
+                             LookupTexts::storeDetails(valueOrThrow(m_stores.details(row))));
 }
 
 void StoreDirectoryScreen::copyStore()
@@ -212,7 +214,8 @@ void StoreDirectoryScreen::copyStore()
     const qsizetype row = selectedRow();
     if (row < 0)
         return;
-    QGuiApplication::clipboard()->setText(valueOrThrow(m_stores.detailsText(row)));
+    QGuiApplication::clipboard()->setText(
+        LookupTexts::storeDetailsText(valueOrThrow(m_stores.details(row))));
 }
 
 void StoreDirectoryScreen::showLogo(const QString& logoFile)

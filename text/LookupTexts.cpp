@@ -141,3 +141,142 @@ QString LookupTexts::guideMissing(const QString& path)
               "it back.")
         .arg(QDir::toNativeSeparators(path));
 }
+
+QString LookupTexts::medicalAidLine(const QString& name, const std::optional<QString>& telltaleCode)
+{
+    if (!telltaleCode)
+        return name;
+    return telltaleCode->isEmpty() ? tr("%1 (no EDI code)").arg(name)
+                                   : tr("%1 (EDI code %2)").arg(name, *telltaleCode);
+}
+
+QString LookupTexts::closedDown(const QString& group)
+{
+    return tr("There are no longer any %1 stores in operation. All stores listed in this "
+              "directory are inactive and no longer open to the public.")
+        .arg(group);
+}
+
+QString LookupTexts::layTermNote(const LayTerms::Note& note)
+{
+    using Why = LayTerms::Note::Why;
+    const QString name = QDir::toNativeSeparators(note.path);
+    switch (note.why) {
+    case Why::NotOrdinary:
+        return tr("%1 is not an ordinary file: its patient's words are not used.").arg(name);
+    case Why::NotRead:
+        break;
+    case Why::Cut:
+        return tr("%1 is larger than %2 MB: only its first %2 MB of patient's words are used.")
+            .arg(name)
+            .arg(LayTerms::kMaxBytes / (1024 * 1024));
+    case Why::TooMany:
+        return tr("%1 holds more patient's words than the %L2 the search takes: %L3 of them are "
+                  "not used.")
+            .arg(name)
+            .arg(LayTerms::kMaxTerms)
+            .arg(note.skipped);
+    }
+    return tr("%1 could not be read (%2): its patient's words are not used.")
+        .arg(name, note.detail);
+}
+
+QString LookupTexts::selectedCodeLabel()
+{
+    return tr("Selected Code:");
+}
+
+QString LookupTexts::chapterLabel()
+{
+    return tr("Chapter:");
+}
+
+QString LookupTexts::blockLabel()
+{
+    return tr("Block:");
+}
+
+QStringList LookupTexts::codeEntry(const IcdCodes::Entry& entry)
+{
+    QStringList paragraphs = {tr("ICD-10 Code Index") + u'\r'};
+    for (const QString& title : entry.titles) {
+        paragraphs << selectedCodeLabel() + u'\t' + entry.code
+                   << tr("Description:") + u'\t' + title;
+    }
+    return paragraphs;
+}
+
+QStringList LookupTexts::codePlacement(const IcdCodes::Placement& placement)
+{
+    const IcdChapters::Placement& place = placement.chapter;
+    QStringList paragraphs = {chapterLabel() + u'\t' +
+                              tr("%1 %2 (%3-%4)")
+                                  .arg(place.chapter, place.chapterRange.title,
+                                       place.chapterRange.first, place.chapterRange.last)};
+    if (!place.block.title.isEmpty()) {
+        paragraphs
+            << blockLabel() + u'\t' +
+                   tr("%1-%2 %3").arg(place.block.first, place.block.last, place.block.title);
+    }
+    if (!placement.category.isEmpty()) {
+        paragraphs << tr("Category:") + u'\t' +
+                          (placement.categoryTitle.isEmpty()
+                               ? placement.category
+                               : tr("%1 %2").arg(placement.category, placement.categoryTitle));
+    }
+    if (placement.divided) {
+        paragraphs << tr("Note:") + u'\t' +
+                          tr("%1 is divided into more specific codes in this list: too "
+                             "unspecific to claim. Choose one of the codes under it.")
+                              .arg(placement.code);
+    }
+    return paragraphs;
+}
+
+namespace {
+
+QStringList storeBlock(const StoreDetail& store)
+{
+    QStringList paragraphs;
+    if (store.closed)
+        paragraphs << LookupTexts::tr("This store is no longer in operation") + u'\r';
+    // A code of no known group is all there is to say of it.
+    const QString group = store.groupName == store.groupCode
+                              ? store.groupCode
+                              : LookupTexts::tr("%1 (%2)").arg(store.groupName, store.groupCode);
+    paragraphs << LookupTexts::tr("Store Name:") + QStringLiteral(" \t") + store.name
+               << LookupTexts::tr("Branch Code:") + QStringLiteral(" \t") + store.branchCode
+               << LookupTexts::tr("Buying Group:") + QStringLiteral(" \t") + group
+               << LookupTexts::tr("Practice No:") + QStringLiteral(" \t") + store.practiceNo
+               << u'\r' + LookupTexts::tr("Store Address:") + QStringLiteral(" \r") + store.address;
+    return paragraphs;
+}
+
+} // namespace
+
+QStringList LookupTexts::storeDetails(const QList<StoreDetail>& stores)
+{
+    QStringList paragraphs;
+    for (qsizetype i = 0; i < stores.size(); ++i) {
+        if (i > 0)
+            paragraphs << QStringLiteral("\r\u2014 ") + tr("Another store with the same name") +
+                              QStringLiteral(" \u2014\r");
+        paragraphs << storeBlock(stores.at(i));
+    }
+    return paragraphs;
+}
+
+QString LookupTexts::storeDetailsText(const QList<StoreDetail>& stores)
+{
+    // The box's carriage returns and tabs become plain lines, each without a dangling space.
+    QStringList lines;
+    for (const QString& paragraph : storeDetails(stores)) {
+        for (QString line : paragraph.split(QLatin1Char('\r'))) {
+            line.replace(QLatin1String(" \t"), QLatin1String(" "));
+            line = line.trimmed();
+            if (!line.isEmpty())
+                lines << line;
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}

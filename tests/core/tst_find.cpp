@@ -7,6 +7,8 @@
 #include "practice/RowPrefixIndex.h"
 #include "practice/SearchText.h"
 #include "practice/Stores.h"
+#include "text/DatabaseTexts.h"
+#include "text/LookupTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -431,8 +433,12 @@ private slots:
         const QList<qsizetype> found = codes.value().find(query);
         QVERIFY(!found.isEmpty());
         QCOMPARE(codes.value().code(found.first()), first);
-        QCOMPARE(codes.value().placement(QStringLiteral("H52.1")).at(2),
-                 QStringLiteral("Category:\tH52 Disorders of refraction and accommodation"));
+        const std::optional<IcdCodes::Placement> placement =
+            codes.value().placement(QStringLiteral("H52.1"));
+        QVERIFY(placement);
+        QCOMPARE(placement->category, QStringLiteral("H52"));
+        QCOMPARE(placement->categoryTitle,
+                 QStringLiteral("Disorders of refraction and accommodation"));
     }
 
     // A practice's lay-terms file is read within bounds, and what is skipped or refused is
@@ -488,11 +494,13 @@ private slots:
         else
             QVERIFY(read.terms().size() > 2 && read.terms().size() < LayTerms::kMaxTerms);
         if (note.isEmpty()) {
-            QCOMPARE(read.notes(), QStringList());
+            QCOMPARE(read.notes().size(), 0);
         } else {
             QCOMPARE(read.notes().size(), 1);
-            QVERIFY2(read.notes().constFirst().contains(note), qPrintable(read.notes().join('|')));
-            QVERIFY(read.notes().constFirst().contains(QDir::toNativeSeparators(path)));
+            QCOMPARE(read.notes().constFirst().path, path);
+            const QString said = LookupTexts::layTermNote(read.notes().constFirst());
+            QVERIFY2(said.contains(note), qPrintable(said));
+            QVERIFY(said.contains(QDir::toNativeSeparators(path)));
         }
         // Written again further on, a term replaces the one before in its place.
         const LayTerms again = LayTerms::parse(u"lazy eye = H53.1\nshort  Sight = H52.2\n", read);
@@ -801,9 +809,9 @@ private slots:
         if (table == QLatin1String("Codes_ICD"))
             failure = searchableCodes(data).message();
         else if (table == QLatin1String("Sec_MedicalAid"))
-            failure = MedicalAids::read(data).value().cannotFind();
+            failure = DatabaseTexts::told(MedicalAids::read(data).value().cannotFind());
         else
-            failure = Stores::read(data).value().cannotFind();
+            failure = DatabaseTexts::told(Stores::read(data).value().cannotFind());
         QCOMPARE(failure, message);
 
         const PracticeData none;

@@ -5,6 +5,7 @@
 #include "practice/MedicalAids.h"
 #include "practice/Stores.h"
 #include "text/DatabaseTexts.h"
+#include "text/LookupTexts.h"
 
 #include <QSet>
 #include <QTest>
@@ -104,7 +105,8 @@ private slots:
         QVERIFY2(aids.ok(), qPrintable(aids.message()));
         QStringList lines;
         for (qsizetype row = 0; row < aids.value().rowCount(); ++row)
-            lines << aids.value().listText(row);
+            lines << LookupTexts::medicalAidLine(aids.value().name(row),
+                                                 aids.value().telltaleCode(row));
         QCOMPARE(lines, QStringList({"Discovery Health (EDI code A EDICode)", "Bonitas",
                                      "Discovery Health (EDI code C EDICode)", "Keyless",
                                      "Discovery Health (old)", "", "Ωmega Médical"}));
@@ -262,9 +264,9 @@ private slots:
         QVERIFY(practice.load(kStores));
         const Result<Stores> stores = Stores::read(practice.data);
         QVERIFY2(stores.ok(), qPrintable(stores.message()));
-        const Result<QStringList> details = stores.value().details(row);
-        QVERIFY2(details.ok(), qPrintable(details.message()));
-        QCOMPARE(details.value(), paragraphs);
+        const Result<QList<StoreDetail>> details = stores.value().details(row);
+        QVERIFY2(details.ok(), qPrintable(DatabaseTexts::told(details)));
+        QCOMPARE(LookupTexts::storeDetails(details.value()), paragraphs);
     }
 
     // What Ctrl+C on a store copies: the details as plain lines, without the detail box's tabs.
@@ -274,7 +276,7 @@ private slots:
         QVERIFY(practice.load(kStores));
         const Result<Stores> stores = Stores::read(practice.data);
         QVERIFY2(stores.ok(), qPrintable(stores.message()));
-        QCOMPARE(stores.value().detailsText(1).value(),
+        QCOMPARE(LookupTexts::storeDetailsText(stores.value().details(1).value()),
                  QStringLiteral(
                      "This store is no longer in operation\nStore Name: Optique "
                      "Élégance\nBranch Code: B-7\nBuying Group: Glasswell (GW)\nPractice No:\n"
@@ -312,9 +314,9 @@ private slots:
             {"", {heading}},
         };
         for (const auto& [code, expected] : entries) {
-            const Result<QStringList> entry = index.entry(code);
-            QVERIFY2(entry.ok(), qPrintable(entry.message()));
-            QCOMPARE(entry.value(), expected);
+            const Result<IcdCodes::Entry> entry = index.entry(code);
+            QVERIFY2(entry.ok(), qPrintable(DatabaseTexts::told(entry)));
+            QCOMPARE(LookupTexts::codeEntry(entry.value()), expected);
         }
     }
 
@@ -379,7 +381,8 @@ private slots:
         }));
         const Result<IcdCodes> codes = IcdCodes::open(practice.data);
         QVERIFY2(codes.ok(), qPrintable(codes.message()));
-        QCOMPARE(codes.value().placement(code), expected);
+        const std::optional<IcdCodes::Placement> placement = codes.value().placement(code);
+        QCOMPARE(placement ? LookupTexts::codePlacement(*placement) : QStringList(), expected);
     }
 
     // The classification's own ranges hold together: 22 chapters, each category in one at

@@ -3,10 +3,13 @@
 anywhere else hold a string literal of three or more words.
 
 What may hold such a literal outside text/: log lines (the format of qCDebug/qCInfo/qCWarning/
-qCCritical/qDebug/qInfo/qWarning/qCritical/qFatal, which nobody at the desk reads), SQL, style
+qCCritical/qDebug/qInfo/qWarning/qCritical/qFatal, and a line the log writes about itself through
+LogFile::format with a message type, which nobody at the desk reads), SQL, style
 sheets, date formats, the other programs' words a pattern looks for (a driver's message), the
 command-line help in app/main.cpp (printed before any translator is loaded), a static_assert's
-words (read by whoever builds the program), and the few files
+words (read by whoever builds the program), the help column of the settings-key table in
+settings/SettingKeys.cpp (nothing in the program shows it: it documents each key for whoever
+reads the table; the README says the same to whoever edits the settings file), and the few files
 below whose words are data, not the program's. Tests, benchmarks, tools and fuzz targets are not
 the program.
 
@@ -23,14 +26,12 @@ PROGRAM_FOLDERS = ("app", "core", "database", "mail", "messageboxes", "platform"
 # Not yet moved: sentences the core still words where the failure happens, rather than
 # returning the failure as a value for text/ to word. Each file leaves this list once it does.
 NOT_YET_MOVED = {
-    "core/AtomicFile.cpp", "core/LogFile.cpp",
+    # AtomicFile::explanation goes once database/LocalCopyFile.cpp words its write failures
+    # through text/FileTexts, as every other caller does.
+    "core/AtomicFile.cpp",
     "database/Connection.cpp", "database/DriverErrors.cpp", "database/LocalCopy.cpp",
     "database/LocalCopyFile.cpp", "database/OdbcDrivers.cpp",
     "database/Table.cpp",
-    "practice/IcdCodes.cpp", "practice/LayTerms.cpp", "practice/MedicalAids.cpp",
-    "practice/Stores.cpp",
-    "settings/IniFile.cpp", "settings/PasswordStore.cpp", "settings/SettingKeys.cpp",
-    "settings/SettingsFile.cpp",
 }
 
 # Words that are data rather than the program's own: the classification's chapter and block
@@ -44,7 +45,10 @@ NOT_THE_DESKS = {"practice/IcdChapters.cpp", "platform/CrashLog.cpp", "platform/
 PATTERN_USE = re.compile(r"\b(QRegularExpression|contains|startsWith|endsWith|indexOf)\b")
 STYLE_SHEET = re.compile(r"\{[^}]*:[^}]*;?[^}]*\}")
 DATE_FORMAT = re.compile(r"^[dMyHhmsAap :,./-]+$")
-LOG_CALL = re.compile(r"\b(qC(Debug|Info|Warning|Critical)|q(Debug|Info|Warning|Critical|Fatal))\b")
+LOG_CALL = re.compile(r"\b(qC(Debug|Info|Warning|Critical)|q(Debug|Info|Warning|Critical|Fatal))\b"
+                      r"|\bformat\(Qt(Debug|Info|Warning|Critical|Fatal)Msg\b")
+# The settings-key table: from its opening to the end of its initializer.
+SETTING_TABLE = re.compile(r"\bkSettings\s*=\s*\{\{.*?\}\};", re.S)
 SQL_START = re.compile(r"^\s*(SELECT|INSERT|UPDATE|DELETE|CREATE|DROP|PRAGMA|WITH|ATTACH|DETACH|"
                        r"BEGIN|COMMIT|ROLLBACK|ALTER|VACUUM|DECLARE|SET|EXEC)\b")
 WORD = re.compile(r"[A-Za-z][A-Za-z'-]*")
@@ -127,6 +131,9 @@ def sentences(path, relative):
             continue  # read by whoever builds the program, never at the desk
         if relative == "app/main.cpp":
             continue  # the command-line help, printed before any translator is loaded
+        if relative == "settings/SettingKeys.cpp" and any(
+                table.start() <= start < table.end() for table in SETTING_TABLE.finditer(text)):
+            continue  # the key table's help column, shown nowhere in the program
         yield line, value
 
 
