@@ -95,7 +95,7 @@ Result<MedicalAids> MedicalAids::read(const PracticeData& data)
 
     const Result<int> ediColumn = table.column(kEdiCode);
     if (!ediColumn) {
-        aids.m_cannotFind = ediColumn.message();
+        aids.m_cannotFind = ediColumn.outcome();
         return Result<MedicalAids>::success(std::move(aids));
     }
     aids.m_ediCodes.reserve(table.rowCount());
@@ -137,7 +137,7 @@ Result<MedicalAidDetails> MedicalAids::details(qsizetype row) const
             TableFailure{TableFailure::Why::NotLoaded, PracticeTable::MedicalAids}));
     const Result<QList<int>> columns = m_table->columns(QStringList{kKey, kName} + detailColumns());
     if (!columns)
-        return Result<MedicalAidDetails>::failure(columns.message());
+        return Result<MedicalAidDetails>::failure(columns.outcome());
     if (row < 0 || row >= m_table->rowCount())
         return Result<MedicalAidDetails>::failure(Outcome::because(
             TableFailure{TableFailure::Why::NoSuchRow, PracticeTable::MedicalAids, {}, row}));

@@ -50,8 +50,8 @@ public:
     // its EDI code beside it, so the two can be told apart.
     QString listText(qsizetype row) const;
 
-    // Why finding is not possible, or nothing when it is.
-    const QString& cannotFind() const { return m_cannotFind; }
+    // Why finding is not possible (a reason for text/ to word), or success when it is.
+    const Outcome& cannotFind() const { return m_cannotFind; }
     // The rows to show for what is typed, in table order; every row for an empty query.
     QList<qsizetype> find(QStringView query) const;
 
@@ -64,6 +64,6 @@ private:
     QStringList m_names;
     QStringList m_ediCodes;          // empty where the table has no EDI codes
     std::vector<bool> m_nameRepeats; // per row: another row has the same name
-    QString m_cannotFind;
+    Outcome m_cannotFind = Outcome::success();
     std::shared_ptr<const RowFinder> m_finder;
 };

@@ -71,7 +71,7 @@ Result<Stores> Stores::read(const PracticeData& data)
 
     const Result<QList<int>> codes = table.columns({kBranchCode, kPracticeNo});
     if (!codes) {
-        stores.m_cannotFind = codes.message();
+        stores.m_cannotFind = codes.outcome();
         return Result<Stores>::success(std::move(stores));
     }
     const QList<int>& codeColumns = codes.value();
@@ -143,7 +143,7 @@ Result<QStringList> Stores::details(qsizetype row) const
     const Result<QList<int>> columns =
         m_table->columns({kName, kIsActive, kBranchCode, kGroup, kPracticeNo, kAddress});
     if (!columns)
-        return Result<QStringList>::failure(columns.message());
+        return Result<QStringList>::failure(columns.outcome());
     if (row < 0 || row >= rowCount())
         return Result<QStringList>::failure(Outcome::because(
             TableFailure{TableFailure::Why::NoSuchRow, PracticeTable::Stores, {}, row}));

@@ -46,8 +46,8 @@ public:
     // group (`withGroup`), and "closed" for a store no longer trading.
     QString listText(qsizetype row, bool withGroup) const;
 
-    // Why finding is not possible, or nothing when it is.
-    const QString& cannotFind() const { return m_cannotFind; }
+    // Why finding is not possible (a reason for text/ to word), or success when it is.
+    const Outcome& cannotFind() const { return m_cannotFind; }
     // The rows of one group (a BuyingGroup code, compared exactly; empty: every group) that
     // match what is typed, in table order; all of them for an empty query.
     QList<qsizetype> find(QStringView query, const QString& groupCode = QString()) const;
@@ -68,6 +68,6 @@ private:
     QStringList m_names;
     QStringList m_groups;
     std::vector<bool> m_closed;
-    QString m_cannotFind;
+    Outcome m_cannotFind = Outcome::success();
     std::shared_ptr<const RowFinder> m_finder;
 };

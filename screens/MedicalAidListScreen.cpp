@@ -5,6 +5,7 @@
 #include "screens/ListDelegates.h"
 #include "screens/ScreenFonts.h"
 #include "screens/TableRowsModel.h"
+#include "text/DatabaseTexts.h"
 #include "text/LookupTexts.h"
 #include "ui_MedicalAidListScreen.h"
 
@@ -66,8 +67,8 @@ void MedicalAidListScreen::listAids()
                      {{LookupTexts::medicalAidColumn(),
                        [aids](qsizetype row) { return aids->listText(row); }, false, false}});
     // Without EDI codes the whole list still shows; only finding in it is not possible.
-    ui->edtFindAid->setEnabled(m_aids.cannotFind().isEmpty());
-    ui->edtFindAid->setToolTip(m_aids.cannotFind());
+    ui->edtFindAid->setEnabled(m_aids.cannotFind().ok());
+    ui->edtFindAid->setToolTip(DatabaseTexts::told(m_aids.cannotFind()));
     {
         const QSignalBlocker blocker(ui->edtFindAid);
         ui->edtFindAid->clear();

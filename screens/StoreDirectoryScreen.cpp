@@ -9,6 +9,7 @@
 #include "screens/ScreenFonts.h"
 #include "screens/TableRowsModel.h"
 #include "screens/TextBoxes.h"
+#include "text/DatabaseTexts.h"
 #include "text/LookupTexts.h"
 #include "ui_StoreDirectoryScreen.h"
 
@@ -126,8 +127,8 @@ void StoreDirectoryScreen::reset()
     }
     // Without branch codes or practice numbers the stores still show; only finding in them is
     // not possible.
-    ui->edtFindStore->setEnabled(m_stores.cannotFind().isEmpty());
-    ui->edtFindStore->setToolTip(m_stores.cannotFind());
+    ui->edtFindStore->setEnabled(m_stores.cannotFind().ok());
+    ui->edtFindStore->setToolTip(DatabaseTexts::told(m_stores.cannotFind()));
     ui->edtFindStore->setFocus();
 }
 

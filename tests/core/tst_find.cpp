@@ -7,6 +7,7 @@
 #include "practice/RowPrefixIndex.h"
 #include "practice/SearchText.h"
 #include "practice/Stores.h"
+#include "text/DatabaseTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -799,11 +800,11 @@ private slots:
         const PracticeData& data = loaded.value();
         QString failure;
         if (table == QLatin1String("Codes_ICD"))
-            failure = searchableCodes(data).message();
+            failure = DatabaseTexts::told(searchableCodes(data));
         else if (table == QLatin1String("Sec_MedicalAid"))
-            failure = MedicalAids::read(data).value().cannotFind();
+            failure = DatabaseTexts::told(MedicalAids::read(data).value().cannotFind());
         else
-            failure = Stores::read(data).value().cannotFind();
+            failure = DatabaseTexts::told(Stores::read(data).value().cannotFind());
         QCOMPARE(failure, message);
 
         const PracticeData none;

@@ -24,9 +24,6 @@ PROGRAM_FOLDERS = ("app", "core", "database", "mail", "messageboxes", "platform"
 # returning the failure as a value for text/ to word. Each file leaves this list once it does.
 NOT_YET_MOVED = {
     "core/AtomicFile.cpp", "core/LogFile.cpp",
-    "database/Connection.cpp", "database/DriverErrors.cpp", "database/LocalCopy.cpp",
-    "database/LocalCopyFile.cpp", "database/OdbcDrivers.cpp",
-    "database/Table.cpp",
     "practice/IcdCodes.cpp", "practice/LayTerms.cpp", "practice/MedicalAids.cpp",
     "practice/Stores.cpp",
     "settings/IniFile.cpp", "settings/PasswordStore.cpp", "settings/SettingKeys.cpp",
