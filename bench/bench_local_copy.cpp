@@ -16,6 +16,7 @@
 #include "bench/Figures.h"
 #include "database/LocalCopy.h"
 #include "messageboxes/MessageBoxes.h"
+#include "text/DatabaseTexts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -114,7 +115,7 @@ bool runScale(const QString& dataDir, int scale)
     if (!QFileInfo::exists(path)) {
         const Outcome written = generator.write(path);
         if (!written) {
-            std::fprintf(stderr, "%s\n", qPrintable(written.message()));
+            std::fprintf(stderr, "%s\n", qPrintable(DatabaseTexts::told(written)));
             return false;
         }
     }
@@ -122,7 +123,7 @@ bool runScale(const QString& dataDir, int scale)
     practice.sqliteFile = path;
     Result<PracticeData> live = PracticeData::load(practice);
     if (!live) {
-        std::fprintf(stderr, "%s\n", qPrintable(live.message()));
+        std::fprintf(stderr, "%s\n", qPrintable(DatabaseTexts::told(live)));
         return false;
     }
     // The copy is written from a session over FreeTDS from the tests' peer that speaks SQL
@@ -150,7 +151,7 @@ bool runScale(const QString& dataDir, int scale)
     const Figure write = roundsMs(5, [&] { written = copy.write(source); });
     fromServer = Result<PracticeData>::failure(QString());
     if (!written) {
-        std::fprintf(stderr, "%s\n", qPrintable(written.message()));
+        std::fprintf(stderr, "%s\n", qPrintable(DatabaseTexts::told(written)));
         return false;
     }
     live = Result<PracticeData>::failure(QString());
@@ -164,7 +165,7 @@ bool runScale(const QString& dataDir, int scale)
         live = Result<PracticeData>::failure(QString());
         reads << timeMs([&] { back = copy.read(); });
         if (!back) {
-            std::fprintf(stderr, "%s\n", qPrintable(back.message()));
+            std::fprintf(stderr, "%s\n", qPrintable(DatabaseTexts::told(back)));
             return false;
         }
         back = Result<PracticeData>::failure(QString());
