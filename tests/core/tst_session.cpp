@@ -504,6 +504,10 @@ private slots:
         Connection connection;
         const Outcome opened = connection.open(settings);
         QVERIFY(!opened.ok());
+        const ConnectionFailure why = opened.reason().value<ConnectionFailure>();
+        QCOMPARE(why.why, ConnectionFailure::Why::DriverMissing);
+        QCOMPARE(why.driver, settings.odbcDriver);
+        QCOMPARE(opened.kind(), FailureKind::Installation);
         const QString message = DatabaseTexts::told(opened);
         QVERIFY2(message.contains(QLatin1String("ODBC driver \"Frontwise Absent Driver 9\"")),
                  qPrintable(message));
