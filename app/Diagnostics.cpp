@@ -101,12 +101,13 @@ QString Diagnostics::text() const
     line(Label::DriversInstalled,
          drivers ? (drivers.value().isEmpty() ? DiagnosticsTexts::none()
                                               : drivers.value().join(QStringLiteral("; ")))
-                 : DiagnosticsTexts::unknown(drivers.message()));
+                 : DiagnosticsTexts::unknown(DatabaseTexts::told(drivers)));
     const bool onServer =
         m_data && m_data->isLoaded() && !m_data->isDemo() && !m_data->isCopy() && m_copy.isKept();
     line(Label::DriverInUse, onServer ? m_odbcDriver : DiagnosticsTexts::none());
-    line(Label::PracticeDatabase,
-         m_data && m_data->isLoaded() ? m_data->description() : DiagnosticsTexts::noDatabase());
+    line(Label::PracticeDatabase, m_data && m_data->isLoaded()
+                                      ? DatabaseTexts::named(m_data->which())
+                                      : DiagnosticsTexts::noDatabase());
 
     text += u'\n';
     line(Label::SettingsFile, QDir::toNativeSeparators(m_settingsPath));
@@ -126,7 +127,7 @@ QString Diagnostics::text() const
         line(Label::LocalCopy, facts ? DiagnosticsTexts::copyFacts(
                                            m_copy.path(), facts.value().readAt, facts.value().bytes)
                                      : QDir::toNativeSeparators(m_copy.path()) +
-                                           QStringLiteral(": ") + facts.message());
+                                           QStringLiteral(": ") + DatabaseTexts::told(facts));
     }
 
     text += u'\n';

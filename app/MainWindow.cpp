@@ -447,7 +447,8 @@ void MainWindow::openDocumentation()
 void MainWindow::showAbout()
 {
     const QString about = MainWindowTexts::about(
-        m_practiceData.isLoaded() ? m_practiceData.description() : QString(), m_settingsPath);
+        m_practiceData.isLoaded() ? DatabaseTexts::named(m_practiceData.which()) : QString(),
+        m_settingsPath);
     const QString logFolder = m_diagnostics ? m_diagnostics->logFolder() : QString();
     if (logFolder.isEmpty()) {
         MessageBoxes::plain(this, about);

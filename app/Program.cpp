@@ -131,7 +131,7 @@ void Program::saveCopy()
                        static_cast<long long>(clock.elapsed()));
             } else {
                 qCWarning(logCopy, "local copy not written to %s: %s", qUtf8Printable(copy.path()),
-                          qUtf8Printable(written.message()));
+                          qUtf8Printable(DatabaseTexts::told(written)));
             }
             return written;
         },

@@ -228,8 +228,9 @@ void StartupSequence::copyRead(const Outcome& failure, Result<PracticeData>& cop
 {
     if (!copy) {
         qCWarning(logCopy, "the local copy %s was not offered: %s", qUtf8Printable(m_copy.path()),
-                  qUtf8Printable(copy.message()));
-        m_desk.copyRefused(failure, copy.message(), m_settings.database.queryTimeoutSeconds);
+                  qUtf8Printable(DatabaseTexts::told(copy)));
+        m_desk.copyRefused(failure, DatabaseTexts::told(copy),
+                           m_settings.database.queryTimeoutSeconds);
         finish();
         return;
     }
@@ -250,10 +251,10 @@ void StartupSequence::copyRead(const Outcome& failure, Result<PracticeData>& cop
 
 void StartupSequence::finish()
 {
-    qCInfo(logStartup, "start-up finished in %lld ms: %s",
-           static_cast<long long>(m_clock.elapsed()),
-           m_outcome.featuresOn ? qUtf8Printable(m_outcome.practiceData.description())
-                                : "without the practice database");
+    qCInfo(
+        logStartup, "start-up finished in %lld ms: %s", static_cast<long long>(m_clock.elapsed()),
+        m_outcome.featuresOn ? qUtf8Printable(DatabaseTexts::named(m_outcome.practiceData.which()))
+                             : "without the practice database");
     emit progress({StartupProgress::Stage::Templates});
     emit progress({StartupProgress::Stage::Completed});
     emit finished(m_outcome);

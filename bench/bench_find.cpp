@@ -15,6 +15,7 @@
 #include "practice/IcdCodes.h"
 #include "practice/SearchText.h"
 #include "screens/TableRowsModel.h"
+#include "text/DatabaseTexts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -319,7 +320,7 @@ int main(int argc, char** argv)
     const LayTerms layTerms = LayTerms::parse(u"short sight = H52.1\npink eye = H10\n");
     Result<IcdCodes> built = opened.searchable(layTerms);
     if (!built) {
-        std::fprintf(stderr, "%s\n", qPrintable(built.message()));
+        std::fprintf(stderr, "%s\n", qPrintable(DatabaseTexts::told(built)));
         return 1;
     }
     std::printf("building, once per table, off the GUI thread:\n");

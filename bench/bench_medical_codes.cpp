@@ -6,6 +6,7 @@
 #include "practice/CodeMemory.h"
 #include "screens/IcdCodeScreen.h"
 #include "settings/Settings.h"
+#include "text/DatabaseTexts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -101,7 +102,7 @@ int main(int argc, char** argv)
     startup.start();
     const Result<PracticeData> loaded = PracticeData::load(settings);
     if (!loaded) {
-        std::fprintf(stderr, "%s\n", qPrintable(loaded.message()));
+        std::fprintf(stderr, "%s\n", qPrintable(DatabaseTexts::told(loaded)));
         return 1;
     }
     const PracticeData& data = loaded.value();

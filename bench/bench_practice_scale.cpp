@@ -23,6 +23,7 @@
 #include "practice/Stores.h"
 #include "screens/IcdCodeScreen.h"
 #include "screens/TableRowsModel.h"
+#include "text/DatabaseTexts.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -214,7 +215,7 @@ bool runScale(const QString& dataDir, int scale)
         timer.start();
         const Outcome written = generator.write(path);
         if (!written) {
-            std::fprintf(stderr, "%s\n", qPrintable(written.message()));
+            std::fprintf(stderr, "%s\n", qPrintable(DatabaseTexts::told(written)));
             return false;
         }
         std::printf("(wrote %s in %.1f s)\n", qPrintable(path), timer.elapsed() / 1000.0);
@@ -244,7 +245,7 @@ bool runScale(const QString& dataDir, int scale)
         open << timeMs([&] {
             const Result<PracticeData> loaded = PracticeData::load(settings);
             if (!loaded)
-                std::fprintf(stderr, "%s\n", qPrintable(loaded.message()));
+                std::fprintf(stderr, "%s\n", qPrintable(DatabaseTexts::told(loaded)));
         });
     }
     const Figure openMs = median(open);
@@ -256,7 +257,7 @@ bool runScale(const QString& dataDir, int scale)
     resetPeak();
     Result<PracticeData> loaded = PracticeData::load(settings);
     if (!loaded) {
-        std::fprintf(stderr, "%s\n", qPrintable(loaded.message()));
+        std::fprintf(stderr, "%s\n", qPrintable(DatabaseTexts::told(loaded)));
         return false;
     }
     PracticeData data = std::move(loaded).value();
@@ -461,7 +462,7 @@ bool runScale(const QString& dataDir, int scale)
     // The stock table, which no screen reads, in a session of its own.
     Result<PracticeData> again = PracticeData::load(settings);
     if (!again) {
-        std::fprintf(stderr, "%s\n", qPrintable(again.message()));
+        std::fprintf(stderr, "%s\n", qPrintable(DatabaseTexts::told(again)));
         return false;
     }
     data = std::move(again).value();

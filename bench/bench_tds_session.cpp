@@ -9,6 +9,7 @@
 #include "bench/PracticeGenerator.h"
 #include "database/ConnectionString.h"
 #include "database/PracticeData.h"
+#include "text/DatabaseTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -98,7 +99,7 @@ int main(int argc, char** argv)
         QDir(dataDir).filePath(QStringLiteral("practice-scale-%1.sqlite").arg(scale));
     if (!QFileInfo::exists(path)) {
         if (const Outcome written = generator.write(path); !written) {
-            std::fprintf(stderr, "%s\n", qPrintable(written.message()));
+            std::fprintf(stderr, "%s\n", qPrintable(DatabaseTexts::told(written)));
             return 1;
         }
     }
@@ -115,7 +116,7 @@ int main(int argc, char** argv)
     patient.queryTimeoutSeconds = 900;
     const Result<PracticeData> first = PracticeData::load(patient);
     if (!first) {
-        std::fprintf(stderr, "%s\n", qPrintable(first.message()));
+        std::fprintf(stderr, "%s\n", qPrintable(DatabaseTexts::told(first)));
         return 1;
     }
     std::printf("Session over FreeTDS (TDS %s) from the test peer, scale %d: %lld ICD-10 codes, "

@@ -49,28 +49,3 @@ AtomicFile::Read AtomicFile::readOwned(const QString& path, qint64 limit)
 {
     return SystemFiles::readOwned(path, limit);
 }
-
-QString AtomicFile::explanation(const Written& written)
-{
-    switch (written.reason) {
-    case Reason::None:
-        return QString();
-    case Reason::DiskFull:
-        return QStringLiteral("the disk is full. Free some space on it (or ask whoever looks after "
-                              "this computer), then try again.");
-    case Reason::ReadOnly:
-        return QStringLiteral("its folder is on a disk that can only be read. Ask whoever looks "
-                              "after this computer to make it writable, then try again.");
-    case Reason::NoPermission:
-        return QStringLiteral("you may not write in its folder (%1). Ask whoever looks after this "
-                              "computer for write access to it, then try again.")
-            .arg(written.detail);
-    case Reason::NotOrdinary:
-        return explanation({Reason::Other, QStringLiteral("it is not an ordinary file")});
-    case Reason::Other:
-        break;
-    }
-    return QStringLiteral("%1. Try again; if it keeps failing, ask whoever looks after this "
-                          "computer.")
-        .arg(written.detail);
-}

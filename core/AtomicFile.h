@@ -46,9 +46,4 @@ public:
     // Whether `path` is there as something other than an ordinary file (a link, a pipe, a
     // folder), looked at without following a link.
     static bool isOtherThanOrdinary(const QString& path);
-
-    // What went wrong and what to do about it, for the person at the desk: "the disk is full:
-    // free some space on it, then try again." Only until the local copy's file words its
-    // failures through text/FileTexts, as every other caller does; then it goes.
-    static QString explanation(const Written& written);
 };

@@ -28,15 +28,6 @@
 
 namespace {
 
-// Qt's own database plugin is missing: the program is incomplete, whatever the settings say.
-QString missingPluginText(const QString& what, const QString& support, const QString& package)
-{
-    return QStringLiteral("%1: this copy of Frontwise lacks its %2 support (a Qt plugin). On "
-                          "Debian or Ubuntu install the package %3; on Windows reinstall "
-                          "Frontwise.")
-        .arg(what, support, package);
-}
-
 // A read asked of a connection that is not open.
 Outcome notOpen(const QString& shownName)
 {
@@ -90,13 +81,12 @@ Outcome Connection::open(const DatabaseSettings& settings)
     }
     const Outcome opened = openChosen(settings);
     if (opened) {
-        qCInfo(logDatabase, "opened %s in %lld ms", qUtf8Printable(m_description),
+        qCInfo(logDatabase, "opened %s in %lld ms", qUtf8Printable(loggedName()),
                static_cast<long long>(clock.elapsed()));
     } else {
         qCWarning(logDatabase, "could not open %s after %lld ms: %s%s%s",
-                  qUtf8Printable(m_description.isEmpty() ? QStringLiteral("the practice database")
-                                                         : m_description),
-                  static_cast<long long>(clock.elapsed()), qUtf8Printable(opened.message()),
+                  qUtf8Printable(loggedName()), static_cast<long long>(clock.elapsed()),
+                  qUtf8Printable(loggedFailure(opened)),
                   opened.details().isEmpty() ? "" : " Driver's own words: ",
                   qUtf8Printable(opened.details()));
     }
@@ -120,20 +110,16 @@ Outcome Connection::openChosen(const DatabaseSettings& settings)
 Outcome Connection::openSqliteFile(const QString& path)
 {
     m_sqlite = true;
-    m_description =
-        m_demo
-            ? QStringLiteral("the demo practice database")
-            : QStringLiteral("the practice database file %1").arg(QDir::toNativeSeparators(path));
+    m_which = m_demo ? DatabaseName::demo() : DatabaseName::file(QDir::toNativeSeparators(path));
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
-        return Outcome::failure(missingPluginText(QStringLiteral("Could not open ") + m_description,
-                                                  QStringLiteral("SQLite"),
-                                                  QStringLiteral("libqt6sql6-sqlite")),
-                                FailureKind::Installation);
+        ConnectionFailure failure = failed(ConnectionFailure::Why::PluginMissing);
+        failure.plugin = ConnectionFailure::Plugin::Sqlite;
+        return Outcome::because(failure, FailureKind::Installation);
     }
     if (!QFileInfo(path).isFile()) {
-        return Outcome::failure(QStringLiteral("Could not open %1: the file %2 does not exist.")
-                                    .arg(m_description, QDir::toNativeSeparators(path)),
-                                FailureKind::Settings);
+        ConnectionFailure failure = failed(ConnectionFailure::Why::FileMissing);
+        failure.path = QDir::toNativeSeparators(path);
+        return Outcome::because(failure, FailureKind::Settings);
     }
     bool privateCopy = false;
     QString uri = SqliteFile::uri(path, &privateCopy);
@@ -142,9 +128,9 @@ Outcome Connection::openSqliteFile(const QString& path)
         const QString copy = m_privateCopy->filePath(QStringLiteral("practice.sqlite"));
         if (!m_privateCopy->isValid() || !QFile::copy(path, copy) ||
             !QFile::copy(path + QStringLiteral("-wal"), copy + QStringLiteral("-wal"))) {
-            return Outcome::failure(
-                QStringLiteral("Could not open %1: its changes in %2 could not be read.")
-                    .arg(m_description, QDir::toNativeSeparators(path + QStringLiteral("-wal"))));
+            ConnectionFailure failure = failed(ConnectionFailure::Why::ChangesUnreadable);
+            failure.path = QDir::toNativeSeparators(path + QStringLiteral("-wal"));
+            return Outcome::because(failure);
         }
         uri = QUrl::fromLocalFile(copy).toString(QUrl::FullyEncoded);
     }
@@ -155,7 +141,7 @@ Outcome Connection::openSqliteFile(const QString& path)
             .arg(m_queryTimeoutSeconds * 1000)
             .arg(privateCopy ? QString() : QStringLiteral(";QSQLITE_OPEN_READONLY")));
     if (!db.open()) {
-        return Outcome::failure(errorText(QStringLiteral("Could not open"), db.lastError()),
+        return Outcome::because(failed(ConnectionFailure::Why::NotOpened, db.lastError()),
                                 FailureKind::Settings)
             .withDetails(DriverErrors::ownWords(db.lastError(), m_secret));
     }
@@ -165,23 +151,18 @@ Outcome Connection::openSqliteFile(const QString& path)
 Outcome Connection::openOdbc(const DatabaseSettings& settings)
 {
     const bool sqliteFile = ConnectionString::isSqliteOdbcDriver(settings.odbcDriver);
-    m_description = sqliteFile ? QStringLiteral("the practice database file %1")
-                                     .arg(QDir::toNativeSeparators(settings.name))
-                               : QStringLiteral("the practice database %1 on %2")
-                                     .arg(settings.name, settings.server.trimmed());
+    m_which = sqliteFile ? DatabaseName::file(QDir::toNativeSeparators(settings.name))
+                         : DatabaseName::onServer(settings.name, settings.server.trimmed());
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC"))) {
-        return Outcome::failure(missingPluginText(QStringLiteral("Could not open ") + m_description,
-                                                  QStringLiteral("ODBC"),
-                                                  QStringLiteral("libqt6sql6-odbc")),
-                                FailureKind::Installation);
+        ConnectionFailure failure = failed(ConnectionFailure::Why::PluginMissing);
+        failure.plugin = ConnectionFailure::Plugin::Odbc;
+        return Outcome::because(failure, FailureKind::Installation);
     }
     m_odbc = true;
     m_sqlite = sqliteFile;
-    if (sqliteFile && !QFileInfo(settings.name).isFile()) {
-        return Outcome::failure(
-            QStringLiteral("Could not open %1: the file does not exist.").arg(m_description),
-            FailureKind::Settings);
-    }
+    // The file is the database's name here: the words need not name it twice.
+    if (sqliteFile && !QFileInfo(settings.name).isFile())
+        return Outcome::because(failed(ConnectionFailure::Why::FileMissing), FailureKind::Settings);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
     db.setDatabaseName(ConnectionString::odbc(settings));
     // Without a login time-out a server that accepts the connection and never answers would
@@ -190,57 +171,27 @@ Outcome Connection::openOdbc(const DatabaseSettings& settings)
         QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY")
             .arg(settings.loginTimeoutSeconds));
     if (!db.open() && DriverErrors::isDriverMissing(db.lastError())) {
-        return Outcome::failure(
-                   QStringLiteral(
-                       "Could not connect to %1: the ODBC driver \"%2\" chosen in Email > "
-                       "Email Preferences > Practice Database is not installed on this "
-                       "computer. Install it, or choose a driver that is installed.")
-                       .arg(m_description, settings.odbcDriver),
-                   FailureKind::Installation)
+        ConnectionFailure failure = failed(ConnectionFailure::Why::DriverMissing);
+        failure.driver = settings.odbcDriver;
+        return Outcome::because(failure, FailureKind::Installation)
             .withDetails(DriverErrors::ownWords(db.lastError(), m_secret));
     }
     if (!db.isOpen()) {
+        ConnectionFailure failure = failed(ConnectionFailure::Why::NotConnected, db.lastError());
         // FreeTDS says no more than that the connection failed when the server offers no
         // encryption and the settings require it.
-        const QString encryption =
+        failure.encryptionRequired =
             ConnectionString::isFreeTds(settings.odbcDriver) &&
-                    ConnectionString::freeTdsEncryption(settings.encrypt) ==
-                        QLatin1String("require")
-                ? QStringLiteral(" The settings require an encrypted connection "
-                                 "(Database/Encrypt), which this server may not offer; for an "
-                                 "old server without encryption choose \"No\" there.")
-                : QString();
-        return Outcome::failure(errorText(QStringLiteral("Could not connect to"), db.lastError()) +
-                                    encryption +
-                                    connectFailureAdvice(db.lastError().databaseText()),
-                                FailureKind::Settings)
+            ConnectionString::freeTdsEncryption(settings.encrypt) == QLatin1String("require");
+        // Microsoft's ODBC Driver 18 encrypts and checks the server's certificate unless told
+        // otherwise; a SQL Server Express with the certificate it made itself is refused
+        // before the login.
+        failure.certificateRefused = DriverErrors::faultOf(db.lastError().databaseText()) ==
+                                     DriverErrors::Fault::Certificate;
+        return Outcome::because(failure, FailureKind::Settings)
             .withDetails(DriverErrors::ownWords(db.lastError(), m_secret));
     }
     return Outcome::success();
-}
-
-QString Connection::connectFailureAdvice(const QString& driverText)
-{
-    // Microsoft's ODBC Driver 18 encrypts and checks the server's certificate unless told
-    // otherwise; a SQL Server Express with the certificate it made itself is refused before the
-    // login. Its words: "SSL Provider: The certificate chain was issued by an authority that is
-    // not trusted" (Windows), "certificate verify failed" (OpenSSL), "The target principal name
-    // is incorrect" (a certificate for another name).
-    static const QRegularExpression certificate(
-        QStringLiteral("certificate chain|certificate verify failed|certificate is not trusted|"
-                       "target principal name is incorrect|SSL Provider.*certificate"),
-        QRegularExpression::CaseInsensitiveOption);
-    if (driverText.contains(certificate)) {
-        return QStringLiteral(
-            " The server's certificate was not accepted: the connection is encrypted and the "
-            "certificate checked unless the settings say otherwise. For a server whose "
-            "certificate it made itself, set Database/TrustServerCertificate to yes (or, for "
-            "an old server without encryption, Database/Encrypt to no) in Email > Email "
-            "Preferences > Practice Database, or in the settings file.");
-    }
-    return QStringLiteral(" Check that the practice server is switched on and can be reached "
-                          "from this computer, and the settings in Email > Email Preferences > "
-                          "Practice Database.");
 }
 
 Result<Table> Connection::readTable(const QString& schema, const QString& table) const
@@ -330,24 +281,18 @@ bool Connection::limitTime(const QSqlQuery& query) const
 
 Outcome Connection::readFailure(const QString& shownName, const QSqlError& error) const
 {
-    const QString text =
-        errorText(QStringLiteral("Could not read the table %1 from").arg(shownName), error);
+    ConnectionFailure failure = failed(ConnectionFailure::Why::NotRead, error);
+    failure.table = shownName;
     const QString words = DriverErrors::ownWords(error, m_secret);
     if (DriverErrors::isTimeout(error)) {
-        return Outcome::failure(
-                   text +
-                       QStringLiteral(" The table stayed locked by another program, or the server "
-                                      "did not answer, for longer than the %1 seconds a read may "
-                                      "take (the QueryTimeout setting).")
-                           .arg(m_queryTimeoutSeconds),
-                   FailureKind::Transient)
-            .withDetails(words);
+        failure.timedOutAfter = m_queryTimeoutSeconds;
+        return Outcome::because(failure, FailureKind::Transient).withDetails(words);
     }
     if (DriverErrors::isConnectionLost(error))
-        return Outcome::failure(text, FailureKind::Transient).withDetails(words);
+        return Outcome::because(failure, FailureKind::Transient).withDetails(words);
     // A missing table, a table this login may not read: the settings name the wrong
     // database or login.
-    return Outcome::failure(text, FailureKind::Settings).withDetails(words);
+    return Outcome::because(failure, FailureKind::Settings).withDetails(words);
 }
 
 QString Connection::tableSource(const QString& schema, const QString& table) const
@@ -381,8 +326,68 @@ QString Connection::tableSource(const QString& schema, const QString& table) con
     return qualified;
 }
 
-QString Connection::errorText(const QString& what, const QSqlError& error) const
+ConnectionFailure Connection::failed(ConnectionFailure::Why why) const
 {
-    return QStringLiteral("%1 %2: %3")
-        .arg(what, m_description, DriverErrors::sentences(error, m_secret));
+    ConnectionFailure failure;
+    failure.why = why;
+    failure.database = m_which;
+    return failure;
+}
+
+ConnectionFailure Connection::failed(ConnectionFailure::Why why, const QSqlError& error) const
+{
+    ConnectionFailure failure = failed(why);
+    failure.said = DriverErrors::sentences(error, m_secret);
+    return failure;
+}
+
+// The log is read by whoever looks after the computer, in English: the database and the
+// failure as the program knows them, without the desk's words.
+QString Connection::loggedName() const
+{
+    switch (m_which.kind) {
+    case DatabaseName::Kind::Demo:
+        return QStringLiteral("demo");
+    case DatabaseName::Kind::File:
+    case DatabaseName::Kind::Copy:
+        break;
+    case DatabaseName::Kind::Server:
+        return m_which.name + QStringLiteral(" on ") + m_which.server;
+    }
+    return m_which.name;
+}
+
+QString Connection::loggedFailure(const Outcome& failure)
+{
+    if (!failure.reason().canConvert<ConnectionFailure>())
+        return failure.message();
+    const ConnectionFailure why = failure.reason().value<ConnectionFailure>();
+    QString tag;
+    switch (why.why) {
+    case ConnectionFailure::Why::PluginMissing:
+        tag = why.plugin == ConnectionFailure::Plugin::Odbc ? QStringLiteral("no QODBC")
+                                                            : QStringLiteral("no QSQLITE");
+        break;
+    case ConnectionFailure::Why::FileMissing:
+        tag = QStringLiteral("no file");
+        break;
+    case ConnectionFailure::Why::ChangesUnreadable:
+        tag = QStringLiteral("unreadable changes");
+        break;
+    case ConnectionFailure::Why::NotOpened:
+        tag = QStringLiteral("not opened");
+        break;
+    case ConnectionFailure::Why::DriverMissing:
+        tag = QStringLiteral("no driver");
+        break;
+    case ConnectionFailure::Why::NotConnected:
+        tag = QStringLiteral("not connected");
+        break;
+    case ConnectionFailure::Why::NotRead:
+        tag = why.timedOutAfter > 0 ? QStringLiteral("timed out") : QStringLiteral("not read");
+        break;
+    }
+    QStringList facts{tag, why.path, why.driver, why.table, why.said};
+    facts.removeAll(QString());
+    return facts.join(QLatin1Char(' '));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "database/ConnectionFailure.h"
 #include "database/Table.h"
 #include "settings/Settings.h"
 
@@ -26,34 +27,34 @@ public:
     bool isOpen() const;
     // True while the built-in demo database is in use.
     bool isDemo() const { return m_demo; }
-    // Says which database this is, for error texts; never contains a password.
-    const QString& description() const { return m_description; }
+    // Which database this is, for text/ to name; never holds a password.
+    const DatabaseName& which() const { return m_which; }
 
     // Reads a whole table, every row and every column. Names are our own fixed identifiers,
     // quoted by the driver; nothing typed by a user ever reaches SQL.
     Result<Table> readTable(const QString& schema, const QString& table) const;
     // Whether the table is there and readable, without reading a row. Fails with the same
-    // text as readTable() would.
+    // same reason as readTable() would.
     Outcome checkTable(const QString& schema, const QString& table) const;
 
     static QString demoDatabasePath();
-    // What the desk is told to do after a refused connection, from the driver's own text:
-    // a server certificate the driver would not accept has its own advice. Exposed for tests.
-    static QString connectFailureAdvice(const QString& driverText);
 
 private:
     Outcome openChosen(const DatabaseSettings& settings);
     Outcome openSqliteFile(const QString& path);
     Outcome openOdbc(const DatabaseSettings& settings);
     Outcome readFailure(const QString& shownName, const class QSqlError& error) const;
-    QString errorText(const QString& what, const class QSqlError& error) const;
+    ConnectionFailure failed(ConnectionFailure::Why why) const;
+    ConnectionFailure failed(ConnectionFailure::Why why, const class QSqlError& error) const;
+    QString loggedName() const;
+    static QString loggedFailure(const Outcome& failure);
     QString tableSource(const QString& schema, const QString& table) const;
     bool limitTime(const class QSqlQuery& query) const;
     void startReadClock() const;
     void waitAtMostTheRest() const;
 
     QString m_name;
-    QString m_description;
+    DatabaseName m_which;
     QString m_secret; // scrubbed from every error text
     bool m_demo = false;
     bool m_sqlite = false; // SQLite's own schema: no "dbo"

@@ -3,17 +3,17 @@
 #include "database/Connection.h"
 #include "database/PracticeData.h"
 
-Result<QString> ConnectionCheck::run(const DatabaseSettings& settings)
+Result<DatabaseName> ConnectionCheck::run(const DatabaseSettings& settings)
 {
     // A Connection names itself uniquely and removes itself when it goes.
     Connection connection;
     const Outcome opened = connection.open(settings);
     if (!opened)
-        return Result<QString>::failure(opened);
+        return Result<DatabaseName>::failure(opened);
     for (const PracticeData::Source& table : PracticeData::sources()) {
         const Outcome there = connection.checkTable(table.schema, table.name);
         if (!there)
-            return Result<QString>::failure(there);
+            return Result<DatabaseName>::failure(there);
     }
-    return Result<QString>::success(QStringLiteral("Connected: ") + connection.description());
+    return Result<DatabaseName>::success(connection.which());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "database/ConnectionFailure.h"
 #include "settings/Settings.h"
 
 #include <QString>
@@ -11,6 +12,6 @@
 class ConnectionCheck
 {
 public:
-    // "Connected: <which database>" or the error text start-up would show for these settings.
-    static Result<QString> run(const DatabaseSettings& settings);
+    // The database connected to, or the failure start-up would have with these settings.
+    static Result<DatabaseName> run(const DatabaseSettings& settings);
 };

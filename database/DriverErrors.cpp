@@ -62,47 +62,58 @@ bool isConnectionLost(const QSqlError& error)
 
 Fault faultOf(const QString& driverText, const QStringList& codes)
 {
-    const auto says = [&](const char* pattern) {
-        return driverText.contains(
-            QRegularExpression(QLatin1String(pattern), QRegularExpression::CaseInsensitiveOption));
+    // The drivers' own words for each fault (FreeTDS, Microsoft's drivers, unixODBC, SQLite,
+    // PostgreSQL), matched without regard to case.
+    const auto pattern = [](const char* words) {
+        return QRegularExpression(QLatin1String(words), QRegularExpression::CaseInsensitiveOption);
     };
+    static const QRegularExpression certificate =
+        pattern("certificate chain|certificate verify failed|certificate is not trusted|"
+                "target principal name is incorrect|SSL Provider.*certificate");
+    static const QRegularExpression driverMissing =
+        pattern("Can't open lib|Data source name not found|IM002|driver.*not (found|installed)");
+    static const QRegularExpression databaseMissing =
+        pattern("Cannot open database|database \\S+ does not exist|Unknown database|"
+                "unable to open database file");
+    static const QRegularExpression loginRefused =
+        pattern("Login failed|password authentication failed|authentication failed|"
+                "no password supplied|role \\S+ does not exist");
+    static const QRegularExpression tableMissing =
+        pattern("no such table|Invalid object name|relation \\S+ does not exist");
+    static const QRegularExpression serverUnreachable =
+        pattern("Adaptive Server is unavailable or does not exist|Unable to connect|"
+                "No connection could be made|server was not found or was not accessible|"
+                "could not connect to server|Connection refused|could not translate host name|"
+                "Unknown host|Name or service not known|Server does not exist|network-related|"
+                "Login timeout expired");
+    static const QRegularExpression timedOut =
+        pattern("timeout expired|timed out|database is locked|statement timeout|"
+                "canceling statement");
+    static const QRegularExpression connectionLost =
+        pattern("communication link failure|terminating connection|server closed the connection|"
+                "connection.*(reset|broken|lost)|Unexpected EOF from the server|"
+                "(Read from|Write to) the server failed");
     const auto coded = [&](std::initializer_list<const char*> known) {
         return std::ranges::any_of(
             known, [&](const char* code) { return codes.contains(QLatin1String(code)); });
     };
     // Most particular first: a refused certificate also ends the connection, and a database the
     // login may not open is also a failed login.
-    if (says("certificate chain|certificate verify failed|certificate is not trusted|"
-             "target principal name is incorrect|SSL Provider.*certificate"))
+    if (driverText.contains(certificate))
         return Fault::Certificate;
-    if (says("Can't open lib|Data source name not found|IM002|driver.*not (found|installed)"))
+    if (driverText.contains(driverMissing))
         return Fault::DriverMissing;
-    if (says("Cannot open database|database \\S+ does not exist|Unknown database|"
-             "unable to open database file") ||
-        coded({"3D000"}))
+    if (driverText.contains(databaseMissing) || coded({"3D000"}))
         return Fault::DatabaseMissing;
-    if (says("Login failed|password authentication failed|authentication failed|"
-             "no password supplied|role \\S+ does not exist") ||
-        coded({"28000", "28P01"}))
+    if (driverText.contains(loginRefused) || coded({"28000", "28P01"}))
         return Fault::LoginRefused;
-    if (says("no such table|Invalid object name|relation \\S+ does not exist") ||
-        coded({"42S02", "42P01"}))
+    if (driverText.contains(tableMissing) || coded({"42S02", "42P01"}))
         return Fault::TableMissing;
-    if (says("Adaptive Server is unavailable or does not exist|Unable to connect|"
-             "No connection could be made|server was not found or was not accessible|"
-             "could not connect to server|Connection refused|could not translate host name|"
-             "Unknown host|Name or service not known|Server does not exist|network-related|"
-             "Login timeout expired") ||
-        coded({"08001"}))
+    if (driverText.contains(serverUnreachable) || coded({"08001"}))
         return Fault::ServerUnreachable;
-    if (says("timeout expired|timed out|database is locked|statement timeout|"
-             "canceling statement") ||
-        coded({"HYT00", "HYT01", "57014", "55P03", "5", "6"}))
+    if (driverText.contains(timedOut) || coded({"HYT00", "HYT01", "57014", "55P03", "5", "6"}))
         return Fault::TimedOut;
-    if (says("communication link failure|terminating connection|server closed the connection|"
-             "connection.*(reset|broken|lost)|Unexpected EOF from the server|"
-             "(Read from|Write to) the server failed") ||
-        coded({"08S01", "08003", "08006", "57P01"}))
+    if (driverText.contains(connectionLost) || coded({"08S01", "08003", "08006", "57P01"}))
         return Fault::ConnectionLost;
     return Fault::Other;
 }
@@ -163,8 +174,7 @@ QString sentences(const QSqlError& error, const QString& secret)
         if (!sentences.contains(line))
             sentences << line;
     }
-    detail = sentences.isEmpty() ? QStringLiteral("No reason was given.")
-                                 : sentences.join(QLatin1Char(' '));
+    detail = sentences.join(QLatin1Char(' '));
     // Drivers do not repeat the password, but make sure it never reaches the screen.
     if (secret.size() >= 3)
         detail.replace(secret, QStringLiteral("****"));

@@ -39,7 +39,8 @@ Fault faultOf(const QSqlError& error);
 QString ownWords(const QSqlError& error, const QString& secret);
 
 // The driver's own message (what went wrong: login failed, host not found, ...) as sentences,
-// without the tags that name the software; `secret` never appears in it.
+// without the tags that name the software; `secret` never appears in it. Empty when the driver
+// gave no reason.
 QString sentences(const QSqlError& error, const QString& secret);
 
 } // namespace DriverErrors

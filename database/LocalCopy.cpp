@@ -13,11 +13,6 @@ bool LocalCopy::Origin::operator==(const Origin& other) const
            database.compare(other.database, Qt::CaseInsensitive) == 0;
 }
 
-QString LocalCopy::Origin::described() const
-{
-    return QStringLiteral("the practice database %1 on %2").arg(database, server);
-}
-
 LocalCopy::Origin LocalCopy::originOf(const DatabaseSettings& settings)
 {
     QString server = settings.server.trimmed();
@@ -76,8 +71,11 @@ Outcome LocalCopy::remove() const
         return Outcome::success();
     QFile file(path());
     if (!file.remove()) {
-        return Outcome::failure(QStringLiteral("The local copy %1 could not be removed: %2")
-                                    .arg(QDir::toNativeSeparators(path()), file.errorString()));
+        CopyFailure failure;
+        failure.why = CopyFailure::Why::NotRemoved;
+        failure.path = QDir::toNativeSeparators(path());
+        failure.detail = file.errorString();
+        return Outcome::because(failure);
     }
     return Outcome::success();
 }
@@ -88,17 +86,4 @@ QString LocalCopy::shownTime(const QDateTime& time)
     const QDateTime local = time.toLocalTime();
     return locale.toString(local.date(), QStringLiteral("d MMMM yyyy")) + QStringLiteral(", ") +
            locale.toString(local.time(), QStringLiteral("HH:mm"));
-}
-
-QString LocalCopy::ageInWords(qint64 days)
-{
-    if (days < 1)
-        return QStringLiteral("less than a day");
-    if (days == 1)
-        return QStringLiteral("1 day");
-    if (days < 60)
-        return QStringLiteral("%1 days").arg(days);
-    if (days < 730)
-        return QStringLiteral("about %1 months").arg(days / 30);
-    return QStringLiteral("about %1 years").arg(days / 365);
 }

@@ -2,6 +2,7 @@
 
 #include "core/Result.h"
 #include "database/PracticeData.h"
+#include "platform/SystemFiles.h"
 #include "settings/Settings.h"
 
 #include <QDateTime>
@@ -32,8 +33,6 @@ public:
         QString database;
 
         bool operator==(const Origin& other) const; // without regard to case, as servers do
-        // "the practice database Pellora on FRONTDESK\SQLEXPRESS"
-        QString described() const;
     };
     static Origin originOf(const DatabaseSettings& settings);
 
@@ -66,14 +65,14 @@ public:
 
     // Writes the copy of `data` and puts it in place of the last one at once, or leaves that
     // one as it was. The disk needs room for the new copy and a margin, checked first; every
-    // failure says what to do in the desk's words, with SQLite's own under details(). `cancelled`,
+    // failure is a CopyFailure, with SQLite's own words under details(). `cancelled`,
     // when set, abandons the work (nothing is left behind).
     Outcome write(const PracticeData& data, const std::atomic_bool* cancelled = nullptr) const;
     // When the copy was read and its size, checked only as far as its own table; fails when
     // there is none or it is not a copy of this database.
     Result<Facts> facts() const;
     // The copy checked whole (a SQLite file, undamaged, in this format, of this database) and
-    // its tables, as practice data marked as a copy. Fails, saying why, otherwise.
+    // its tables, as practice data marked as a copy. Fails with a CopyFailure otherwise.
     Result<PracticeData> read() const;
     Outcome remove() const;
     // Removes what a program that ended while writing its copy left in the folder: work
@@ -83,11 +82,55 @@ public:
 
     // The time as the desk reads it, in local time: "13 December 2026, 08:54".
     static QString shownTime(const QDateTime& time);
-    // An age as the desk says it: "1 day", "41 days", "about 3 months", "about 2 years".
-    static QString ageInWords(qint64 days);
 
 private:
     QString m_folder;
     Origin m_origin;
     bool m_server = false;
+};
+
+// Why the local copy could not be written, used or removed, as a value (an Outcome's reason):
+// text/ words it.
+struct CopyFailure
+{
+    enum class Why
+    {
+        // Writing it
+        NotWanted,       // only tables read from a practice server are copied
+        NoFolder,        // its folder could not be made
+        NoRoom,          // the disk lacks room for it (`neededMb`, `freeMb`)
+        NoScratchFolder, // no folder to build it in (`detail`)
+        NoScratchFile,   // no file to build it in (`detail`)
+        Ending,          // the program was ending
+        NotWritten,      // SQLite failed (its words are the Outcome's details)
+        NotPutInPlace,   // the file system failed (`written`)
+                       // Using it
+        NotOrdinary,   // a link, a pipe or a folder in its place
+        None,          // there is none
+        NotOpened,     // `detail`
+        NotSqlite,     // not a SQLite file
+        CutOff,        // shorter than its header says
+        Damaged,       // `detail`
+        NotOurs,       // not a copy this program wrote
+        NoFormat,      // it does not say its format
+        OtherFormat,   // `format`
+        NoReadTime,    // it does not say when it was read
+        ReadLater,     // `readAt` is still to come
+        NoTable,       // `table` is missing
+        OtherColumns,  // `table` lacks the columns it lists
+        OtherDatabase, // it holds `held`, not `wanted`
+                       // Removing it
+        NotRemoved, // `detail`
+    };
+    Why why = Why::NotWritten;
+    QString path;   // the copy's file, in this system's separators
+    QString detail; // the system's or SQLite's own words
+    QString table;
+    qint64 neededMb = 0;
+    qint64 freeMb = 0;
+    int format = 0;
+    QDateTime readAt;
+    LocalCopy::Origin held;
+    LocalCopy::Origin wanted;
+    SystemFiles::Written written;
 };

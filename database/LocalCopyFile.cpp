@@ -180,7 +180,7 @@ QString fill(QSqlDatabase& db, const PracticeData& data, const LocalCopy::Origin
     for (const PracticeData::Source& source : shownTables()) {
         const Result<const Table*> table = data.read(source.table);
         if (!table)
-            return table.message();
+            return source.shownName(); // not there to copy: cannot happen to loaded data
         const QString problem = copyTable(db, *table.value(), source.name, cancelled);
         if (!problem.isEmpty())
             return problem;
@@ -196,15 +196,28 @@ struct About
     LocalCopy::Origin origin;
 };
 
-// The first look, without SQLite: a SQLite file, as long as its header says. Empty when it is.
-QString checkHeader(const QString& path)
+CopyFailure failureOf(CopyFailure::Why why, QString detail = QString())
+{
+    CopyFailure failure;
+    failure.why = why;
+    failure.detail = std::move(detail);
+    return failure;
+}
+
+template <typename T> Result<T> fails(const CopyFailure& failure)
+{
+    return Result<T>::failure(Outcome::because(failure));
+}
+
+// The first look, without SQLite: a SQLite file, as long as its header says. None when it is.
+std::optional<CopyFailure> checkHeader(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("it cannot be opened (%1).").arg(file.errorString());
+        return failureOf(CopyFailure::Why::NotOpened, file.errorString());
     const QByteArray header = file.read(100);
     if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
-        return QStringLiteral("it is not a SQLite file: it is damaged.");
+        return failureOf(CopyFailure::Why::NotSqlite);
     const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
     const quint16 pageSizeField = qFromBigEndian<quint16>(bytes + 16);
     const qint64 pageSize = pageSizeField == 1 ? 65536 : pageSizeField;
@@ -214,8 +227,8 @@ QString checkHeader(const QString& path)
     const bool countHolds =
         pages > 0 && qFromBigEndian<quint32>(bytes + 24) == qFromBigEndian<quint32>(bytes + 92);
     if (countHolds && file.size() < pageSize * pages)
-        return QStringLiteral("it is shorter than its header says: it was cut off.");
-    return QString();
+        return failureOf(CopyFailure::Why::CutOff);
+    return std::nullopt;
 }
 
 // SQLite's own word for a file whose pages do not hold together (SQLITE_CORRUPT, SQLITE_NOTADB).
@@ -229,17 +242,17 @@ Result<About> readAbout(const QSqlDatabase& db)
 {
     QSqlQuery query(db);
     const auto unread = [&] {
-        return isDamage(query.lastError())
-                   ? QStringLiteral("it is damaged (%1).").arg(query.lastError().text())
-                   : QStringLiteral("it is not a copy Frontwise wrote.");
+        return fails<About>(isDamage(query.lastError())
+                                ? failureOf(CopyFailure::Why::Damaged, query.lastError().text())
+                                : failureOf(CopyFailure::Why::NotOurs));
     };
     if (!query.exec(QStringLiteral("SELECT key, value FROM %1").arg(kAbout)))
-        return Result<About>::failure(unread());
+        return unread();
     QHash<QString, QString> values;
     while (query.next())
         values.insert(query.value(0).toString(), query.value(1).toString());
     if (query.lastError().isValid())
-        return Result<About>::failure(unread());
+        return unread();
     About about;
     bool number = false;
     about.formatVersion = values.value(QStringLiteral("format_version")).toInt(&number);
@@ -247,25 +260,21 @@ Result<About> readAbout(const QSqlDatabase& db)
     about.origin.server = values.value(QStringLiteral("server"));
     about.origin.database = values.value(QStringLiteral("database"));
     if (!number)
-        return Result<About>::failure(QStringLiteral("it does not say its format."));
+        return fails<About>(failureOf(CopyFailure::Why::NoFormat));
     if (about.formatVersion != LocalCopy::kFormatVersion) {
-        return Result<About>::failure(
-            QStringLiteral("it was written by %1 Frontwise in format %2, and this one reads only "
-                           "format %3.")
-                .arg(about.formatVersion < LocalCopy::kFormatVersion ? QStringLiteral("an older")
-                                                                     : QStringLiteral("a newer"))
-                .arg(about.formatVersion)
-                .arg(LocalCopy::kFormatVersion));
+        CopyFailure failure = failureOf(CopyFailure::Why::OtherFormat);
+        failure.format = about.formatVersion;
+        return fails<About>(failure);
     }
     if (!about.readAt.isValid())
-        return Result<About>::failure(QStringLiteral("it does not say when it was read."));
+        return fails<About>(failureOf(CopyFailure::Why::NoReadTime));
     // Offered as fresh, it would be taken over a copy of known age for as long as the clock
     // takes to catch up.
-    if (QDateTime::currentDateTimeUtc().secsTo(about.readAt) > kClockDriftSeconds)
-        return Result<About>::failure(
-            QStringLiteral("it says it was read on %1, which has not come yet: this computer's "
-                           "clock or the copy is wrong, so how old it is cannot be told.")
-                .arg(LocalCopy::shownTime(about.readAt)));
+    if (QDateTime::currentDateTimeUtc().secsTo(about.readAt) > kClockDriftSeconds) {
+        CopyFailure failure = failureOf(CopyFailure::Why::ReadLater);
+        failure.readAt = about.readAt;
+        return fails<About>(failure);
+    }
     return Result<About>::success(about);
 }
 
@@ -278,7 +287,7 @@ Result<Table> readTable(const QSqlDatabase& db, const PracticeData::Source& sour
                       .arg(kColumns));
     types.bindValue(0, source.name);
     if (!types.exec())
-        return Result<Table>::failure(types.lastError().text());
+        return fails<Table>(failureOf(CopyFailure::Why::Damaged, types.lastError().text()));
     QStringList columns;
     QList<QMetaType> valueTypes;
     QList<QMetaType> nullTypes;
@@ -290,14 +299,19 @@ Result<Table> readTable(const QSqlDatabase& db, const PracticeData::Source& sour
     QSqlQuery rows(db);
     rows.setForwardOnly(true);
     if (columns.isEmpty() ||
-        !rows.exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoted(db, source.name))))
-        return Result<Table>::failure(QStringLiteral("the table %1 is missing.").arg(source.name));
+        !rows.exec(
+            QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoted(db, source.name)))) {
+        CopyFailure failure = failureOf(CopyFailure::Why::NoTable);
+        failure.table = source.name;
+        return fails<Table>(failure);
+    }
     const QSqlRecord record = rows.record();
     for (int i = 0; i < std::max(int(columns.size()), record.count()); ++i) {
-        if (i >= columns.size() || i >= record.count() || record.fieldName(i) != columns.at(i))
-            return Result<Table>::failure(
-                QStringLiteral("the table %1 does not have the columns it lists.")
-                    .arg(source.name));
+        if (i >= columns.size() || i >= record.count() || record.fieldName(i) != columns.at(i)) {
+            CopyFailure failure = failureOf(CopyFailure::Why::OtherColumns);
+            failure.table = source.name;
+            return fails<Table>(failure);
+        }
     }
     std::vector<Column> data(size_t(columns.size()));
     while (rows.next()) {
@@ -319,7 +333,7 @@ Result<Table> readTable(const QSqlDatabase& db, const PracticeData::Source& sour
         }
     }
     if (rows.lastError().isValid())
-        return Result<Table>::failure(rows.lastError().text());
+        return fails<Table>(failureOf(CopyFailure::Why::Damaged, rows.lastError().text()));
     for (Column& column : data)
         column.squeeze();
     return Result<Table>::success(
@@ -351,18 +365,19 @@ void LocalCopy::removeLeftovers() const
 Outcome LocalCopy::write(const PracticeData& data, const std::atomic_bool* cancelled) const
 {
     const QString target = path();
-    const auto failed = [&](const QString& why, const QString& details = QString()) {
-        return Outcome::failure(
-                   QStringLiteral("The local copy of the look-up tables could not be saved in "
-                                  "%1: %2")
-                       .arg(QDir::toNativeSeparators(target), why))
-            .withDetails(details);
+    const auto failed = [&](CopyFailure failure, const QString& details = QString()) {
+        failure.path = QDir::toNativeSeparators(target);
+        return Outcome::because(failure).withDetails(details);
     };
-    const QString fullDisk = AtomicFile::explanation({AtomicFile::Reason::DiskFull, QString()});
+    const auto written = [](SystemFiles::Written written) {
+        CopyFailure failure = failureOf(CopyFailure::Why::NotPutInPlace);
+        failure.written = std::move(written);
+        return failure;
+    };
     if (!wanted(data))
-        return failed(QStringLiteral("only tables read from a practice server are copied."));
+        return failed(failureOf(CopyFailure::Why::NotWanted));
     if (!QDir().mkpath(m_folder))
-        return failed(QStringLiteral("its folder could not be made."));
+        return failed(failureOf(CopyFailure::Why::NoFolder));
     removeLeftovers();
     // The copy is built beside the target and renamed into its place, so the disk needs room
     // for one copy (the one it replaces goes at the rename), and a margin.
@@ -377,30 +392,23 @@ Outcome LocalCopy::write(const PracticeData& data, const std::atomic_bool* cance
     const qint64 needed = expected + expected / 10 + kRoomToSpare;
     const QStorageInfo disk(m_folder);
     if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < needed) {
-        return failed(QStringLiteral("there is not enough room on its disk (it needs about "
-                                     "%1 MB, and %2 MB are free): ")
-                          .arg((needed + 999999) / 1000000)
-                          .arg(disk.bytesAvailable() / 1000000) +
-                      fullDisk);
+        CopyFailure failure = failureOf(CopyFailure::Why::NoRoom);
+        failure.neededMb = (needed + 999999) / 1000000;
+        failure.freeMb = disk.bytesAvailable() / 1000000;
+        return failed(failure);
     }
     // Built in a folder of its own beside the target, which only this user may enter, and put
     // in place whole.
     QTemporaryDir scratch(QDir(m_folder).filePath(QStringLiteral("copy-XXXXXX")));
     if (!scratch.isValid())
-        return failed(QStringLiteral("a folder to build it in could not be made (%1). Try "
-                                     "again; if it keeps failing, ask whoever looks after this "
-                                     "computer.")
-                          .arg(scratch.errorString()));
+        return failed(failureOf(CopyFailure::Why::NoScratchFolder, scratch.errorString()));
     const QString built = scratch.filePath(QStringLiteral("copy.sqlite"));
     {
         // Made readable by this user only before SQLite writes a byte into it.
         QFile made(built);
         if (!made.open(QIODevice::WriteOnly) ||
             !made.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            return failed(QStringLiteral("a file to build it in could not be made (%1). Try "
-                                         "again; if it keeps failing, ask whoever looks after "
-                                         "this computer.")
-                              .arg(made.errorString()));
+            return failed(failureOf(CopyFailure::Why::NoScratchFile, made.errorString()));
     }
     {
         SqliteConnection connection;
@@ -410,21 +418,19 @@ Outcome LocalCopy::write(const PracticeData& data, const std::atomic_bool* cance
             problem = fill(db, data, m_origin, cancelled);
         if (!problem.isEmpty()) {
             if (cancelled && cancelled->load())
-                return failed(QStringLiteral("the program was ending."));
+                return failed(failureOf(CopyFailure::Why::Ending));
             // SQLite's own words are for whoever looks after the computer, under Details.
             const QStorageInfo after(m_folder);
             if (problem.contains(QLatin1String("disk is full")) ||
                 (after.isValid() && after.bytesAvailable() >= 0 &&
                  after.bytesAvailable() < kRoomToSpare / 8))
-                return failed(fullDisk, problem);
-            return failed(QStringLiteral("writing it failed. Try again later; if it keeps "
-                                         "failing, ask whoever looks after this computer."),
-                          problem);
+                return failed(written({SystemFiles::Reason::DiskFull, QString()}), problem);
+            return failed(failureOf(CopyFailure::Why::NotWritten), problem);
         }
     }
-    const AtomicFile::Written written = AtomicFile::replaceWith(built, target);
-    if (!written)
-        return failed(AtomicFile::explanation(written), written.detail);
+    const AtomicFile::Written replaced = AtomicFile::replaceWith(built, target);
+    if (!replaced)
+        return failed(written(replaced), replaced.detail);
     return Outcome::success();
 }
 
@@ -438,40 +444,43 @@ auto openChecked(const QString& path, const LocalCopy::Origin& origin, Then then
     -> decltype(then(QSqlDatabase(), About()))
 {
     using Answer = decltype(then(QSqlDatabase(), About()));
-    const auto refused = [&](const QString& why) {
-        return Answer::failure(QStringLiteral("The local copy of the look-up tables (%1) cannot "
-                                              "be used: %2")
-                                   .arg(QDir::toNativeSeparators(path), why));
+    const auto refused = [&](CopyFailure failure) {
+        failure.path = QDir::toNativeSeparators(path);
+        return Answer::failure(Outcome::because(failure));
+    };
+    const auto refusedFor = [&](const Outcome& why) {
+        return refused(why.reason().value<CopyFailure>());
     };
     // The copy is the program's own: a link or a pipe in its place is not followed, and a pipe
     // is never opened (it would wait for a writer for ever).
     if (AtomicFile::isOtherThanOrdinary(path))
-        return refused(QStringLiteral("it is not an ordinary file."));
+        return refused(failureOf(CopyFailure::Why::NotOrdinary));
     if (!QFileInfo(path).isFile())
-        return refused(QStringLiteral("there is none."));
-    const QString header = checkHeader(path);
-    if (!header.isEmpty())
-        return refused(header);
+        return refused(failureOf(CopyFailure::Why::None));
+    if (const std::optional<CopyFailure> header = checkHeader(path))
+        return refused(*header);
     bool privateCopy = false;
     const QString uri = SqliteFile::uri(path, &privateCopy);
     if (privateCopy)
-        return refused(QStringLiteral("it is not a copy Frontwise wrote."));
+        return refused(failureOf(CopyFailure::Why::NotOurs));
     SqliteConnection connection;
     QString problem;
     const QSqlDatabase db =
         connection.open(uri, QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"), &problem);
     if (!problem.isEmpty())
-        return refused(QStringLiteral("it cannot be opened (%1).").arg(problem));
+        return refused(failureOf(CopyFailure::Why::NotOpened, problem));
     const Result<About> about = readAbout(db);
     if (!about)
-        return refused(about.message());
+        return refusedFor(about.outcome());
     if (!(about.value().origin == origin)) {
-        return refused(QStringLiteral("it holds %1, not %2.")
-                           .arg(about.value().origin.described(), origin.described()));
+        CopyFailure failure = failureOf(CopyFailure::Why::OtherDatabase);
+        failure.held = about.value().origin;
+        failure.wanted = origin;
+        return refused(failure);
     }
     Answer answer = then(db, about.value());
     if (!answer)
-        return refused(answer.message());
+        return refusedFor(answer.outcome());
     return answer;
 }
 
@@ -494,16 +503,12 @@ Result<PracticeData> LocalCopy::read() const
         std::array<std::optional<Table>, kPracticeTableCount> tables;
         for (const PracticeData::Source& source : shownTables()) {
             Result<Table> table = readTable(db, source);
-            if (!table) {
-                return Result<PracticeData>::failure(
-                    QStringLiteral("it is damaged (%1).").arg(table.message()));
-            }
+            if (!table)
+                return Result<PracticeData>::failure(table.outcome());
             tables[indexOf(source.table)] = std::move(table).value();
         }
-        return Result<PracticeData>::success(
-            PracticeData::fromCopy(std::move(tables),
-                                   QStringLiteral("the local copy of %1, read %2")
-                                       .arg(origin.described(), shownTime(about.readAt)),
-                                   about.readAt));
+        return Result<PracticeData>::success(PracticeData::fromCopy(
+            std::move(tables),
+            DatabaseName{DatabaseName::Kind::Copy, origin.database, origin.server, about.readAt}));
     });
 }

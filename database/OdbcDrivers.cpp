@@ -1,5 +1,6 @@
 #include "database/OdbcDrivers.h"
 
+#include "database/ConnectionFailure.h"
 #include "platform/Odbc.h"
 
 Result<QStringList> OdbcDrivers::installed()
@@ -9,11 +10,11 @@ Result<QStringList> OdbcDrivers::installed()
     case Odbc::Drivers::Listed:
         break;
     case Odbc::Drivers::NoDriverManager:
-        return Result<QStringList>::failure(
-            QStringLiteral("The ODBC driver manager could not be started."));
+        return Result<QStringList>::failure(Outcome::because(
+            DriverListFailure{DriverListFailure::Why::NoDriverManager}, FailureKind::Installation));
     case Odbc::Drivers::ListingFailed:
         return Result<QStringList>::failure(
-            QStringLiteral("The ODBC driver manager could not list its drivers."));
+            Outcome::because(DriverListFailure{DriverListFailure::Why::ListingFailed}));
     }
     return Result<QStringList>::success(drivers.names);
 }

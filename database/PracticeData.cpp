@@ -33,7 +33,7 @@ Result<PracticeData> PracticeData::load(const DatabaseSettings& settings, const 
         return Result<PracticeData>::failure(connected);
 
     PracticeData data;
-    data.m_description = connection.description();
+    data.m_which = connection.which();
     data.m_demo = connection.isDemo();
     for (const Source& source : sources()) {
         if (progress)
@@ -59,15 +59,15 @@ Result<PracticeData> PracticeData::load(const DatabaseSettings& settings, const 
 }
 
 PracticeData PracticeData::fromCopy(std::array<std::optional<Table>, kPracticeTableCount> tables,
-                                    QString description, QDateTime readAt)
+                                    DatabaseName copy)
 {
     PracticeData data;
     for (size_t id = 0; id < tables.size(); ++id) {
         if (tables[id])
             data.m_tables[id] = std::make_shared<const LazyTable>(std::move(*tables[id]));
     }
-    data.m_description = std::move(description);
-    data.m_readAt = std::move(readAt);
+    data.m_readAt = copy.readAt;
+    data.m_which = std::move(copy);
     data.m_copy = true;
     data.m_loaded = true;
     return data;
@@ -106,10 +106,18 @@ std::shared_ptr<const Table> PracticeData::sharedTable(PracticeTable id) const
 Result<PracticeData::Scan> PracticeData::scan(PracticeTable id, const QStringList& columns) const
 {
     const auto failed = [id](const Outcome& why) {
-        qCWarning(logSearch, "the table %s cannot be searched: %s",
-                  qUtf8Printable(source(id).shownName()),
-                  why.reason().isValid() ? "it is not in this session"
-                                         : qUtf8Printable(why.message()));
+        const QByteArray table = source(id).shownName().toUtf8();
+        if (why.reason().metaType() != QMetaType::fromType<TableFailure>()) {
+            qCWarning(logSearch, "the table %s cannot be searched: it could not be read. %s",
+                      table.constData(), qUtf8Printable(why.details()));
+        } else if (const TableFailure failure = why.reason().value<TableFailure>();
+                   failure.why == TableFailure::Why::NoColumn) {
+            qCWarning(logSearch, "the table %s cannot be searched: it lacks the column %s",
+                      table.constData(), qUtf8Printable(failure.column));
+        } else {
+            qCWarning(logSearch, "the table %s cannot be searched: it is not in this session",
+                      table.constData());
+        }
         return Result<Scan>::failure(why);
     };
     if (!m_tables.at(indexOf(id)))

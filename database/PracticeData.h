@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "database/ConnectionFailure.h"
 #include "database/LazyTable.h"
 #include "database/PracticeTable.h"
 #include "database/Table.h"
@@ -45,9 +46,9 @@ public:
                                      const Progress& progress = {});
 
     // The tables the screens show, read from somewhere other than the practice database (its
-    // local copy): the session has those alone, and `description` says where they came from.
+    // local copy): the session has those alone, and `copy` says where they came from.
     static PracticeData fromCopy(std::array<std::optional<Table>, kPracticeTableCount> tables,
-                                 QString description, QDateTime readAt);
+                                 DatabaseName copy);
 
     bool isLoaded() const { return m_loaded; }
     // True while the built-in demo database is in use.
@@ -57,8 +58,8 @@ public:
     // When the tables were read from the practice database (UTC); for a copy, when the copy's
     // were.
     const QDateTime& readAt() const { return m_readAt; }
-    // Which database this is, for people: never contains a password.
-    const QString& description() const { return m_description; }
+    // Which database this is, for text/ to name: never holds a password.
+    const DatabaseName& which() const { return m_which; }
 
     // The table, read first if it is one read on first use (through a connection of its own
     // in the calling thread). Fails while the practice database is not loaded and when the
@@ -84,7 +85,7 @@ private:
     Outcome notAvailable(PracticeTable id, bool named) const;
 
     std::array<std::shared_ptr<const LazyTable>, kPracticeTableCount> m_tables;
-    QString m_description;
+    DatabaseName m_which;
     QDateTime m_readAt;
     bool m_demo = false;
     bool m_copy = false;

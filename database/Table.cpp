@@ -1,6 +1,7 @@
 #include "database/Table.h"
 
 #include "database/ColumnIndex.h"
+#include "database/TableFailure.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -66,7 +67,8 @@ Result<int> Table::column(const QString& column) const
 {
     const int index = columnIndex(column);
     if (index < 0)
-        return Result<int>::failure(QStringLiteral("Field '%1' not found").arg(column));
+        return Result<int>::failure(Outcome::because(TableFailure{
+            TableFailure::Why::NoColumn, PracticeTable::IcdCodes, m_name, -1, column}));
     return Result<int>::success(index);
 }
 
@@ -77,7 +79,7 @@ Result<QList<int>> Table::columns(const QStringList& names) const
     for (const QString& name : names) {
         const Result<int> index = column(name);
         if (!index)
-            return Result<QList<int>>::failure(index.message());
+            return Result<QList<int>>::failure(index.outcome());
         indexes << index.value();
     }
     return Result<QList<int>>::success(std::move(indexes));

@@ -15,11 +15,13 @@ struct TableFailure
         NotOpen,   // the connection it would be read through is not open
         Missing,   // a look-up was made without its table
         NoSuchRow, // a row past the table's end was asked for
+        NoColumn,  // the table lacks a column a rule reads (`column`)
     };
     Why why = Why::NotLoaded;
     PracticeTable table = PracticeTable::IcdCodes;
     // The table named as the database knows it ("dbo.Stores"); empty: named by its kind, as a
     // look-up's own table ("the store table").
     QString name = {};
-    qsizetype row = -1; // NoSuchRow: the row asked for, from 0
+    qsizetype row = -1;  // NoSuchRow: the row asked for, from 0
+    QString column = {}; // NoColumn: as the rule names it
 };

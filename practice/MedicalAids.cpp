@@ -133,7 +133,7 @@ Result<MedicalAidDetails> MedicalAids::details(qsizetype row) const
             TableFailure{TableFailure::Why::NotLoaded, PracticeTable::MedicalAids}));
     const Result<QList<int>> columns = m_table->columns(QStringList{kKey, kName} + detailColumns());
     if (!columns)
-        return Result<MedicalAidDetails>::failure(columns.message());
+        return Result<MedicalAidDetails>::failure(columns.outcome());
     if (row < 0 || row >= m_table->rowCount())
         return Result<MedicalAidDetails>::failure(Outcome::because(
             TableFailure{TableFailure::Why::NoSuchRow, PracticeTable::MedicalAids, {}, row}));

@@ -51,7 +51,7 @@ public:
     // where the name is the row's own or the table has no EDI codes.
     std::optional<QString> telltaleCode(qsizetype row) const;
 
-    // Why finding is not possible; a success when it is.
+    // Why finding is not possible (a reason for text/ to word), or success when it is.
     const Outcome& cannotFind() const { return m_cannotFind; }
     // The rows to show for what is typed, in table order; every row for an empty query.
     QList<qsizetype> find(QStringView query) const;

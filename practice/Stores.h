@@ -58,7 +58,7 @@ public:
     // group (`withGroup`), and "closed" for a store no longer trading.
     QString listText(qsizetype row, bool withGroup) const;
 
-    // Why finding is not possible; a success when it is.
+    // Why finding is not possible (a reason for text/ to word), or success when it is.
     const Outcome& cannotFind() const { return m_cannotFind; }
     // The rows of one group (a BuyingGroup code, compared exactly; empty: every group) that
     // match what is typed, in table order; all of them for an empty query.

@@ -2,6 +2,7 @@
 
 #include "messageboxes/HandlerGuard.h"
 #include "messageboxes/MessageBoxes.h"
+#include "text/DatabaseTexts.h"
 #include "text/LocalCopyTexts.h"
 
 #include <QDir>
@@ -35,7 +36,7 @@ QString LocalCopyPanel::described(const LocalCopy& copy)
         return LocalCopyTexts::noneYet();
     const Result<LocalCopy::Facts> facts = copy.facts();
     if (!facts)
-        return facts.message();
+        return DatabaseTexts::told(facts);
     m_label->setToolTip(QDir::toNativeSeparators(copy.path()));
     return LocalCopyTexts::kept(facts.value().readAt, facts.value().bytes);
 }
@@ -57,6 +58,6 @@ void LocalCopyPanel::removeCopy()
         return;
     const Outcome removed = m_copy.remove();
     if (!removed)
-        MessageBoxes::error(m_boxParent, removed.message());
+        MessageBoxes::error(m_boxParent, DatabaseTexts::told(removed));
     show(m_copy);
 }

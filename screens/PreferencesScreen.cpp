@@ -268,10 +268,10 @@ void PreferencesScreen::testConnection()
     inBackground(
         SettingsTexts::connecting(),
         [settings](const BackgroundTask::Control&) { return ConnectionCheck::run(settings); },
-        [this, readSeconds = settings.queryTimeoutSeconds](const Result<QString>& connected) {
+        [this, readSeconds = settings.queryTimeoutSeconds](const Result<DatabaseName>& connected) {
             ui->btnTestConnection->setEnabled(true);
             if (connected) {
-                MessageBoxes::plain(this, connected.value());
+                MessageBoxes::plain(this, DatabaseTexts::connected(connected.value()));
                 return;
             }
             const Outcome failure = connected.outcome();

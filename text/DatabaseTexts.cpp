@@ -1,6 +1,7 @@
 #include "text/DatabaseTexts.h"
 
 #include "database/LocalCopy.h"
+#include "text/LocalCopyTexts.h"
 #include "text/SettingsTexts.h"
 
 namespace {
@@ -50,6 +51,33 @@ QString DatabaseTexts::demoDatabase()
     return tr("the demo practice database");
 }
 
+QString DatabaseTexts::named(const DatabaseName& database)
+{
+    switch (database.kind) {
+    case DatabaseName::Kind::Demo:
+        break;
+    case DatabaseName::Kind::File:
+        return databaseFile(database.name);
+    case DatabaseName::Kind::Server:
+        return serverDatabase(database.name, database.server);
+    case DatabaseName::Kind::Copy:
+        return tr("the local copy of %1, read %2")
+            .arg(serverDatabase(database.name, database.server),
+                 LocalCopy::shownTime(database.readAt));
+    }
+    return demoDatabase();
+}
+
+QString DatabaseTexts::couldNotOpen(const QString& database, const QString& why)
+{
+    return tr("Could not open %1: %2").arg(database, why);
+}
+
+QString DatabaseTexts::connected(const DatabaseName& database)
+{
+    return tr("Connected: %1").arg(named(database));
+}
+
 QString DatabaseTexts::notOpen()
 {
     return tr("the practice database is not open");
@@ -57,10 +85,17 @@ QString DatabaseTexts::notOpen()
 
 QString DatabaseTexts::told(const Outcome& failure)
 {
-    if (failure.reason().canConvert<TableFailure>())
-        return tableFailure(failure.reason().value<TableFailure>());
-    if (failure.reason().canConvert<SettingsFileFailure>())
-        return SettingsTexts::settingsFileFailure(failure.reason().value<SettingsFileFailure>());
+    const QVariant& reason = failure.reason();
+    if (reason.metaType() == QMetaType::fromType<TableFailure>())
+        return tableFailure(reason.value<TableFailure>());
+    if (reason.metaType() == QMetaType::fromType<ConnectionFailure>())
+        return connectionFailure(reason.value<ConnectionFailure>());
+    if (reason.metaType() == QMetaType::fromType<DriverListFailure>())
+        return driverListFailure(reason.value<DriverListFailure>());
+    if (reason.metaType() == QMetaType::fromType<CopyFailure>())
+        return LocalCopyTexts::copyFailure(reason.value<CopyFailure>());
+    if (reason.metaType() == QMetaType::fromType<SettingsFileFailure>())
+        return SettingsTexts::settingsFileFailure(reason.value<SettingsFileFailure>());
     return failure.message();
 }
 
@@ -96,10 +131,88 @@ QString DatabaseTexts::tableFailure(const TableFailure& failure)
         return tr("Could not read the table %1: %2.").arg(failure.name, notOpen());
     case TableFailure::Why::NoSuchRow:
         return tr("%1 has no row %2.").arg(table).arg(failure.row + 1);
+    case TableFailure::Why::NoColumn:
+        return tr("Field '%1' not found").arg(failure.column);
     case TableFailure::Why::Missing:
         break;
     }
     return tr("%1 is not available.").arg(table);
+}
+
+QString DatabaseTexts::connectionFailure(const ConnectionFailure& failure)
+{
+    using Why = ConnectionFailure::Why;
+    const QString database = named(failure.database);
+    // The driver's own message, as sentences.
+    const QString said = failure.said.isEmpty() ? tr("No reason was given.") : failure.said;
+    switch (failure.why) {
+    case Why::PluginMissing: {
+        // Qt's own database plugin is missing: the program is incomplete, whatever the settings
+        // say.
+        const bool odbc = failure.plugin == ConnectionFailure::Plugin::Odbc;
+        return couldNotOpen(database,
+                            tr("this copy of Frontwise lacks its %1 support (a Qt plugin). On "
+                               "Debian or Ubuntu install the package %2; on Windows reinstall "
+                               "Frontwise.")
+                                .arg(odbc ? QStringLiteral("ODBC") : QStringLiteral("SQLite"),
+                                     odbc ? QStringLiteral("libqt6sql6-odbc")
+                                          : QStringLiteral("libqt6sql6-sqlite")));
+    }
+    case Why::FileMissing:
+        return couldNotOpen(database, failure.path.isEmpty()
+                                          ? tr("the file does not exist.")
+                                          : tr("the file %1 does not exist.").arg(failure.path));
+    case Why::ChangesUnreadable:
+        return couldNotOpen(database, tr("its changes in %1 could not be read.").arg(failure.path));
+    case Why::NotOpened:
+        return couldNotOpen(database, said);
+    case Why::DriverMissing:
+        return tr("Could not connect to %1: the ODBC driver \"%2\" chosen in %3 is not installed "
+                  "on this computer. Install it, or choose a driver that is installed.")
+            .arg(database, failure.driver, practiceDatabasePage());
+    case Why::NotConnected: {
+        QString text = tr("Could not connect to %1: %2").arg(database, said);
+        if (failure.encryptionRequired) {
+            text += QLatin1Char(' ') +
+                    tr("The settings require an encrypted connection (Database/Encrypt), which "
+                       "this server may not offer; for an old server without encryption choose "
+                       "\"No\" there.");
+        }
+        return text + QLatin1Char(' ') + connectAdvice(failure.certificateRefused);
+    }
+    case Why::NotRead:
+        break;
+    }
+    QString text = tr("Could not read the table %1 from %2: %3").arg(failure.table, database, said);
+    if (failure.timedOutAfter > 0) {
+        text += QLatin1Char(' ') + tr("The table stayed locked by another program, or the server "
+                                      "did not answer, for longer than the %1 seconds a read may "
+                                      "take (the QueryTimeout setting).")
+                                       .arg(failure.timedOutAfter);
+    }
+    return text;
+}
+
+QString DatabaseTexts::connectAdvice(bool certificateRefused)
+{
+    if (certificateRefused) {
+        return tr("The server's certificate was not accepted: the connection is encrypted and "
+                  "the certificate checked unless the settings say otherwise. For a server "
+                  "whose certificate it made itself, set Database/TrustServerCertificate to yes "
+                  "(or, for an old server without encryption, Database/Encrypt to no) in %1, or "
+                  "in the settings file.")
+            .arg(practiceDatabasePage());
+    }
+    return tr("Check that the practice server is switched on and can be reached from this "
+              "computer, and the settings in %1.")
+        .arg(practiceDatabasePage());
+}
+
+QString DatabaseTexts::driverListFailure(const DriverListFailure& failure)
+{
+    if (failure.why == DriverListFailure::Why::NoDriverManager)
+        return tr("The ODBC driver manager could not be started.");
+    return tr("The ODBC driver manager could not list its drivers.");
 }
 
 QString DatabaseTexts::loadAdvice(FailureKind kind)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "database/ConnectionFailure.h"
 #include "database/DriverErrors.h"
 #include "database/TableFailure.h"
 #include "settings/Settings.h"
@@ -25,6 +26,12 @@ public:
     static QString serverDatabase(const QString& name, const QString& server);
     static QString databaseFile(const QString& path);
     static QString demoDatabase();
+    // Which practice database a session reads, as the program found it.
+    static QString named(const DatabaseName& database);
+    // "Could not open <which database>: <why>."
+    static QString couldNotOpen(const QString& database, const QString& why);
+    // What Test Connection says when the settings work.
+    static QString connected(const DatabaseName& database);
     // What every failure on a database that is not there says of it: "the practice database is
     // not open".
     static QString notOpen();
@@ -38,6 +45,13 @@ public:
     }
     // Why a practice table could not be had.
     static QString tableFailure(const TableFailure& failure);
+    // Why the practice database could not be opened, or a table not read from it.
+    static QString connectionFailure(const ConnectionFailure& failure);
+    // What to do after the server could not be reached: a certificate the driver refused has
+    // its own advice.
+    static QString connectAdvice(bool certificateRefused);
+    // Why the ODBC drivers could not be listed.
+    static QString driverListFailure(const DriverListFailure& failure);
     // What the desk calls a practice table: "medical aid", "ICD-10 code".
     static QString tableKind(PracticeTable table);
 

@@ -2,6 +2,7 @@
 
 #include "database/LocalCopy.h"
 #include "text/DatabaseTexts.h"
+#include "text/LocalCopyTexts.h"
 
 QString StartupTexts::startingUp()
 {
@@ -107,7 +108,7 @@ QString StartupTexts::copyOffered(const QString& failure, const QDateTime& readA
     if (age > maxAgeDays) {
         text +=
             QLatin1Char(' ') + tr("The copy is %1 old: whatever changed since then is not in it.")
-                                   .arg(LocalCopy::ageInWords(age));
+                                   .arg(LocalCopyTexts::ageInWords(age));
     }
     return text;
 }
@@ -131,6 +132,6 @@ QString StartupTexts::copyRefused(const QString& failure, const QString& refusal
 
 QString StartupTexts::copyNotSaved(const Outcome& written)
 {
-    return written.message() + QLatin1Char(' ') +
+    return DatabaseTexts::told(written) + QLatin1Char(' ') +
            tr("The look-ups work as usual; the copy kept before, if any, is left as it was.");
 }

@@ -2,6 +2,7 @@
 #include "PostgresServer.h"
 #include "WorkerThread.h"
 #include "database/ConnectionCheck.h"
+#include "text/DatabaseTexts.h"
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -17,15 +18,17 @@ class TestConnectionCheck : public QObject
 
     std::unique_ptr<PostgresServer> m_server;
 
-    // Runs the check in a thread of its own, as the Preferences screen does.
+    // Runs the check in a thread of its own, as the Preferences screen does; what the desk is
+    // told.
     static Result<QString> check(const DatabaseSettings& settings)
     {
         return WorkerThread::run([&] {
-            Result<QString> result = ConnectionCheck::run(settings);
+            const Result<DatabaseName> result = ConnectionCheck::run(settings);
             // Connections belong to the thread that made them: look there.
             if (!QSqlDatabase::connectionNames().isEmpty())
                 return Result<QString>::failure(QStringLiteral("a connection was left"));
-            return result;
+            return result ? Result<QString>::success(DatabaseTexts::connected(result.value()))
+                          : Result<QString>::failure(DatabaseTexts::told(result));
         });
     }
 
@@ -60,7 +63,7 @@ private slots:
         FixtureDatabase fixture;
         QVERIFY(fixture.create(statements));
         const Result<QString> result = check(fixture.settings().database);
-        QCOMPARE(result.ok() ? result.value() : result.message(),
+        QCOMPARE(result.ok() ? result.value() : DatabaseTexts::told(result),
                  expected.arg(QDir::toNativeSeparators(fixture.path())));
     }
 
@@ -122,7 +125,7 @@ private slots:
         settings.name = database;
         settings.password = password;
         const Result<QString> result = check(settings);
-        const QString text = result.ok() ? result.value() : result.message();
+        const QString text = result.ok() ? result.value() : DatabaseTexts::told(result);
         QVERIFY2(text.contains(expected), qPrintable(text));
         QCOMPARE(result.ok(), expected.startsWith(QLatin1String("Connected")));
         QVERIFY2(!text.contains(password), qPrintable(text));

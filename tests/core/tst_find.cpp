@@ -807,7 +807,7 @@ private slots:
         const PracticeData& data = loaded.value();
         QString failure;
         if (table == QLatin1String("Codes_ICD"))
-            failure = searchableCodes(data).message();
+            failure = DatabaseTexts::told(searchableCodes(data));
         else if (table == QLatin1String("Sec_MedicalAid"))
             failure = DatabaseTexts::told(MedicalAids::read(data).value().cannotFind());
         else

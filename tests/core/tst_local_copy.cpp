@@ -8,6 +8,7 @@
 #include "database/LocalCopy.h"
 #include "database/Values.h"
 #include "text/DatabaseTexts.h"
+#include "text/LocalCopyTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,7 +69,7 @@ private slots:
         QVERIFY2(m_server->createPracticeDatabase(QStringLiteral("Branch")),
                  qPrintable(m_server->errorString()));
         const Result<PracticeData> read = PracticeData::load(m_server->settings());
-        QVERIFY2(read.ok(), qPrintable(read.message()));
+        QVERIFY2(read.ok(), qPrintable(DatabaseTexts::told(read)));
         m_read = read.value();
     }
 
@@ -81,7 +82,7 @@ private slots:
         const LocalCopy copy = copyOf(QStringLiteral("Pellora"));
         QVERIFY(copy.wanted(m_read));
         const Outcome written = copy.write(m_read);
-        QVERIFY2(written.ok(), qPrintable(written.message()));
+        QVERIFY2(written.ok(), qPrintable(DatabaseTexts::told(written)));
 #ifdef Q_OS_UNIX
         struct stat status = {};
         QCOMPARE(::stat(QFile::encodeName(copy.path()).constData(), &status), 0);
@@ -92,15 +93,17 @@ private slots:
                  QStringList{QFileInfo(copy.path()).fileName()});
 
         const Result<PracticeData> back = copy.read();
-        QVERIFY2(back.ok(), qPrintable(back.message()));
+        QVERIFY2(back.ok(), qPrintable(DatabaseTexts::told(back)));
         const PracticeData& data = back.value();
         QVERIFY(data.isCopy());
         QVERIFY(data.isLoaded());
         QVERIFY(!data.isDemo());
         QCOMPARE(data.readAt().toSecsSinceEpoch(), m_read.readAt().toSecsSinceEpoch());
-        QVERIFY2(data.description().contains(QStringLiteral("local copy of the practice "
-                                                            "database Pellora")),
-                 qPrintable(data.description()));
+        QCOMPARE(data.which().kind, DatabaseName::Kind::Copy);
+        QCOMPARE(data.which().readAt, data.readAt());
+        const QString named = DatabaseTexts::named(data.which());
+        QVERIFY2(named.contains(QStringLiteral("local copy of the practice database Pellora on ")),
+                 qPrintable(named));
         for (const PracticeTable id : kShown) {
             const Table& before = *m_read.table(id);
             const Table* after = data.table(id);
@@ -129,7 +132,7 @@ private slots:
                  qPrintable(DatabaseTexts::told(stock)));
 
         const Result<LocalCopy::Facts> facts = copy.facts();
-        QVERIFY2(facts.ok(), qPrintable(facts.message()));
+        QVERIFY2(facts.ok(), qPrintable(DatabaseTexts::told(facts)));
         QCOMPARE(facts.value().bytes, QFileInfo(copy.path()).size());
         QCOMPARE(facts.value().readAt.toSecsSinceEpoch(), m_read.readAt().toSecsSinceEpoch());
     }
@@ -138,14 +141,14 @@ private slots:
     void onlyTheServersTablesAreCopied()
     {
         const Result<PracticeData> demo = PracticeData::load(DatabaseSettings());
-        QVERIFY2(demo.ok(), qPrintable(demo.message()));
+        QVERIFY2(demo.ok(), qPrintable(DatabaseTexts::told(demo)));
         const LocalCopy demoCopy(m_folder.path(), DatabaseSettings());
         QVERIFY(!demoCopy.isKept());
         QVERIFY(!demoCopy.wanted(demo.value()));
         QVERIFY(!demoCopy.write(demo.value()).ok());
         QVERIFY(!copyOf(QStringLiteral("Pellora")).wanted(demo.value()));
         const Result<PracticeData> back = copyOf(QStringLiteral("Pellora")).read();
-        QVERIFY2(back.ok(), qPrintable(back.message()));
+        QVERIFY2(back.ok(), qPrintable(DatabaseTexts::told(back)));
         QVERIFY(!copyOf(QStringLiteral("Pellora")).wanted(back.value()));
     }
 
@@ -210,7 +213,7 @@ private slots:
                 settings.name = QStringLiteral("Branch");
                 return PracticeData::load(settings);
             }();
-            QVERIFY2(branch.ok(), qPrintable(branch.message()));
+            QVERIFY2(branch.ok(), qPrintable(DatabaseTexts::told(branch)));
             const LocalCopy other = copyOf(QStringLiteral("Branch"));
             QVERIFY(other.write(branch.value()).ok());
             QVERIFY(QFile::remove(path));
@@ -233,13 +236,15 @@ private slots:
         }
         const Result<PracticeData> read = copy.read();
         QVERIFY(!read.ok());
-        QVERIFY2(read.message().startsWith(QStringLiteral("The local copy of the look-up tables")),
-                 qPrintable(read.message()));
-        QVERIFY2(read.message().contains(said), qPrintable(read.message()));
+        QVERIFY2(DatabaseTexts::told(read).startsWith(
+                     QStringLiteral("The local copy of the look-up tables")),
+                 qPrintable(DatabaseTexts::told(read)));
+        QVERIFY2(DatabaseTexts::told(read).contains(said), qPrintable(DatabaseTexts::told(read)));
         // Preferences is told the same, where its shorter look sees it.
         const Result<LocalCopy::Facts> facts = copy.facts();
         if (harm != u"overwrite")
-            QVERIFY2(!facts.ok() && facts.message().contains(said), qPrintable(facts.message()));
+            QVERIFY2(!facts.ok() && DatabaseTexts::told(facts).contains(said),
+                     qPrintable(DatabaseTexts::told(facts)));
         // The next write puts an ordinary file of its own in the place of a link or a pipe.
         if (harm == u"link" || harm == u"pipe") {
             QVERIFY(QFile::remove(path));
@@ -310,11 +315,11 @@ private slots:
         const Outcome written = copy.write(m_read);
 
         QVERIFY(!written.ok());
-        QVERIFY2(written.message().contains(QStringLiteral("Free some space")),
-                 qPrintable(written.message()));
-        QVERIFY2(!written.message().contains(QStringLiteral("Unable to")) &&
-                     !written.message().contains(QStringLiteral("database or disk")),
-                 qPrintable(written.message()));
+        QVERIFY2(DatabaseTexts::told(written).contains(QStringLiteral("Free some space")),
+                 qPrintable(DatabaseTexts::told(written)));
+        QVERIFY2(!DatabaseTexts::told(written).contains(QStringLiteral("Unable to")) &&
+                     !DatabaseTexts::told(written).contains(QStringLiteral("database or disk")),
+                 qPrintable(DatabaseTexts::told(written)));
         QCOMPARE(QDir(small).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  QStringList{QStringLiteral("filler")});
     }
@@ -348,7 +353,7 @@ private slots:
     {
         QFETCH(int, days);
         QFETCH(QString, words);
-        QCOMPARE(LocalCopy::ageInWords(days), words);
+        QCOMPARE(LocalCopyTexts::ageInWords(days), words);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "database/ConnectionString.h"
 #include "database/PracticeData.h"
 #include "database/Values.h"
+#include "text/DatabaseTexts.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -105,7 +106,7 @@ private slots:
         QList<PracticeTable> progress;
         const Result<PracticeData> opened =
             PracticeData::load(DatabaseSettings(), [&](PracticeTable table) { progress << table; });
-        QVERIFY2(opened.ok(), qPrintable(opened.message()));
+        QVERIFY2(opened.ok(), qPrintable(DatabaseTexts::told(opened)));
         const PracticeData& data = opened.value();
         QVERIFY(data.isDemo());
         QVERIFY(data.isLoaded());
@@ -135,7 +136,7 @@ private slots:
         FixtureDatabase db;
         QVERIFY(db.create(typedRows()));
         const Result<PracticeData> opened = PracticeData::load(db.settings().database);
-        QVERIFY2(opened.ok(), qPrintable(opened.message()));
+        QVERIFY2(opened.ok(), qPrintable(DatabaseTexts::told(opened)));
         const Table& icd = *opened.value().table(PracticeTable::IcdCodes);
         const int description = icd.columnIndex(QStringLiteral("ICDDescription"));
         QCOMPARE(icd.rowCount(), 2);
@@ -158,10 +159,10 @@ private slots:
         const Table& stores = *opened.value().table(PracticeTable::Stores);
         const Result<int> missing = stores.column(QStringLiteral("StoreAddress"));
         QVERIFY(!missing.ok());
-        QCOMPARE(missing.message(), QStringLiteral("Field 'StoreAddress' not found"));
+        QCOMPARE(DatabaseTexts::told(missing), QStringLiteral("Field 'StoreAddress' not found"));
         const Result<QList<int>> several =
             stores.columns({QStringLiteral("StoreName"), QStringLiteral("Nowhere")});
-        QCOMPARE(several.message(), QStringLiteral("Field 'Nowhere' not found"));
+        QCOMPARE(DatabaseTexts::told(several), QStringLiteral("Field 'Nowhere' not found"));
     }
 
     void missingTableIsAnError()
@@ -174,8 +175,8 @@ private slots:
         const Result<PracticeData> opened = PracticeData::load(
             db.settings().database, [&](PracticeTable table) { progress << table; });
         QVERIFY(!opened.ok());
-        QVERIFY2(opened.message().contains(QLatin1String("dbo.Stores")),
-                 qPrintable(opened.message()));
+        QVERIFY2(DatabaseTexts::told(opened).contains(QLatin1String("dbo.Stores")),
+                 qPrintable(DatabaseTexts::told(opened)));
         QCOMPARE(progress.last(), PracticeTable::Stores);
         QCOMPARE(opened.kind(), FailureKind::Settings);
         QVERIFY(!opened.value().isLoaded());
@@ -193,7 +194,7 @@ private slots:
         QVERIFY(db.create(schema, {QStringLiteral("INSERT INTO \"dbo.Stores\" (StoreName) "
                                                   "VALUES ('Menlyn Eyecare')")}));
         const Result<PracticeData> opened = PracticeData::load(db.settings().database);
-        QVERIFY2(opened.ok(), qPrintable(opened.message()));
+        QVERIFY2(opened.ok(), qPrintable(DatabaseTexts::told(opened)));
         const Table& stores = *opened.value().table(PracticeTable::Stores);
         QCOMPARE(stores.rowCount(), 1);
         QCOMPARE(valueOf(stores, 0, QStringLiteral("StoreName")).toString(),
@@ -206,8 +207,9 @@ private slots:
         settings.sqliteFile = QStringLiteral("/nonexistent/practice.sqlite");
         const Result<PracticeData> opened = PracticeData::load(settings);
         QVERIFY(!opened.ok());
-        QVERIFY2(opened.message().contains(QDir::toNativeSeparators(settings.sqliteFile)),
-                 qPrintable(opened.message()));
+        QVERIFY2(
+            DatabaseTexts::told(opened).contains(QDir::toNativeSeparators(settings.sqliteFile)),
+            qPrintable(DatabaseTexts::told(opened)));
         QVERIFY(opened.value().table(PracticeTable::IcdCodes) == nullptr);
     }
 
@@ -246,7 +248,7 @@ private slots:
         DatabaseSettings settings;
         settings.sqliteFile = path;
         const Result<PracticeData> opened = PracticeData::load(settings);
-        QVERIFY2(opened.ok(), qPrintable(opened.message()));
+        QVERIFY2(opened.ok(), qPrintable(DatabaseTexts::told(opened)));
         const Table& stores = *opened.value().table(PracticeTable::Stores);
         QCOMPARE(stores.rowCount(), 4);
         QCOMPARE(stores.text(3, stores.columnIndex(QStringLiteral("StoreName"))),
@@ -272,13 +274,13 @@ private slots:
         const Result<PracticeData> opened = PracticeData::load(settings);
         QVERIFY(!opened.ok());
         QVERIFY2(waited.elapsed() < 2500, qPrintable(QString::number(waited.elapsed())));
-        QVERIFY2(opened.message().startsWith(
+        QVERIFY2(DatabaseTexts::told(opened).startsWith(
                      QStringLiteral("Could not read the table dbo.Codes_ICD from the practice "
                                     "database file %1: ")
                          .arg(QDir::toNativeSeparators(db.path()))),
-                 qPrintable(opened.message()));
-        QVERIFY2(opened.message().contains(QLatin1String("1 seconds")),
-                 qPrintable(opened.message()));
+                 qPrintable(DatabaseTexts::told(opened)));
+        QVERIFY2(DatabaseTexts::told(opened).contains(QLatin1String("1 seconds")),
+                 qPrintable(DatabaseTexts::told(opened)));
         QCOMPARE(opened.kind(), FailureKind::Transient);
     }
 
@@ -293,10 +295,10 @@ private slots:
         odbc.name = dir.filePath(QStringLiteral("practice.sqlite"));
         const Result<PracticeData> opened = PracticeData::load(odbc);
         QVERIFY(!opened.ok());
-        QVERIFY2(opened.message().contains(QLatin1String("does not exist")),
-                 qPrintable(opened.message()));
-        QVERIFY2(opened.message().contains(QDir::toNativeSeparators(odbc.name)),
-                 qPrintable(opened.message()));
+        QVERIFY2(DatabaseTexts::told(opened).contains(QLatin1String("does not exist")),
+                 qPrintable(DatabaseTexts::told(opened)));
+        QVERIFY2(DatabaseTexts::told(opened).contains(QDir::toNativeSeparators(odbc.name)),
+                 qPrintable(DatabaseTexts::told(opened)));
         QCOMPARE(opened.kind(), FailureKind::Settings);
         QCOMPARE(filesIn(dir.path()), QStringList());
     }
@@ -334,7 +336,7 @@ private slots:
         odbc.odbcDriver = QStringLiteral("SQLite3");
         odbc.name = db.path();
         const Result<PracticeData> viaOdbc = PracticeData::load(odbc);
-        QVERIFY2(viaOdbc.ok(), qPrintable(viaOdbc.message()));
+        QVERIFY2(viaOdbc.ok(), qPrintable(DatabaseTexts::told(viaOdbc)));
         QVERIFY(!viaOdbc.value().isDemo());
 
         for (PracticeTable id : {PracticeTable::IcdCodes, PracticeTable::Stores}) {
@@ -480,7 +482,9 @@ private slots:
     {
         QFETCH(QString, driverText);
         QFETCH(bool, certificate);
-        const QString advice = Connection::connectFailureAdvice(driverText);
+        const bool refused = DriverErrors::faultOf(driverText) == DriverErrors::Fault::Certificate;
+        QCOMPARE(refused, certificate);
+        const QString advice = DatabaseTexts::connectAdvice(refused);
         for (const char* named : {"Database/TrustServerCertificate", "Database/Encrypt"})
             QCOMPARE(advice.contains(QLatin1String(named)), certificate);
         // Either way the page to mend it on is named, never a section of the settings file.
@@ -500,7 +504,11 @@ private slots:
         Connection connection;
         const Outcome opened = connection.open(settings);
         QVERIFY(!opened.ok());
-        const QString message = opened.message();
+        const ConnectionFailure why = opened.reason().value<ConnectionFailure>();
+        QCOMPARE(why.why, ConnectionFailure::Why::DriverMissing);
+        QCOMPARE(why.driver, settings.odbcDriver);
+        QCOMPARE(opened.kind(), FailureKind::Installation);
+        const QString message = DatabaseTexts::told(opened);
         QVERIFY2(message.contains(QLatin1String("ODBC driver \"Frontwise Absent Driver 9\"")),
                  qPrintable(message));
         QVERIFY2(message.contains(QLatin1String("not installed")), qPrintable(message));
@@ -531,13 +539,13 @@ private slots:
             settings.odbcDriver = QStringLiteral("FreeTDS");
         const Result<PracticeData> opened = PracticeData::load(settings);
         QVERIFY(!opened.ok());
-        QVERIFY2(opened.message().contains(QLatin1String("127.0.0.1")),
-                 qPrintable(opened.message()));
-        QVERIFY(!opened.message().contains(kPassword));
-        QVERIFY(!opened.message().contains(QLatin1String("Pa}")));
+        QVERIFY2(DatabaseTexts::told(opened).contains(QLatin1String("127.0.0.1")),
+                 qPrintable(DatabaseTexts::told(opened)));
+        QVERIFY(!DatabaseTexts::told(opened).contains(kPassword));
+        QVERIFY(!DatabaseTexts::told(opened).contains(QLatin1String("Pa}")));
         // The driver's own tags are no help at the desk.
-        QVERIFY2(!opened.message().contains(QLatin1String("[FreeTDS]")),
-                 qPrintable(opened.message()));
+        QVERIFY2(!DatabaseTexts::told(opened).contains(QLatin1String("[FreeTDS]")),
+                 qPrintable(DatabaseTexts::told(opened)));
         QCOMPARE(opened.kind(), FailureKind::Settings);
         QVERIFY(!opened.value().isLoaded());
     }

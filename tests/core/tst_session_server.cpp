@@ -2,6 +2,7 @@
 #include "WorkerThread.h"
 #include "database/PracticeData.h"
 #include "database/Values.h"
+#include "text/DatabaseTexts.h"
 #include "text/StartupTexts.h"
 
 #include <QDeadlineTimer>
@@ -73,7 +74,7 @@ class TestSessionServer : public QObject
             QStringLiteral("Pellora"),
             QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE backend_type = 'client "
                            "backend' AND pid <> pg_backend_pid();"));
-        return count.ok() ? count.value().trimmed() : count.message();
+        return count.ok() ? count.value().trimmed() : DatabaseTexts::told(count);
     }
 
     // Another session holding the Stores table locked until the returned session goes.
@@ -113,7 +114,7 @@ private slots:
     {
         QStringList progress;
         const Result<PracticeData> opened = open(&progress);
-        QVERIFY2(opened.ok(), qPrintable(opened.message()));
+        QVERIFY2(opened.ok(), qPrintable(DatabaseTexts::told(opened)));
         QVERIFY(!opened.value().isDemo());
         QCOMPARE(progress, kProgress);
         for (const PracticeData::Source& entry : PracticeData::sources()) {
@@ -150,7 +151,7 @@ private slots:
         QFETCH(QStringList, columns);
         QFETCH(int, rows);
         const Result<PracticeData> opened = open();
-        QVERIFY2(opened.ok(), qPrintable(opened.message()));
+        QVERIFY2(opened.ok(), qPrintable(DatabaseTexts::told(opened)));
         const Table& read = *opened.value().table(PracticeTable(table));
         QCOMPARE(read.columns(), columns);
         QCOMPARE(read.rowCount(), qsizetype(rows));
@@ -217,11 +218,11 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(bool, null);
         const Result<PracticeData> opened = open();
-        QVERIFY2(opened.ok(), qPrintable(opened.message()));
+        QVERIFY2(opened.ok(), qPrintable(DatabaseTexts::told(opened)));
         const Table& read = *opened.value().table(PracticeTable(table));
         QVERIFY(row < read.rowCount());
         const Result<int> index = read.column(column);
-        QVERIFY2(index.ok(), qPrintable(index.message()));
+        QVERIFY2(index.ok(), qPrintable(DatabaseTexts::told(index)));
         QCOMPARE(read.text(row, index.value()), expected);
         QCOMPARE(Values::isNull(read.value(row, index.value())), null);
     }
@@ -270,7 +271,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(Rows, expected);
         const Result<PracticeData> opened = open();
-        QVERIFY2(opened.ok(), qPrintable(opened.message()));
+        QVERIFY2(opened.ok(), qPrintable(DatabaseTexts::told(opened)));
         const Table& read = *opened.value().table(PracticeTable(table));
         const int index = read.columnIndex(column);
         QVERIFY(index >= 0);
@@ -286,7 +287,7 @@ private slots:
     {
         // Closed stores are those whose IsActive equals 0; an unknown flag is neither.
         const Result<PracticeData> opened = open();
-        QVERIFY2(opened.ok(), qPrintable(opened.message()));
+        QVERIFY2(opened.ok(), qPrintable(DatabaseTexts::told(opened)));
         const Table& stores = *opened.value().table(PracticeTable::Stores);
         const int active = stores.columnIndex(QStringLiteral("IsActive"));
         QList<QPair<bool, bool>> seen; // (equals 1, equals 0) per row
@@ -322,7 +323,7 @@ private slots:
         settings.user = user;
         settings.password = password;
         const Result<PracticeData> opened = PracticeData::load(settings);
-        QVERIFY2(opened.ok(), qPrintable(opened.message()));
+        QVERIFY2(opened.ok(), qPrintable(DatabaseTexts::told(opened)));
         QCOMPARE(opened.value().table(PracticeTable::MedicalAids)->rowCount(), qsizetype(5));
     }
 
@@ -356,7 +357,7 @@ private slots:
         const Result<PracticeData> opened = PracticeData::load(
             settings, [&](PracticeTable table) { progress << StartupTexts::readingTable(table); });
         QVERIFY(!opened.ok());
-        const QString message = opened.message();
+        const QString message = DatabaseTexts::told(opened);
         QVERIFY2(message.startsWith(
                      QLatin1String("Could not connect to the practice database Pellora on "
                                    "127.0.0.1: ")),
@@ -399,7 +400,7 @@ private slots:
         const Result<PracticeData> opened = PracticeData::load(
             settings, [&](PracticeTable table) { progress << StartupTexts::readingTable(table); });
         QVERIFY(!opened.ok());
-        const QString message = opened.message();
+        const QString message = DatabaseTexts::told(opened);
         QVERIFY2(message.startsWith(QStringLiteral("Could not read the table dbo.%1 from the "
                                                    "practice database %2 on 127.0.0.1: ")
                                         .arg(kTableNames.at(missing), database)),
@@ -431,7 +432,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(loading.ready(), 20000);
         const Result<PracticeData> opened = loading.get();
         QVERIFY(!opened.ok());
-        const QString message = opened.message();
+        const QString message = DatabaseTexts::told(opened);
         QVERIFY2(message.startsWith(QLatin1String("Could not read the table dbo.Stores from the "
                                                   "practice database Pellora on 127.0.0.1: ")),
                  qPrintable(message));
@@ -463,10 +464,10 @@ private slots:
         const Result<QString> ended = m_server->query(
             QStringLiteral("Pellora"),
             QStringLiteral("SELECT pg_terminate_backend(pid) FROM (%1) AS reading").arg(waiting));
-        QVERIFY2(ended.ok(), qPrintable(ended.message()));
+        QVERIFY2(ended.ok(), qPrintable(DatabaseTexts::told(ended)));
         QTRY_VERIFY_WITH_TIMEOUT(loading.ready(), 20000);
         const Result<PracticeData> opened = loading.get();
-        const QString message = opened.message();
+        const QString message = DatabaseTexts::told(opened);
         QVERIFY2(message.startsWith(QLatin1String("Could not read the table dbo.Stores from the "
                                                   "practice database Pellora on 127.0.0.1: ")),
                  qPrintable(message));
@@ -484,11 +485,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(otherSessions(), QStringLiteral("0"), 10000);
         const Result<QString> before =
             m_server->query(QStringLiteral("Pellora"), PostgresServer::snapshotSql());
-        QVERIFY2(before.ok(), qPrintable(before.message()));
+        QVERIFY2(before.ok(), qPrintable(DatabaseTexts::told(before)));
         {
             // A whole session, every value read and shown as the screens would.
             const Result<PracticeData> opened = open();
-            QVERIFY2(opened.ok(), qPrintable(opened.message()));
+            QVERIFY2(opened.ok(), qPrintable(DatabaseTexts::told(opened)));
             for (const PracticeData::Source& entry : PracticeData::sources()) {
                 const Table& table = *opened.value().table(entry.table);
                 for (qsizetype row = 0; row < table.rowCount(); ++row) {
@@ -502,7 +503,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(otherSessions(), QStringLiteral("0"), 10000);
         const Result<QString> after =
             m_server->query(QStringLiteral("Pellora"), PostgresServer::snapshotSql());
-        QVERIFY2(after.ok(), qPrintable(after.message()));
+        QVERIFY2(after.ok(), qPrintable(DatabaseTexts::told(after)));
         QCOMPARE(after.value(), before.value());
         // The counts include the fixture's own rows, so they would show a write.
         QVERIFY2(before.value().contains(QLatin1String("Sec_MedicalAid|5|0|0")),

@@ -5,6 +5,7 @@
 #include "database/LocalCopy.h"
 #include "database/PracticeData.h"
 #include "database/Values.h"
+#include "text/DatabaseTexts.h"
 #include "text/StartupTexts.h"
 
 #include <QDeadlineTimer>
@@ -136,9 +137,9 @@ private slots:
     void readsTheSameRowsAsTheFixture()
     {
         const Result<PracticeData> direct = PracticeData::load(m_fixture.settings().database);
-        QVERIFY2(direct.ok(), qPrintable(direct.message()));
+        QVERIFY2(direct.ok(), qPrintable(DatabaseTexts::told(direct)));
         const Result<PracticeData> viaTds = loadInThread(m_server->settings());
-        QVERIFY2(viaTds.ok(), qPrintable(viaTds.message() + m_server->log()));
+        QVERIFY2(viaTds.ok(), qPrintable(DatabaseTexts::told(viaTds) + m_server->log()));
         QVERIFY(!viaTds.value().isDemo());
         for (const PracticeData::Source& entry : PracticeData::sources()) {
             const Table& expected = *direct.value().table(entry.table);
@@ -164,19 +165,19 @@ private slots:
         QVERIFY(server);
         const DatabaseSettings settings = server->settings();
         const Result<PracticeData> read = loadInThread(settings);
-        QVERIFY2(read.ok(), qPrintable(read.message()));
+        QVERIFY2(read.ok(), qPrintable(DatabaseTexts::told(read)));
         QTemporaryDir folder;
         const LocalCopy copy(folder.path(), settings);
         QVERIFY(copy.wanted(read.value()));
         const Outcome written = copy.write(read.value());
-        QVERIFY2(written.ok(), qPrintable(written.message()));
+        QVERIFY2(written.ok(), qPrintable(DatabaseTexts::told(written)));
 
         server.reset();
         const Result<PracticeData> failed = loadInThread(settings);
         QVERIFY(!failed.ok());
-        QVERIFY2(LocalCopy::canStandIn(failed.kind()), qPrintable(failed.message()));
+        QVERIFY2(LocalCopy::canStandIn(failed.kind()), qPrintable(DatabaseTexts::told(failed)));
         const Result<PracticeData> back = LocalCopy(folder.path(), settings).read();
-        QVERIFY2(back.ok(), qPrintable(back.message()));
+        QVERIFY2(back.ok(), qPrintable(DatabaseTexts::told(back)));
         QVERIFY(back.value().isCopy());
         for (const PracticeTable id :
              {PracticeTable::IcdCodes, PracticeTable::Stores, PracticeTable::MedicalAids}) {
@@ -214,7 +215,7 @@ private slots:
         QStringList progress;
         const Result<PracticeData> opened = loadInThread(settings, &progress);
         QVERIFY(!opened.ok());
-        const QString message = opened.message();
+        const QString message = DatabaseTexts::told(opened);
         QVERIFY2(message.startsWith(
                      QStringLiteral("Could not connect to the practice database %1 on 127.0.0.1: ")
                          .arg(database)),
@@ -242,7 +243,7 @@ private slots:
         QStringList progress;
         const Result<PracticeData> opened = loadInThread(settings, &progress);
         QVERIFY(!opened.ok());
-        const QString message = opened.message();
+        const QString message = DatabaseTexts::told(opened);
         QVERIFY2(message.startsWith(QLatin1String("Could not read the table dbo.Stores from the "
                                                   "practice database Pellora on 127.0.0.1: ")),
                  qPrintable(message));
@@ -262,7 +263,7 @@ private slots:
         QVERIFY(server);
         const Result<PracticeData> opened = loadInThread(server->settings());
         QVERIFY(!opened.ok());
-        const QString message = opened.message();
+        const QString message = DatabaseTexts::told(opened);
         QVERIFY2(message.startsWith(QLatin1String("Could not read the table dbo.Codes_ICD from "
                                                   "the practice database Pellora on 127.0.0.1: ")),
                  qPrintable(message));
@@ -278,7 +279,7 @@ private slots:
         const qsizetype logged = m_server->log().size();
         const Result<PracticeData> opened = loadInThread(settings);
         QVERIFY(!opened.ok());
-        const QString message = opened.message();
+        const QString message = DatabaseTexts::told(opened);
         QVERIFY2(message.startsWith(QLatin1String("Could not connect to the practice database "
                                                   "Pellora on 127.0.0.1: ")),
                  qPrintable(message));
@@ -325,19 +326,20 @@ private slots:
         QVERIFY2(server->log().contains(QStringLiteral("browser: 04 '%1'").arg(instance)),
                  qPrintable(server->log()));
         if (found) {
-            QVERIFY2(opened.ok(), qPrintable(opened.message()));
+            QVERIFY2(opened.ok(), qPrintable(DatabaseTexts::told(opened)));
             QCOMPARE(opened.value().table(PracticeTable::Stores)->text(0, 0),
                      QStringLiteral("Müller Optometrists"));
             return;
         }
         QVERIFY(!opened.ok());
-        QVERIFY2(opened.message().startsWith(
+        QVERIFY2(DatabaseTexts::told(opened).startsWith(
                      QStringLiteral(
                          "Could not connect to the practice database Pellora on 127.0.0.1\\%1: ")
                          .arg(instance)),
-                 qPrintable(opened.message()));
-        QVERIFY2(opened.message().contains(QLatin1String("Check that the practice server")),
-                 qPrintable(opened.message()));
+                 qPrintable(DatabaseTexts::told(opened)));
+        QVERIFY2(
+            DatabaseTexts::told(opened).contains(QLatin1String("Check that the practice server")),
+            qPrintable(DatabaseTexts::told(opened)));
     }
 };
 

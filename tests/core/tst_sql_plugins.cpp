@@ -1,4 +1,5 @@
 #include "database/Connection.h"
+#include "text/DatabaseTexts.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -47,7 +48,7 @@ private slots:
         Connection connection;
         const Outcome opened = connection.open(settings);
         QVERIFY(!opened.ok());
-        const QString message = opened.message();
+        const QString message = DatabaseTexts::told(opened);
         QVERIFY2(message.contains(support), qPrintable(message));
         QVERIFY2(message.contains(package), qPrintable(message));
         QVERIFY2(!message.contains(QLatin1String("ODBC driver")), qPrintable(message));

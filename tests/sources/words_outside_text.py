@@ -23,17 +23,6 @@ import sys
 PROGRAM_FOLDERS = ("app", "core", "database", "mail", "messageboxes", "platform", "practice",
                    "screens", "settings")
 
-# Not yet moved: sentences the core still words where the failure happens, rather than
-# returning the failure as a value for text/ to word. Each file leaves this list once it does.
-NOT_YET_MOVED = {
-    # AtomicFile::explanation goes once database/LocalCopyFile.cpp words its write failures
-    # through text/FileTexts, as every other caller does.
-    "core/AtomicFile.cpp",
-    "database/Connection.cpp", "database/DriverErrors.cpp", "database/LocalCopy.cpp",
-    "database/LocalCopyFile.cpp", "database/OdbcDrivers.cpp",
-    "database/Table.cpp",
-}
-
 # Words that are data rather than the program's own: the classification's chapter and block
 # titles (as the code table's titles are), the crash log's fixed lines (written from a signal
 # handler, where Qt's logging cannot run), the heading line of the code memory's file and the
@@ -145,7 +134,7 @@ def main():
             if path.suffix not in (".cpp", ".h"):
                 continue
             relative = path.relative_to(root).as_posix()
-            if relative in NOT_YET_MOVED or relative in NOT_THE_DESKS:
+            if relative in NOT_THE_DESKS:
                 continue
             for line, value in sentences(path, relative):
                 found.append(f"{relative}:{line}: {value[:100]!r}")
