@@ -40,39 +40,6 @@ const QStringList& MedicalAids::detailColumns()
     return columns;
 }
 
-QString MedicalAids::detailsText(const MedicalAidDetails& details)
-{
-    // Each label with the boxes beside it, in detailColumns() order.
-    struct Labelled
-    {
-        QString label;
-        qsizetype boxes;
-    };
-    static const QList<Labelled> labels = {
-        {QStringLiteral("Administrator"), 1},  {QStringLiteral("Period"), 1},
-        {QStringLiteral("Contracted"), 1},     {QStringLiteral("Physical Address"), 6},
-        {QStringLiteral("Postal Address"), 6}, {QStringLiteral("Contact Person"), 1},
-        {QStringLiteral("Email Address"), 1},  {QStringLiteral("Phone Number"), 1},
-        {QStringLiteral("Fax Number"), 1},     {QStringLiteral("EDI Code"), 1},
-    };
-
-    QStringList lines = {details.name};
-    qsizetype field = 0;
-    for (const Labelled& labelled : labels) {
-        QStringList values;
-        for (qsizetype box = 0; box < labelled.boxes; ++box, ++field) {
-            const QString value = details.fields.value(field).trimmed();
-            if (!value.isEmpty())
-                values << value;
-        }
-        const QString value = values.join(QLatin1String(", "));
-        // An empty box leaves its label bare, without a trailing space.
-        lines << (value.isEmpty() ? QString(labelled.label + QLatin1Char(':'))
-                                  : QString(labelled.label + QLatin1String(": ") + value));
-    }
-    return lines.join(QLatin1Char('\n'));
-}
-
 Result<MedicalAids> MedicalAids::read(const PracticeData& data)
 {
     const Result<PracticeData::Scan> scan = data.scan(PracticeTable::MedicalAids, {kName});

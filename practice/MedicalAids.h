@@ -39,10 +39,6 @@ public:
     // The columns behind the detail boxes, after the name: administrator, period, contracted,
     // six physical and six postal address lines, contact person, e-mail, phone, fax, EDI code.
     static const QStringList& detailColumns();
-    // The details as plain text, to paste into a claim, a letter or an e-mail: the name, then
-    // one "Label: value" line for each label of the detail screen ("Administrator: ..."). The
-    // six lines of an address share its label and are joined by ", ", empty lines left out.
-    static QString detailsText(const MedicalAidDetails& details);
 
     qsizetype rowCount() const { return qsizetype(m_names.size()); }
     QString name(qsizetype row) const { return m_names.value(row); }

@@ -80,17 +80,9 @@ bool Stores::isClosed(qsizetype row) const
     return row >= 0 && row < rowCount() && m_closed.at(std::size_t(row));
 }
 
-QString Stores::listText(qsizetype row, bool withGroup) const
+QString Stores::groupNameOf(qsizetype row) const
 {
-    if (row < 0 || row >= rowCount())
-        return QString();
-    QString text = m_names.at(row);
-    const QString group = withGroup ? groupName(m_groups.at(row)) : QString();
-    if (!group.isEmpty())
-        text += QStringLiteral(" \u2013 ") + group;
-    if (isClosed(row))
-        text += QStringLiteral(" (closed)");
-    return text.trimmed();
+    return row >= 0 && row < rowCount() ? groupName(m_groups.at(row)) : QString();
 }
 
 QList<qsizetype> Stores::find(QStringView query, const QString& groupCode) const

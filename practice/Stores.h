@@ -54,9 +54,8 @@ public:
     QString name(qsizetype row) const { return m_names.value(row); }
     // Is the store marked as no longer trading (a stored 0; unknown or any other state is not)?
     bool isClosed(qsizetype row) const;
-    // The line the list shows for a row: the name, the group's name where the list holds every
-    // group (`withGroup`), and "closed" for a store no longer trading.
-    QString listText(qsizetype row, bool withGroup) const;
+    // The name of the row's buying group (its code where no known group has that code).
+    QString groupNameOf(qsizetype row) const;
 
     // Why finding is not possible (a reason for text/ to word), or success when it is.
     const Outcome& cannotFind() const { return m_cannotFind; }

@@ -151,7 +151,7 @@ void MedicalAidDetailScreen::copyDetails()
     MedicalAidDetails shown{ui->lblHeading->text(), m_currentKey, {}};
     for (const QLineEdit* box : detailBoxes())
         shown.fields << box->text();
-    QGuiApplication::clipboard()->setText(MedicalAids::detailsText(shown));
+    QGuiApplication::clipboard()->setText(LookupTexts::medicalAidDetailsText(shown));
 }
 
 void MedicalAidDetailScreen::showAidKey()

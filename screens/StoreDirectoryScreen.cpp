@@ -116,7 +116,7 @@ void StoreDirectoryScreen::reset()
     m_lines->setRows(m_stores.rowCount(),
                      {{LookupTexts::storeColumn(),
                        [stores, groups](qsizetype row) {
-                           return stores->listText(row, groups->currentIndex() <= 0);
+                           return LookupTexts::storeLine(*stores, row, groups->currentIndex() <= 0);
                        },
                        false, false}});
     fitListWidth();
@@ -184,7 +184,8 @@ void StoreDirectoryScreen::fitListWidth()
     const QFontMetrics metrics(ui->lbStores->font());
     int widest = 0;
     for (qsizetype row = 0; row < m_stores.rowCount(); ++row)
-        widest = qMax(widest, metrics.horizontalAdvance(m_stores.listText(row, true)));
+        widest =
+            qMax(widest, metrics.horizontalAdvance(LookupTexts::storeLine(m_stores, row, true)));
     const QScreen* screen = this->screen();
     const int most = screen ? screen->availableGeometry().width() / 3 : 480;
     const int frame = 2 * ui->lbStores->frameWidth() + 8 +

@@ -280,3 +280,48 @@ QString LookupTexts::storeDetailsText(const QList<StoreDetail>& stores)
     }
     return lines.join(QLatin1Char('\n'));
 }
+
+QString LookupTexts::medicalAidDetailsText(const MedicalAidDetails& details)
+{
+    // Each label with the boxes beside it, in detailColumns() order.
+    struct Labelled
+    {
+        QString label;
+        qsizetype boxes;
+    };
+    const QList<Labelled> labels = {
+        {tr("Administrator"), 1},    {tr("Period"), 1},         {tr("Contracted"), 1},
+        {tr("Physical Address"), 6}, {tr("Postal Address"), 6}, {tr("Contact Person"), 1},
+        {tr("Email Address"), 1},    {tr("Phone Number"), 1},   {tr("Fax Number"), 1},
+        {tr("EDI Code"), 1},
+    };
+
+    QStringList lines = {details.name};
+    qsizetype field = 0;
+    for (const Labelled& labelled : labels) {
+        QStringList values;
+        for (qsizetype box = 0; box < labelled.boxes; ++box, ++field) {
+            const QString value = details.fields.value(field).trimmed();
+            if (!value.isEmpty())
+                values << value;
+        }
+        const QString value = values.join(QLatin1String(", "));
+        // An empty box leaves its label bare, without a trailing space.
+        lines << (value.isEmpty() ? QString(labelled.label + QLatin1Char(':'))
+                                  : QString(labelled.label + QLatin1String(": ") + value));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString LookupTexts::storeLine(const Stores& stores, qsizetype row, bool withGroup)
+{
+    if (row < 0 || row >= stores.rowCount())
+        return QString();
+    QString text = stores.name(row);
+    const QString group = withGroup ? stores.groupNameOf(row) : QString();
+    if (!group.isEmpty())
+        text = tr("%1 \u2013 %2", "a store and its buying group").arg(text, group);
+    if (stores.isClosed(row))
+        text = tr("%1 (closed)", "a store no longer trading").arg(text);
+    return text.trimmed();
+}

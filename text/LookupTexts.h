@@ -2,6 +2,7 @@
 
 #include "practice/IcdCodes.h"
 #include "practice/LayTerms.h"
+#include "practice/MedicalAids.h"
 #include "practice/Stores.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,10 @@ public:
     // A line of the medical aid list: the name, with the EDI code beside it where another aid
     // has the same name (`telltaleCode`, empty where none is recorded).
     static QString medicalAidLine(const QString& name, const std::optional<QString>& telltaleCode);
+    // An aid's details as plain text, to paste into a claim, a letter or an e-mail: the name,
+    // then one "Label: value" line for each label of the detail screen ("Administrator: ...").
+    // The six lines of an address share its label and are joined by ", ", empty lines left out.
+    static QString medicalAidDetailsText(const MedicalAidDetails& details);
     // How many aids the list shows; none match what was `typed`.
     static QString medicalAidCount(qsizetype count, const QString& typed);
     static QString nothingSaved();
@@ -67,6 +72,9 @@ public:
     // same name follow, set apart under a line saying so, each with its own closure line. A
     // carriage return inside a paragraph starts a further one, as the box shows it.
     static QStringList storeDetails(const QList<StoreDetail>& stores);
+    // The line the store list shows for a row: the name, the group's name where the list holds
+    // every group (`withGroup`), and "closed" for a store no longer trading.
+    static QString storeLine(const Stores& stores, qsizetype row, bool withGroup);
     // The same as plain lines, to paste elsewhere.
     static QString storeDetailsText(const QList<StoreDetail>& stores);
     // Above the stores of a buying group none of whose stores trades any more.

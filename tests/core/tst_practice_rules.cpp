@@ -180,8 +180,8 @@ private slots:
     {
         QFETCH(QStringList, fields);
         QFETCH(QStringList, lines);
-        const QString text =
-            MedicalAids::detailsText({QStringLiteral("Discovery Health"), std::nullopt, fields});
+        const QString text = LookupTexts::medicalAidDetailsText(
+            {QStringLiteral("Discovery Health"), std::nullopt, fields});
         QCOMPARE(text.split(QLatin1Char('\n')), QStringList{"Discovery Health"} + lines);
     }
 
@@ -208,7 +208,7 @@ private slots:
         QVERIFY2(stores.ok(), qPrintable(stores.message()));
         QStringList found;
         for (const qsizetype row : stores.value().find(u"", group))
-            found << stores.value().listText(row, false);
+            found << LookupTexts::storeLine(stores.value(), row, false);
         QCOMPARE(found, lines);
     }
 
@@ -221,7 +221,7 @@ private slots:
         QVERIFY2(stores.ok(), qPrintable(stores.message()));
         QStringList found;
         for (const qsizetype row : stores.value().find(u"menlyn"))
-            found << stores.value().listText(row, true);
+            found << LookupTexts::storeLine(stores.value(), row, true);
         QCOMPARE(found, QStringList({"Menlyn Eyecare – Glasswell", "Menlyn Eyecare – Optivane",
                                      "Menlyn Eyecare – Glasswell"}));
     }
