@@ -1,5 +1,7 @@
 #include "messageboxes/MessageBoxes.h"
 
+#include "text/MessageTexts.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -22,7 +24,7 @@ State& state()
 QString title(MessageBoxes::Kind kind)
 {
     if (kind == MessageBoxes::Kind::Confirm)
-        return QStringLiteral("Confirm");
+        return MessageTexts::confirmTitle();
     const QString name = QApplication::applicationDisplayName();
     return name.isEmpty() ? QStringLiteral("Frontwise") : name;
 }

@@ -4,3 +4,8 @@ QString MessageTexts::unexpectedError()
 {
     return tr("An unexpected error occurred.");
 }
+
+QString MessageTexts::confirmTitle()
+{
+    return tr("Confirm");
+}

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QString>
 
-// What a message box says when nothing more is known.
+// What a message box says when nothing more is known, and a question's title.
 class MessageTexts
 {
     Q_DECLARE_TR_FUNCTIONS(MessageTexts)
@@ -11,4 +11,6 @@ class MessageTexts
 public:
     // A handler failed in a way nobody foresaw.
     static QString unexpectedError();
+    // The title of a box that asks Yes or No.
+    static QString confirmTitle();
 };
