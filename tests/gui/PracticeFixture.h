@@ -25,7 +25,7 @@ struct Practice
                                                    AppSettings::defaultFilePath(), nullptr,
                                                    QString(), codeFolder);
         if (!program->startUp() || !program->featuresOn()) {
-            QWARN("the fixture practice file did not open");
+            qWarning("the fixture practice file did not open");
             return false;
         }
         MessageBoxes::clearShown();
