@@ -45,14 +45,15 @@ sqlite_flags=(-O2 -fno-strict-aliasing -DSQLITE_SECURE_DELETE -DSQLITE_ENABLE_CO
 # Only what Frontwise and its tests load. Debian's tarball lacks Qt's own SQLite (the one above is
 # used) and wintab.h (so no tablet events); with OpenGL off, the dynamic OpenGL loader goes too.
 # Direct2D stays on: Qt 6.4 builds its DirectWrite fonts, which the windows platform uses, only
-# with it, so FreeType (Qt's other font engine) is left out. D-Bus runs only on Linux; Network is
+# with it. FreeType stays too: without it there is no offscreen platform, which the tests and
+# the self-check run on. D-Bus runs only on Linux; Network is
 # there for the tests' loopback peers only, so without TLS or TUIO touch; the one picture read
 # at run time is a JPEG, so no GIF or ICO plugin.
 qt_options=(-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
     -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
     -DQT_BUILD_BENCHMARKS=OFF -DFEATURE_pkg_config=OFF
     -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
-    -DFEATURE_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
+    -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF
     -DFEATURE_system_sqlite=ON
     -DFEATURE_sql=ON -DFEATURE_sql_sqlite=ON -DFEATURE_sql_odbc=ON -DFEATURE_sql_psql=OFF
