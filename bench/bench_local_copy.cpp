@@ -14,6 +14,7 @@
 #include "app/Program.h"
 #include "app/StartupSequence.h"
 #include "bench/Figures.h"
+#include "bench/ProcessMemory.h"
 #include "database/LocalCopy.h"
 #include "messageboxes/MessageBoxes.h"
 #include "text/DatabaseTexts.h"
@@ -27,44 +28,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace {
-
-// Memory the process holds, freed heap handed back first.
-qint64 residentBytes()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() * 4096 : -1;
-}
-
-// The most memory the process has held since the last reset, and the reset.
-qint64 peakBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return -1;
-}
-
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 // The start-up as the desk has it: the program built as main builds it, the question answered
 // Yes and, when the copy is offered, the copy taken; timed from the start-up's first step to

@@ -15,6 +15,7 @@
 
 #include "bench/Figures.h"
 #include "bench/PracticeGenerator.h"
+#include "bench/ProcessMemory.h"
 #include "core/BackgroundTask.h"
 #include "database/PracticeData.h"
 #include "practice/CodeMemory.h"
@@ -40,12 +41,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -66,45 +61,6 @@ Figure median(const QList<double>& values)
 Figure medianMs(int repeats, const std::function<void()>& run)
 {
     return roundsMs(repeats, run);
-}
-
-// Memory the process holds, after handing freed heap back (unless told not to, to see what the
-// program itself leaves with the allocator), so that growth is what is kept.
-qint64 residentBytes(bool trimmed = true)
-{
-#ifdef __GLIBC__
-    if (trimmed)
-        malloc_trim(0);
-#endif
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-#ifdef Q_OS_UNIX
-    const qint64 pageSize = sysconf(_SC_PAGESIZE);
-#else
-    const qint64 pageSize = 4096;
-#endif
-    return fields.size() > 1 ? fields.at(1).toLongLong() * pageSize : -1;
-}
-
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-qint64 peakBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').at(0).toLongLong() * 1024;
-    }
-    return -1;
 }
 
 double mib(qint64 bytes)

@@ -53,6 +53,18 @@ mode_t modeOf(QFileDevice::Permissions permissions)
     return mode;
 }
 
+// A rename is on disk once its folder is; a folder that cannot be synced (some network file
+// systems) still has the new file in place.
+void syncFolderOf(const QString& target)
+{
+    const int folder =
+        ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
 } // namespace
 
 Written writeReplacing(const QString& target, const QByteArray& bytes,
@@ -91,14 +103,7 @@ Written writeReplacing(const QString& target, const QByteArray& bytes,
         ::unlink(temporary.constData());
         return failed(code);
     }
-    // The rename itself is on disk once the folder is; a folder that cannot be synced (some
-    // network file systems) still has the new file in place.
-    const int folder =
-        ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    syncFolderOf(target);
     return {};
 }
 
@@ -117,12 +122,7 @@ Written replace(const QString& built, const QString& target)
     ::close(fd);
     if (::rename(from.constData(), QFile::encodeName(target).constData()) != 0)
         return failed(errno);
-    const int folder =
-        ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    syncFolderOf(target);
     return {};
 }
 

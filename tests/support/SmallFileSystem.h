@@ -15,7 +15,8 @@
 class SmallFileSystem
 {
 public:
-    explicit SmallFileSystem(const QString& folder, const QString& size = QStringLiteral("16k"))
+    explicit SmallFileSystem(const QString& folder,
+                             [[maybe_unused]] const QString& size = QStringLiteral("16k"))
         : m_folder(folder)
     {
 #if defined(__SANITIZE_THREAD__) || defined(__has_feature)
