@@ -24,12 +24,13 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/screenshots
 if(WIN32)
     # The Qt plugins the program loads at run time, each in its folder beside the program:
     # the platform (windows; offscreen for the self-check without a desktop), the style, the
-    # SQLite and ODBC drivers, and the image formats (the claims-switch picture is a JPEG).
+    # SQLite and ODBC drivers, and the one image format not built into Qt (the claims-switch
+    # picture is a JPEG; the logos and icons are PNGs).
     set(FRONTWISE_QT_PLUGINS
         platforms Qt6::QWindowsIntegrationPlugin Qt6::QOffscreenIntegrationPlugin
         styles Qt6::QWindowsVistaStylePlugin
         sqldrivers Qt6::QSQLiteDriverPlugin Qt6::QODBCDriverPlugin
-        imageformats Qt6::QJpegPlugin Qt6::QICOPlugin Qt6::QGifPlugin)
+        imageformats Qt6::QJpegPlugin)
     set(plugin_folder)
     foreach(item ${FRONTWISE_QT_PLUGINS})
         if(NOT item MATCHES "::")

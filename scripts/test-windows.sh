@@ -88,7 +88,7 @@ prefix="$("$root/scripts/windows-toolchain.sh" | tail -n1)" || toolchain_status=
 if [ $toolchain_status -eq 3 ]; then
     echo "SKIPPED: the Windows build and its tests under Wine: no Windows toolchain" \
         "$("$root/scripts/windows-toolchain.sh" --key) here and no archive of it in" \
-        "FRONTWISE_WINDOWS_ARCHIVES; run ./scripts/test-windows.sh once to build it (about 2.5 h)," \
+        "FRONTWISE_WINDOWS_ARCHIVES; run ./scripts/test-windows.sh once to build it (about 45 min on two cores)," \
         "or put frontwise-windows-toolchain-<key>.tar.zst and its .sha256 in such a folder."
     exit 0
 fi

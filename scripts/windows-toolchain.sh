@@ -42,9 +42,13 @@ sqlite_flags=(-O2 -fno-strict-aliasing -DSQLITE_SECURE_DELETE -DSQLITE_ENABLE_CO
     -DSQLITE_ENABLE_RTREE=1 -DSQLITE_SOUNDEX=1 -DSQLITE_ENABLE_UNLOCK_NOTIFY
     -DSQLITE_ENABLE_DBSTAT_VTAB -DSQLITE_ENABLE_JSON1 -DSQLITE_THREADSAFE=1)
 
-# Only what Frontwise uses. Debian's tarball lacks Qt's own SQLite (the one above is used) and
-# wintab.h (so no tablet events); with OpenGL off, the dynamic OpenGL loader goes too. Direct2D
-# stays on: Qt 6.4 builds its DirectWrite fonts, which the windows platform uses, only with it.
+# Only what Frontwise and its tests load. Debian's tarball lacks Qt's own SQLite (the one above is
+# used) and wintab.h (so no tablet events); with OpenGL off, the dynamic OpenGL loader goes too.
+# Direct2D stays on: Qt 6.4 builds its DirectWrite fonts, which the windows platform uses, only
+# with it. FreeType stays too: without it there is no offscreen platform, which the tests and
+# the self-check run on. D-Bus runs only on Linux; Network is
+# there for the tests' loopback peers only, so without TLS or TUIO touch; the one picture read
+# at run time is a JPEG, so no GIF or ICO plugin.
 qt_options=(-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
     -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
     -DQT_BUILD_BENCHMARKS=OFF -DFEATURE_pkg_config=OFF
@@ -56,18 +60,23 @@ qt_options=(-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-g
     -DFEATURE_sql_mysql=OFF -DFEATURE_sql_ibase=OFF -DFEATURE_sql_oci=OFF
     -DFEATURE_sql_db2=OFF -DFEATURE_sql_mimer=OFF
     -DFEATURE_gui=ON -DFEATURE_widgets=ON -DFEATURE_network=ON -DFEATURE_concurrent=ON
-    -DFEATURE_testlib=ON -DFEATURE_dbus=ON -DFEATURE_dbus_linked=OFF
+    -DFEATURE_testlib=ON -DFEATURE_dbus=OFF -DFEATURE_dbus_linked=OFF
     -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF -DFEATURE_opengl=OFF
     -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF
     -DFEATURE_openssl=OFF -DFEATURE_zstd=OFF -DFEATURE_brotli=OFF
     -DFEATURE_icu=OFF -DFEATURE_glib=OFF -DFEATURE_androiddeployqt=OFF
-    -DFEATURE_jpeg=ON -DFEATURE_png=ON -DFEATURE_offscreen=ON)
+    -DFEATURE_jpeg=ON -DFEATURE_png=ON -DFEATURE_offscreen=ON
+    -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_ssl=OFF -DFEATURE_schannel=OFF
+    -DFEATURE_tuiotouch=OFF)
 
 curl_options=(-DBUILD_SHARED_LIBS=ON -DBUILD_CURL_EXE=OFF
     -DBUILD_TESTING=OFF -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_ZLIB=OFF
     -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF
     -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBSSH=OFF -DCURL_DISABLE_LDAP=ON
-    -DENABLE_UNICODE=ON)
+    -DENABLE_UNICODE=ON
+    -DCURL_DISABLE_DICT=ON -DCURL_DISABLE_FILE=ON -DCURL_DISABLE_FTP=ON -DCURL_DISABLE_GOPHER=ON
+    -DCURL_DISABLE_IMAP=ON -DCURL_DISABLE_MQTT=ON -DCURL_DISABLE_POP3=ON -DCURL_DISABLE_RTSP=ON
+    -DCURL_DISABLE_SMB=ON -DCURL_DISABLE_TELNET=ON -DCURL_DISABLE_TFTP=ON)
 
 qtkeychain_options=(-DBUILD_WITH_QT6=ON
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
