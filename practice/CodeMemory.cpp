@@ -111,9 +111,13 @@ struct CodeMemory::Shared
         }
     }
 
-    AtomicFile::Written write(const QList<Step>& steps, QStringList* merged,
-                              QStringList* mergedRecent)
+    // Takes the file's lock first and only then the changes made so far, so a write that waited
+    // for another program's carries every click made while it waited. `hold` is let go for the
+    // file work and held again on return.
+    AtomicFile::Written write(std::unique_lock<std::mutex>& hold, QList<Step>* steps,
+                              QStringList* merged, QStringList* mergedRecent)
     {
+        hold.unlock();
         QDir().mkpath(QFileInfo(path).absolutePath());
         QLockFile lock(path + QStringLiteral(".lock"));
         // A program that died holding the lock leaves it behind; one write takes milliseconds.
@@ -122,12 +126,17 @@ struct CodeMemory::Shared
         // folder that cannot be written) is no reason to drop this program's codes: the write
         // goes ahead, merged all the same, and a folder that refuses it says why.
         lock.tryLock(kLockWaitMs);
+        hold.lock();
+        *steps = unwritten;
+        hold.unlock();
         readFile(merged, mergedRecent);
-        for (const Step& step : steps)
+        for (const Step& step : std::as_const(*steps))
             apply(step, merged, mergedRecent);
-        return AtomicFile::write(path, CodeMemory::toBytes(*merged, *mergedRecent),
-                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner,
-                                 AtomicFile::Links::Refuse);
+        const AtomicFile::Written written = AtomicFile::write(
+            path, CodeMemory::toBytes(*merged, *mergedRecent),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner, AtomicFile::Links::Refuse);
+        hold.lock();
+        return written;
     }
 
     void run()
@@ -149,13 +158,11 @@ struct CodeMemory::Shared
             wake.wait_until(hold, lastWrite + kSaveInterval,
                             [&] { return stop || flushAsked > flushDone; });
             const quint64 flushing = flushAsked;
-            const QList<Step> steps = unwritten;
             AtomicFile::Written written = lastSave;
-            QStringList merged, mergedRecent;
-            if (!steps.isEmpty()) {
-                hold.unlock();
-                written = write(steps, &merged, &mergedRecent);
-                hold.lock();
+            if (!unwritten.isEmpty()) {
+                QList<Step> steps;
+                QStringList merged, mergedRecent;
+                written = write(hold, &steps, &merged, &mergedRecent);
                 lastWrite = std::chrono::steady_clock::now();
                 lastSave = written;
                 if (written) {
