@@ -46,9 +46,9 @@ sqlite_flags=(-O2 -fno-strict-aliasing -DSQLITE_SECURE_DELETE -DSQLITE_ENABLE_CO
 # used) and wintab.h (so no tablet events); with OpenGL off, the dynamic OpenGL loader goes too.
 # Direct2D stays on: Qt 6.4 builds its DirectWrite fonts, which the windows platform uses, only
 # with it. FreeType stays too: without it there is no offscreen platform, which the tests and
-# the self-check run on. D-Bus runs only on Linux; Network is
-# there for the tests' loopback peers only, so without TLS or TUIO touch; the one picture read
-# at run time is a JPEG, so no GIF or ICO plugin.
+# the self-check run on. D-Bus runs only on Linux; Network is there for the tests' loopback
+# peers only, so without TLS or TUIO touch; the one picture read at run time is a JPEG, so no
+# GIF or ICO plugin.
 qt_options=(-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
     -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
     -DQT_BUILD_BENCHMARKS=OFF -DFEATURE_pkg_config=OFF
